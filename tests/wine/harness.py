@@ -1,0 +1,211 @@
+"""Runs Windows programs of the x86_64 build under Wine on a private X server, for end-to-end tests.
+
+One Wine prefix lives in the build folder (created once, Mono and Gecko prompts and the crash dialog
+off); every test session starts its own Xvfb, picks the display number Xvfb reports, and stops
+exactly the processes it started.
+"""
+import contextlib
+import fcntl
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+WINE_DIR = "/usr/lib/wine"
+WINE64 = shutil.which("wine64") or os.path.join(WINE_DIR, "wine64")
+WINESERVER = shutil.which("wineserver") or os.path.join(WINE_DIR, "wineserver")
+
+
+def build_dir():
+    return os.environ["WIN64_BUILD_DIR"]
+
+
+def work_dir():
+    d = os.environ.get("WINE_WORK_DIR") or os.path.join(build_dir(), "wine")
+    os.makedirs(d, exist_ok=True)
+    return d
+
+
+def artifacts_dir():
+    d = os.path.join(work_dir(), "artifacts")
+    os.makedirs(d, exist_ok=True)
+    return d
+
+
+def find_exe(name):
+    for top, _dirs, files in os.walk(build_dir()):
+        if name in files:
+            return os.path.join(top, name)
+    raise FileNotFoundError(f"{name} not found under {build_dir()}")
+
+
+class Wine:
+    """An X server plus a Wine prefix; use as a context manager."""
+
+    def __init__(self, prefix_name="prefix", screen="1024x768x24"):
+        self.prefix = os.path.join(work_dir(), prefix_name)
+        self.screen = screen
+        self.xvfb = None
+        self.display = None
+        self.procs = []
+
+    # --- environment -------------------------------------------------------------------------
+    def env(self, **extra):
+        e = dict(os.environ)
+        e.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                 DISPLAY=self.display or "", WINEARCH="win64")
+        e.update(extra)
+        return e
+
+    def user_dir(self):
+        user = os.environ.get("USER") or ("root" if os.getuid() == 0 else os.getlogin())
+        return os.path.join(self.prefix, "drive_c", "users", user)
+
+    def local_appdata(self):
+        return os.path.join(self.user_dir(), "AppData", "Local")
+
+    def to_windows_path(self, unix_path):
+        drive_c = os.path.join(self.prefix, "drive_c")
+        rel = os.path.relpath(unix_path, drive_c)
+        if rel.startswith(".."):
+            return "Z:" + unix_path.replace("/", "\\")
+        return "C:\\" + rel.replace("/", "\\")
+
+    def _ensure_prefix(self):
+        lock_path = self.prefix + ".lock"
+        with open(lock_path, "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            stamp = os.path.join(self.prefix, ".initialised")
+            if os.path.exists(stamp):
+                return
+            os.makedirs(self.prefix, exist_ok=True)
+            subprocess.run([WINE64, "wineboot", "--init"], env=self.env(), check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+            # No crash dialog: a crashing program just ends.
+            subprocess.run([WINE64, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                            "/t", "REG_DWORD", "/d", "0", "/f"], env=self.env(),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+            open(stamp, "w").close()
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen,
+                                      "-ardelay", "600000", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self._ensure_prefix()
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+        subprocess.run([WINESERVER, "-k"], env=self.env(), timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for p in self.procs:
+            with contextlib.suppress(Exception):
+                p.wait(timeout=10)
+        if self.xvfb:
+            self.xvfb.terminate()
+            with contextlib.suppress(Exception):
+                self.xvfb.wait(timeout=10)
+        return False
+
+    # --- programs ----------------------------------------------------------------------------
+    def start(self, exe, *args, env=None, stdout=subprocess.DEVNULL):
+        p = subprocess.Popen([WINE64, exe, *args], env=self.env(**(env or {})),
+                             stdout=stdout, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def run(self, exe, *args, env=None, timeout=120, input_text=None):
+        """Runs a console program to its end; returns (exit code, stdout, stderr) with CR LF folded."""
+        r = subprocess.run([WINE64, exe, *args], env=self.env(**(env or {})), capture_output=True,
+                           text=True, timeout=timeout, input=input_text)
+        return r.returncode, r.stdout.replace("\r\n", "\n"), r.stderr.replace("\r\n", "\n")
+
+    # --- X11 ---------------------------------------------------------------------------------
+    def xdotool(self, *args, check=True):
+        r = subprocess.run(["xdotool", *map(str, args)], env=self.env(), capture_output=True, text=True,
+                           timeout=30)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {r.stderr.strip()}")
+        return r.stdout.strip()
+
+    def windows(self, name):
+        """X windows whose title is exactly name (visible only)."""
+        out = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
+        return [int(w) for w in out.split()] if out else []
+
+    def wait_window(self, name, timeout=30.0, gone=False):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = self.windows(name)
+            if gone and not found:
+                return None
+            if found and not gone:
+                return found[-1]
+            time.sleep(0.1)
+        raise TimeoutError(f"window {name!r} {'still there' if gone else 'not found'} after {timeout}s")
+
+    def geometry(self, wid):
+        out = self.xdotool("getwindowgeometry", "--shell", wid)
+        g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def focus(self, wid):
+        self.xdotool("windowfocus", "--sync", wid, check=False)
+        time.sleep(0.15)
+
+    def click(self, wid, x, y, button=1):
+        self.xdotool("mousemove", "--window", wid, x, y)
+        time.sleep(0.05)
+        self.xdotool("click", button)
+        time.sleep(0.8)  # clicks closer than the double-click time merge
+
+    def key(self, wid, *keys):
+        self.focus(wid)
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.1)
+
+    def type_text(self, wid, text):
+        self.focus(wid)
+        self.xdotool("type", "--delay", "60", text)
+        time.sleep(0.2)
+
+    def screenshot(self, name):
+        path = os.path.join(artifacts_dir(), name if name.endswith(".png") else name + ".png")
+        subprocess.run(["import", "-display", self.display, "-window", "root", path],
+                       env=self.env(), timeout=60, check=False)
+        return path
+
+
+def check(cond, message):
+    if not cond:
+        raise AssertionError(message)
+
+
+def main(test_functions):
+    """Runs each function as a case; prints one line per case and a closing count."""
+    passed = failed = 0
+    for fn in test_functions:
+        started = time.monotonic()
+        try:
+            fn()
+        except Exception as e:  # noqa: BLE001 - a test case reports any failure
+            failed += 1
+            print(f"FAIL {fn.__name__}: {type(e).__name__}: {e}", flush=True)
+        else:
+            passed += 1
+            print(f"ok   {fn.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)

@@ -1,0 +1,137 @@
+// Owners for Win32 and GDI handles, an off-screen buffer, and the pictures and cursor of the
+// program's resources.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace startgrid {
+
+// A kernel HANDLE; NULL and INVALID_HANDLE_VALUE both mean "none". Move-only.
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(HANDLE h) : h_(h) {}
+  UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  UniqueHandle& operator=(UniqueHandle&& o) noexcept {
+    if (this != &o) reset(std::exchange(o.h_, nullptr));
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  ~UniqueHandle() { reset(); }
+
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+  HANDLE release() { return std::exchange(h_, nullptr); }
+  void reset(HANDLE h = nullptr) {
+    if (*this) CloseHandle(h_);
+    h_ = h;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+// A GDI object (HBITMAP, HFONT, HBRUSH, HPEN, HRGN) deleted with DeleteObject. Move-only.
+template <typename T>
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(T h) : h_(h) {}
+  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  GdiObject& operator=(GdiObject&& o) noexcept {
+    if (this != &o) reset(std::exchange(o.h_, nullptr));
+    return *this;
+  }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  ~GdiObject() { reset(); }
+
+  T get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  T release() { return std::exchange(h_, nullptr); }
+  void reset(T h = nullptr) {
+    if (h_) DeleteObject(h_);
+    h_ = h;
+  }
+
+ private:
+  T h_ = nullptr;
+};
+
+// Selects an object into a DC for the guard's lifetime, then puts the previous one back.
+class SelectObjectGuard {
+ public:
+  SelectObjectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
+  SelectObjectGuard(const SelectObjectGuard&) = delete;
+  SelectObjectGuard& operator=(const SelectObjectGuard&) = delete;
+  ~SelectObjectGuard() {
+    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// An off-screen buffer compatible with a target DC: draw into dc(), then CopyTo the target.
+// When the buffer cannot be made, dc() is the target itself and CopyTo does nothing, so drawing
+// still happens (with flicker).
+class MemoryDC {
+ public:
+  MemoryDC(HDC target, int width, int height);
+  MemoryDC(const MemoryDC&) = delete;
+  MemoryDC& operator=(const MemoryDC&) = delete;
+  ~MemoryDC();
+
+  HDC dc() const { return dc_ ? dc_ : target_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void CopyTo(HDC target, int x = 0, int y = 0) const;
+
+ private:
+  HDC target_;
+  HDC dc_ = nullptr;
+  GdiObject<HBITMAP> bitmap_;
+  HGDIOBJ oldBitmap_ = nullptr;
+  int width_;
+  int height_;
+};
+
+// GDI+ for the lifetime of the object. LoadPicture also keeps a session of its own for the rest of
+// the process, so a host needs one only if it uses GDI+ itself before the first picture is loaded.
+class GdiplusSession {
+ public:
+  GdiplusSession();
+  GdiplusSession(const GdiplusSession&) = delete;
+  GdiplusSession& operator=(const GdiplusSession&) = delete;
+  ~GdiplusSession();
+  bool ok() const { return token_ != 0; }
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+// Decodes the PNG or JPEG stored as RCDATA under rcdataName into a top-down 32-bit DIB section with
+// premultiplied alpha (opaque for JPEG), ready for DrawPicture / AlphaBlend. nullptr when the resource
+// is missing or cannot be decoded. The caller owns the bitmap (wrap it in GdiObject<HBITMAP>).
+HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName);
+
+// A copy of a picture from LoadPicture in the greyed look of a disabled control (nullptr on failure).
+HBITMAP MakeDisabledPicture(HBITMAP picture);
+
+// Size of a bitmap in pixels ({0, 0} for nullptr).
+SIZE PictureSize(HBITMAP picture);
+
+// Draws a picture from LoadPicture stretched to x, y, width x height, blending by its alpha.
+// Does nothing for nullptr.
+void DrawPicture(HDC dc, HBITMAP picture, int x, int y, int width, int height);
+// The same at the picture's own size.
+void DrawPicture(HDC dc, HBITMAP picture, int x, int y);
+
+// The "HAND" cursor resource (a shared cursor: not to be destroyed); the system hand when missing.
+HCURSOR HandCursor(HINSTANCE instance);
+
+}  // namespace startgrid

@@ -1,0 +1,1181 @@
+#!/usr/bin/env python3
+"""Draws every picture of the startgrid wizard (and the nitrokit icon).
+
+All artwork is procedural: gradients, shapes and text drawn with Pillow, so the
+files can be regenerated at any time with
+
+    /usr/bin/python3 scripts/make_art.py
+
+The output goes to startgrid/assets/art/. Random numbers come from fixed
+seeds, so two runs produce the same files.
+"""
+
+import io
+import math
+import os
+import random
+import struct
+
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "startgrid", "assets", "art")
+FONT_DIR = "/usr/share/fonts/truetype/liberation"
+
+ORANGE = (255, 128, 0)      # the car list's selection colour, used as the main accent
+CYAN = (40, 200, 255)
+MAGENTA = (230, 40, 160)
+
+
+# ---------------------------------------------------------------- helpers
+
+def font(style, size):
+    names = {
+        "bold": "LiberationSans-Bold.ttf",
+        "bolditalic": "LiberationSans-BoldItalic.ttf",
+        "regular": "LiberationSans-Regular.ttf",
+        "italic": "LiberationSans-Italic.ttf",
+        "narrowbold": "LiberationSansNarrow-Bold.ttf",
+    }
+    return ImageFont.truetype(os.path.join(FONT_DIR, names[style]), size)
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v))))
+
+
+def mix(a, b, t):
+    return tuple(clamp(x + (y - x) * t) for x, y in zip(a, b))
+
+
+def lighten(c, t):
+    return mix(c, (255, 255, 255), t)
+
+
+def darken(c, t):
+    return mix(c, (0, 0, 0), t)
+
+
+def vgradient(size, stops):
+    """RGB image with a vertical gradient; stops are (position 0..1, colour)."""
+    w, h = size
+    col = Image.new("RGB", (1, h))
+    px = col.load()
+    for y in range(h):
+        t = y / max(1, h - 1)
+        for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+            if p0 <= t <= p1:
+                px[0, y] = mix(c0, c1, (t - p0) / max(1e-9, p1 - p0))
+                break
+        else:
+            px[0, y] = stops[0][1] if t < stops[0][0] else stops[-1][1]
+    return col.resize((w, h), Image.NEAREST)
+
+
+def hgradient(size, stops):
+    w, h = size
+    return vgradient((h, w), stops).transpose(Image.TRANSPOSE)
+
+
+def radial(size, centre, radius, inner=255, outer=0, squash=1.0):
+    """L image: a soft round light, inner value at the centre, outer beyond radius."""
+    w, h = size
+    small = 64
+    g = Image.radial_gradient("L")  # 256x256, 0 in the centre, 255 at the rim
+    g = g.point(lambda v: clamp(inner + (outer - inner) * min(1.0, v / 128.0)))
+    rx, ry = radius, radius * squash
+    g = g.resize((max(1, int(2 * rx * 2)), max(1, int(2 * ry * 2))), Image.BILINEAR)
+    out = Image.new("L", size, outer)
+    out.paste(g, (int(centre[0] - 2 * rx), int(centre[1] - 2 * ry)))
+    del small
+    return out
+
+
+def light(img, mask, colour, strength=1.0):
+    """Adds coloured light through an L mask (screen blend)."""
+    if strength != 1.0:
+        mask = mask.point(lambda v: clamp(v * strength))
+    layer = Image.new("RGB", img.size, colour)
+    black = Image.new("RGB", img.size, (0, 0, 0))
+    return ImageChops.screen(img, Image.composite(layer, black, mask))
+
+
+def shade(img, mask, factor):
+    """Darkens img where mask is set: factor 0 = black, 1 = unchanged."""
+    dark = img.point(lambda v: clamp(v * factor))
+    return Image.composite(dark, img, mask)
+
+
+def noise(size, seed, lo=0, hi=255):
+    rng = random.Random(seed)
+    w, h = size
+    data = rng.randbytes(w * h)
+    img = Image.frombytes("L", size, data)
+    if (lo, hi) != (0, 255):
+        img = img.point(lambda v: clamp(lo + (hi - lo) * v / 255))
+    return img
+
+
+def glow_text(img, xy, text, fnt, fill, glow, radius=6, strength=1.6, anchor="la", shadow=True):
+    mask = Image.new("L", img.size, 0)
+    d = ImageDraw.Draw(mask)
+    d.text(xy, text, font=fnt, fill=255, anchor=anchor)
+    if shadow:
+        sh = mask.filter(ImageFilter.GaussianBlur(2)).transform(
+            img.size, Image.AFFINE, (1, 0, -2, 0, 1, -2))
+        img = shade(img, sh, 0.25)
+    if glow:
+        g = mask.filter(ImageFilter.GaussianBlur(radius))
+        img = light(img, g, glow, strength)
+    img.paste(fill, mask=mask)
+    return img
+
+
+def rounded_mask(size, box, radius, blur=0):
+    m = Image.new("L", size, 0)
+    ImageDraw.Draw(m).rounded_rectangle(box, radius=radius, fill=255)
+    if blur:
+        m = m.filter(ImageFilter.GaussianBlur(blur))
+    return m
+
+
+def neon_rect(img, box, colour, radius=6, width=1, glow=4, strength=1.0):
+    m = Image.new("L", img.size, 0)
+    ImageDraw.Draw(m).rounded_rectangle(box, radius=radius, outline=255, width=width)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(glow)), colour, strength)
+    return light(img, m, lighten(colour, 0.3), 0.9)
+
+
+def neon_line(img, p0, p1, colour, width=2, glow=4, strength=1.2):
+    m = Image.new("L", img.size, 0)
+    ImageDraw.Draw(m).line([p0, p1], fill=255, width=width)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(glow)), colour, strength)
+    return light(img, m, lighten(colour, 0.4), 1.0)
+
+
+def save_jpeg(img, name, size, quality=90, max_bytes=None, min_quality=40):
+    assert img.size == size, (name, img.size, size)
+    img = img.convert("RGB")
+    q = quality
+    while True:
+        buf = io.BytesIO()
+        img.save(buf, "JPEG", quality=q, optimize=True, subsampling=0 if q >= 90 else 2)
+        data = buf.getvalue()
+        if max_bytes is None or len(data) <= max_bytes or q <= min_quality:
+            break
+        q -= 2
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+    check = Image.open(os.path.join(OUT, name))
+    assert check.size == size and check.format == "JPEG", name
+    return len(data)
+
+
+def save_png(img, name, size):
+    assert img.size == size, (name, img.size, size)
+    img.save(os.path.join(OUT, name), "PNG", optimize=True)
+    check = Image.open(os.path.join(OUT, name))
+    assert check.size == size and check.format == "PNG", name
+
+
+# ---------------------------------------------------------------- night city
+
+def skyline(size, horizon, seed, far=False):
+    """Returns (silhouette mask, lit windows RGB, neon sign mask list) of a row of buildings."""
+    w, h = size
+    rng = random.Random(seed)
+    sil = Image.new("L", size, 0)
+    win = Image.new("RGB", size, (0, 0, 0))
+    ds = ImageDraw.Draw(sil)
+    dw = ImageDraw.Draw(win)
+    signs = []
+    x = -rng.randint(0, 30)
+    while x < w:
+        bw = rng.randint(22, 60) if not far else rng.randint(14, 40)
+        bh = rng.randint(40, 170) if not far else rng.randint(60, 200)
+        top = horizon - bh
+        ds.rectangle([x, top, x + bw, horizon], fill=255)
+        if rng.random() < 0.3:     # stepped roof / antenna
+            ds.rectangle([x + bw // 3, top - rng.randint(6, 18), x + 2 * bw // 3, top], fill=255)
+        if rng.random() < 0.2:
+            ax = x + rng.randint(4, bw - 4)
+            ds.line([ax, top - 30, ax, top], fill=255, width=1)
+        # windows
+        step_x, step_y = (5, 6) if not far else (4, 5)
+        for wy in range(top + 5, horizon - 4, step_y):
+            for wx in range(x + 3, x + bw - 3, step_x):
+                if rng.random() < (0.18 if not far else 0.12):
+                    c = rng.choice([(255, 210, 130), (255, 230, 170), (150, 200, 255), (255, 170, 90)])
+                    c = darken(c, rng.uniform(0.35, 0.75) + (0.15 if far else 0))
+                    dw.rectangle([wx, wy, wx + 1, wy + 2], fill=c)
+        if not far and rng.random() < 0.35 and bh > 60:
+            sy = top + rng.randint(10, max(11, bh // 2))
+            signs.append((x + 4, sy, x + bw - 4, sy + rng.randint(5, 10),
+                          rng.choice([ORANGE, CYAN, MAGENTA, (255, 60, 60)])))
+        x += bw + rng.randint(-4, 6)
+    return sil, win, signs
+
+
+def city(size, seed, horizon, road=True, vp=None, brightness=1.0):
+    """A night city street: sky, two rows of buildings with lit windows and neon signs, wet asphalt."""
+    w, h = size
+    img = vgradient(size, [(0.0, (4, 5, 14)), (horizon / h * 0.7, (12, 12, 32)),
+                           (horizon / h, (42, 22, 52)), (min(1.0, horizon / h + 0.02), (18, 16, 22)),
+                           (1.0, (6, 6, 8))])
+    # haze over the horizon
+    haze = radial(size, (w * 0.55, horizon), w * 0.6, inner=120, outer=0, squash=0.25)
+    img = light(img, haze, (120, 50, 110), 0.6)
+    # far buildings
+    sil, win, _ = skyline(size, horizon, seed + 1, far=True)
+    img.paste((20, 18, 38), mask=sil)
+    img = ImageChops.add(img, Image.composite(win, Image.new("RGB", size), sil))
+    # near buildings
+    sil, win, signs = skyline(size, horizon, seed + 2)
+    img.paste((9, 9, 16), mask=sil)
+    img = ImageChops.add(img, Image.composite(win, Image.new("RGB", size), sil))
+    for (x0, y0, x1, y1, c) in signs:
+        m = Image.new("L", size, 0)
+        ImageDraw.Draw(m).rectangle([x0, y0, x1, y1], outline=255, width=1)
+        img = light(img, m.filter(ImageFilter.GaussianBlur(5)), c, 1.5)
+        img = light(img, m, lighten(c, 0.3), 0.9)
+    if road:
+        # wet asphalt: grain plus vertical reflections of the signs
+        grain = noise((w, h - horizon), seed + 3, 0, 60).filter(ImageFilter.GaussianBlur(0.6))
+        area = Image.new("L", size, 0)
+        area.paste(grain, (0, horizon))
+        img = light(img, area, (60, 60, 70), 0.35)
+        for (x0, y0, x1, y1, c) in signs:
+            m = Image.new("L", size, 0)
+            ImageDraw.Draw(m).rectangle([x0, horizon + 2, x1, h], fill=255)
+            fade = vgradient((1, h), [(0, (0, 0, 0)), (horizon / h, (110, 110, 110)), (1.0, (0, 0, 0))]).convert("L")
+            m = ImageChops.multiply(m, fade.resize(size))
+            img = light(img, m.filter(ImageFilter.GaussianBlur(6)), c, 0.5)
+        # lane markings in perspective
+        vx, vy = vp if vp else (w * 0.5, horizon)
+        d = Image.new("L", size, 0)
+        dd = ImageDraw.Draw(d)
+        for k in range(14):
+            t0 = (k / 14.0) ** 2
+            t1 = ((k + 0.5) / 14.0) ** 2
+            y0 = vy + (h - vy) * t0
+            y1 = vy + (h - vy) * t1
+            x0 = vx + (w * 0.5 - vx) * t0
+            x1 = vx + (w * 0.5 - vx) * t1
+            dd.line([x0, y0, x1, y1], fill=200, width=max(1, int(1 + 5 * t1)))
+        for side in (-1, 1):
+            dd.line([vx, vy, vx + side * w * 1.2, h], fill=120, width=3)
+        img = light(img, d.filter(ImageFilter.GaussianBlur(0.8)), (200, 190, 150), 0.5)
+    if brightness != 1.0:
+        img = img.point(lambda v: clamp(v * brightness))
+    return img
+
+
+def page_base(size, seed):
+    """The common page background: a darkened city at the top, asphalt below, dark bottom strip."""
+    w, h = size
+    img = city(size, seed, horizon=int(h * 0.42), vp=(w * 0.62, int(h * 0.42)))
+    # vignette
+    vig = radial(size, (w / 2, h * 0.45), w * 0.75, inner=0, outer=210, squash=0.8)
+    img = shade(img, vig, 0.35)
+    img = img.point(lambda v: clamp(v * 0.85))
+    # bottom strip for the two buttons: near black with a thin accent line
+    strip = vgradient((w, 50), [(0, (10, 10, 14)), (1, (2, 2, 3))])
+    mask = vgradient((w, 50), [(0, (0, 0, 0)), (0.25, (255, 255, 255)), (1, (255, 255, 255))]).convert("L")
+    img.paste(strip, (0, 405), mask)
+    img = neon_line(img, (0, 412), (w, 412), ORANGE, width=1, glow=3, strength=0.6)
+    return img
+
+
+def panel(img, box, radius=10, factor=0.22, border=None):
+    """A dark glass panel behind text."""
+    m = rounded_mask(img.size, box, radius, blur=3)
+    img = shade(img, m, factor)
+    if border:
+        img = neon_rect(img, box, border, radius=radius, width=1, glow=3, strength=0.6)
+    return img
+
+
+def heading(img, xy, text, size=30, colour=(255, 255, 255), glow=ORANGE, step=None):
+    f = font("bolditalic", size)
+    img = glow_text(img, xy, text, f, colour, glow, radius=7, strength=1.3)
+    x, y = xy
+    bbox = ImageDraw.Draw(img).textbbox(xy, text, font=f)
+    y2 = bbox[3] + 6
+    img = neon_line(img, (x, y2), (bbox[2] + 40, y2), glow, width=2, glow=4, strength=1.0)
+    if step:
+        sf = font("bold", 11)
+        img = glow_text(img, (bbox[2] + 48, y2 - 6), step, sf, (200, 200, 210), None, shadow=False)
+    return img
+
+
+def field_frame(img, box):
+    """A glowing frame around a text box the program places there (the box itself is black)."""
+    x0, y0, x1, y1 = box
+    img.paste((0, 0, 0), (x0, y0, x1, y1))
+    return neon_rect(img, (x0 - 3, y0 - 3, x1 + 2, y1 + 2), ORANGE, radius=4, width=1, glow=3, strength=1.0)
+
+
+# ---------------------------------------------------------------- pages
+
+def make_bg1():
+    size = (600, 450)
+    img = page_base(size, 101)
+    img = heading(img, (49, 20), "Create a new profile", step="STEP 1 / 5")
+    img = panel(img, (38, 70, 566, 172), factor=0.2, border=(120, 120, 150))
+    img = panel(img, (130, 184, 450, 224), factor=0.2)
+    img = field_frame(img, (249, 193, 437, 215))
+    img = panel(img, (38, 236, 566, 404), factor=0.2, border=(120, 120, 150))
+    return img
+
+
+def make_bg2():
+    size = (600, 460)
+    img = page_base(size, 202)
+    img = heading(img, (35, 60), "Before you choose", step="STEP 2 / 5")
+    img = panel(img, (24, 135, 576, 350), factor=0.2, border=(120, 120, 150))
+    # warning triangle at the right of the heading
+    m = Image.new("L", size, 0)
+    ImageDraw.Draw(m).polygon([(520, 48), (548, 98), (492, 98)], outline=255, width=3)
+    ImageDraw.Draw(m).line([(520, 64), (520, 84)], fill=255, width=4)
+    ImageDraw.Draw(m).ellipse([517, 88, 523, 94], fill=255)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(5)), (255, 200, 0), 1.4)
+    img = light(img, m, (255, 230, 120), 1.0)
+    return img
+
+
+def make_bg3():
+    size = (600, 460)
+    img = page_base(size, 303)
+    img = heading(img, (27, 8), "Choose your starting car", size=28, step="STEP 3 / 5")
+    # frame around the car list (27,58 545x100)
+    img.paste((0, 0, 0), (27, 58, 572, 158))
+    img = neon_rect(img, (23, 54, 575, 161), ORANGE, radius=5, width=1, glow=4, strength=1.0)
+    # a lit garage floor below the list
+    w, h = size
+    floor = radial(size, (300, 300), 260, inner=90, outer=0, squash=0.35)
+    img = light(img, floor, (90, 110, 160), 0.6)
+    return img
+
+
+def make_bg4():
+    size = (600, 460)
+    img = page_base(size, 404)
+    img = heading(img, (24, 12), "Starting money", step="STEP 4 / 5")
+    img = panel(img, (290, 40, 572, 94), factor=0.2)
+    img = field_frame(img, (367, 50, 556, 83))
+    img = panel(img, (264, 178, 572, 404), factor=0.2, border=(120, 120, 150))
+    # a neon dollar sign on the left
+    f = font("bolditalic", 150)
+    img = glow_text(img, (120, 250), "$", f, (255, 210, 90), ORANGE, radius=10, strength=1.5, anchor="mm")
+    return img
+
+
+def make_bg5():
+    size = (600, 460)
+    img = page_base(size, 505)
+    img = heading(img, (374, 26), "Unlock extras", size=28, step=None)
+    img = panel(img, (10, 10, 136, 398), factor=0.2, border=(120, 120, 150))
+    img = panel(img, (364, 88, 586, 398), factor=0.2, border=(120, 120, 150))
+    img = shade(img, rounded_mask(size, (0, 412, 300, 460), 0), 0.2)
+    # a chequered flag in the middle
+    m = Image.new("L", size, 0)
+    d = ImageDraw.Draw(m)
+    for i in range(6):
+        for j in range(4):
+            if (i + j) % 2 == 0:
+                x0 = 175 + i * 25
+                y0 = 150 + j * 25 + int(8 * math.sin(i * 0.9))
+                d.polygon([(x0, y0), (x0 + 25, y0 + int(8 * math.sin((i + 1) * 0.9)) - int(8 * math.sin(i * 0.9))),
+                           (x0 + 25, y0 + 25 + int(8 * math.sin((i + 1) * 0.9)) - int(8 * math.sin(i * 0.9))),
+                           (x0, y0 + 25)], fill=255)
+    d.line([(172, 145), (172, 330)], fill=255, width=4)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(6)), CYAN, 1.0)
+    img = light(img, m, (200, 210, 220), 0.8)
+    return img
+
+
+def make_title():
+    size = (400, 300)
+    w, h = size
+    img = city(size, 909, horizon=150, vp=(250, 150))
+    # light trails along the road
+    for k, (c, off) in enumerate([((255, 40, 30), -30), ((255, 60, 40), -20), ((255, 240, 200), 25), ((255, 220, 160), 40)]):
+        m = Image.new("L", size, 0)
+        pts = []
+        for i in range(41):
+            t = i / 40.0
+            y = 150 + (h - 150) * t ** 1.6
+            x = 250 + (off * 6 - 0) * t ** 1.6 + 10 * math.sin(t * 3 + k)
+            pts.append((x, y))
+        ImageDraw.Draw(m).line(pts, fill=255, width=2)
+        img = light(img, m.filter(ImageFilter.GaussianBlur(3)), c, 1.4)
+        img = light(img, m, lighten(c, 0.4), 0.9)
+    # dark calm corner for the title, progress bar and message line
+    calm = rounded_mask(size, (-20, -20, 285, 78), 20, blur=14)
+    img = shade(img, calm, 0.15)
+    # corners where the credits stand
+    img = shade(img, rounded_mask(size, (230, -20, 420, 40), 12, blur=10), 0.4)
+    img = shade(img, rounded_mask(size, (-20, 255, 240, 320), 12, blur=10), 0.4)
+    img = neon_line(img, (9, 86), (220, 86), ORANGE, width=1, glow=3, strength=0.8)
+    return img
+
+
+# ---------------------------------------------------------------- buttons
+
+def button(size, text, accent, arrow):
+    S = 4
+    w, h = size
+    W, H = w * S, h * S
+    body = vgradient((W, H), [(0, (62, 64, 74)), (0.45, (28, 29, 36)), (0.55, (16, 16, 20)), (1, (30, 30, 36))])
+    mask = rounded_mask((W, H), (0, 0, W - 1, H - 1), H // 2)
+    img = Image.new("RGB", (W, H), (0, 0, 0))
+    img.paste(body, mask=mask)
+    # accent rim
+    rim = Image.new("L", (W, H), 0)
+    ImageDraw.Draw(rim).rounded_rectangle((S, S, W - 1 - S, H - 1 - S), radius=H // 2 - S, outline=255, width=S)
+    img = light(img, rim, accent, 0.9)
+    # text
+    f = font("bolditalic", 17 * S)
+    tm = Image.new("L", (W, H), 0)
+    dt = ImageDraw.Draw(tm)
+    cx = W // 2 - (8 * S if arrow else 0)
+    dt.text((cx, H // 2 + S // 2), text, font=f, fill=255, anchor="mm")
+    if arrow:
+        bb = dt.textbbox((cx, H // 2), text, font=f, anchor="mm")
+        ax = bb[2] + 8 * S
+        for k in range(2):
+            x = ax + k * 7 * S
+            dt.polygon([(x, H // 2 - 6 * S), (x + 6 * S, H // 2), (x, H // 2 + 6 * S)], fill=255)
+    img = light(img, tm.filter(ImageFilter.GaussianBlur(3 * S)), accent, 1.0)
+    img.paste((250, 250, 250), mask=tm)
+    out = img.resize(size, Image.LANCZOS).convert("RGBA")
+    alpha = mask.resize(size, Image.LANCZOS)
+    out.putalpha(alpha)
+    # fully transparent pixels carry black so that a plain blit still looks right on the dark strip
+    px = out.load()
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            if a == 0:
+                px[x, y] = (0, 0, 0, 0)
+    return out
+
+
+# ---------------------------------------------------------------- car list parts
+
+def list_parts():
+    parts = {}
+    # button face 15x24, grey with a bevel
+    face = vgradient((15, 24), [(0, (200, 200, 204)), (1, (128, 128, 134))])
+    d = ImageDraw.Draw(face)
+    d.line([(0, 0), (14, 0)], fill=(236, 236, 240))
+    d.line([(0, 0), (0, 23)], fill=(230, 230, 234))
+    d.line([(0, 23), (14, 23)], fill=(70, 70, 76))
+    d.line([(14, 0), (14, 23)], fill=(80, 80, 86))
+    parts["listbutton.png"] = face
+    # arrows 11x11 on transparent ground, drawn at 8x
+    S = 8
+    for name, up in (("arrow_up.png", True), ("arrow_down.png", False)):
+        a = Image.new("L", (11 * S, 11 * S), 0)
+        da = ImageDraw.Draw(a)
+        if up:
+            da.polygon([(5.5 * S, 1.5 * S), (10 * S, 8.5 * S), (1 * S, 8.5 * S)], fill=255)
+        else:
+            da.polygon([(1 * S, 2.5 * S), (10 * S, 2.5 * S), (5.5 * S, 9.5 * S)], fill=255)
+        a = a.resize((11, 11), Image.LANCZOS)
+        im = Image.new("RGBA", (11, 11), (30, 30, 36, 0))
+        im.putalpha(a)
+        px = im.load()
+        for y in range(11):
+            for x in range(11):
+                if px[x, y][3] == 0:
+                    px[x, y] = (0, 0, 0, 0)
+        parts[name] = im
+    # track 15x52: dark groove
+    tr = hgradient((15, 52), [(0, (14, 14, 16)), (0.5, (34, 34, 38)), (1, (14, 14, 16))])
+    d = ImageDraw.Draw(tr)
+    d.line([(0, 0), (0, 51)], fill=(6, 6, 8))
+    d.line([(14, 0), (14, 51)], fill=(70, 70, 76))
+    for y in range(4, 52, 6):
+        d.line([(5, y), (9, y)], fill=(48, 48, 54))
+    parts["track.png"] = tr
+    # green fill 15x50: lit from the left, darker downwards
+    g = Image.new("RGB", (15, 50))
+    px = g.load()
+    for y in range(50):
+        for x in range(15):
+            across = 1.0 - abs(x - 5.5) / 9.5
+            down = 1.0 - y / 70.0
+            base = mix((10, 90, 20), (120, 255, 110), across * down)
+            px[x, y] = base
+    parts["green.png"] = g
+    # marker 15x15: a bright knob
+    S = 8
+    m = Image.new("RGB", (15 * S, 15 * S), (40, 40, 44))
+    dm = ImageDraw.Draw(m)
+    dm.rounded_rectangle((S, S, 14 * S - 1, 14 * S - 1), radius=3 * S, fill=(245, 150, 40), outline=(255, 230, 190), width=S)
+    dm.line([(4 * S, 7.5 * S), (11 * S, 7.5 * S)], fill=(120, 60, 0), width=S)
+    parts["marker.png"] = m.resize((15, 15), Image.LANCZOS)
+    return parts
+
+
+# ---------------------------------------------------------------- check box pictures
+
+GREY = (64, 64, 64)
+
+
+def check_picture(kind, size):
+    S = 4
+    w, h = size
+    W, H = w * S, h * S
+    img = Image.new("RGB", (W, H), GREY)
+    d = ImageDraw.Draw(img)
+    # a soft spot light behind the icon
+    img = light(img, radial((W, H), (W / 2, H / 2), W * 0.4, inner=70, outer=0, squash=0.7), (90, 90, 100), 1.0)
+    d = ImageDraw.Draw(img)
+    if kind == 1:       # body parts: a car's rear with a big spoiler
+        body = [(16, 150), (20, 120), (60, 100), (120, 76), (230, 72), (300, 96), (380, 110), (388, 150)]
+        d.polygon([(x, y + 10) for x, y in body], fill=(210, 60, 40))
+        d.polygon([(120, 86), (150, 60), (215, 58), (250, 86)], fill=(40, 50, 70))
+        d.rectangle([20, 42, 110, 54], fill=(235, 235, 235))
+        d.rectangle([40, 54, 50, 112], fill=(200, 200, 200))
+        d.rectangle([80, 54, 90, 104], fill=(200, 200, 200))
+        for cx in (90, 320):
+            d.ellipse([cx - 34, 128, cx + 34, 196], fill=(20, 20, 22))
+            d.ellipse([cx - 20, 142, cx + 20, 182], fill=(190, 190, 196))
+        d.rectangle([130, 150, 280, 164], fill=(30, 30, 34))
+    elif kind == 2:     # performance: a turbo gauge
+        cx, cy, r = W // 2, H // 2 + 10, 90
+        d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(20, 20, 24), outline=(200, 200, 210), width=8)
+        for i in range(11):
+            a = math.radians(150 + i * 24)
+            r0 = r - 14 if i % 2 == 0 else r - 10
+            d.line([(cx + r0 * math.cos(a), cy + r0 * math.sin(a)), (cx + (r - 4) * math.cos(a), cy + (r - 4) * math.sin(a))],
+                   fill=(230, 230, 230) if i < 8 else (255, 60, 40), width=6)
+        a = math.radians(150 + 8.6 * 24)
+        d.line([(cx, cy), (cx + (r - 22) * math.cos(a), cy + (r - 22) * math.sin(a))], fill=ORANGE, width=8)
+        d.ellipse([cx - 12, cy - 12, cx + 12, cy + 12], fill=(220, 220, 220))
+        f = font("bold", 26)
+        d.text((cx, cy + 44), "BOOST", font=f, fill=(230, 230, 230), anchor="mm")
+    elif kind == 3:     # graphics: a paint brush over a vinyl flame
+        flame = [(30, 170), (90, 120), (80, 150), (150, 90), (140, 130), (230, 70), (210, 120), (330, 60), (290, 120), (380, 110), (360, 170)]
+        d.polygon(flame, fill=(255, 120, 20))
+        d.polygon([(x * 0.9 + 30, y * 0.9 + 25) for x, y in flame], fill=(255, 210, 40))
+        d.line([(300, 20), (200, 140)], fill=(150, 90, 40), width=20)
+        d.polygon([(196, 130), (220, 150), (180, 196), (160, 180)], fill=(200, 200, 210))
+        d.polygon([(160, 180), (180, 196), (150, 216), (140, 200)], fill=(60, 150, 255))
+    else:               # specialties: a nitrous bottle with a neon glow
+        g = Image.new("L", (W, H), 0)
+        ImageDraw.Draw(g).rounded_rectangle([150, 30, 250, 200], radius=40, fill=255)
+        img = light(img, g.filter(ImageFilter.GaussianBlur(20)), CYAN, 0.9)
+        d = ImageDraw.Draw(img)
+        d.rounded_rectangle([160, 56, 240, 206], radius=36, fill=(40, 90, 210), outline=(180, 210, 255), width=4)
+        d.rectangle([186, 26, 214, 60], fill=(200, 200, 210))
+        d.rectangle([176, 16, 236, 30], fill=(170, 170, 180))
+        d.rectangle([160, 110, 240, 150], fill=(230, 230, 240))
+        f = font("bold", 30)
+        d.text((200, 131), "NOS", font=f, fill=(200, 30, 30), anchor="mm")
+        d.line([(60, 170), (130, 170)], fill=(60, 220, 255), width=6)
+        d.line([(270, 170), (340, 170)], fill=(60, 220, 255), width=6)
+    return img.resize(size, Image.LANCZOS)
+
+
+# ---------------------------------------------------------------- cars
+
+def make_car(n):
+    return car_picture(CARS[n])
+
+
+# Car shapes are written in picture pixels of the final 150x80 image (y = height above the
+# ground line); positions along the car are fractions of its length from the rear (0) to the
+# nose (1). The drawing happens at 4x and is scaled down.
+
+BASE = dict(L=128, r=11, xr=0.185, xf=0.81, clear=5.5, bump=9, tail=24, belt_r=26, belt_f=25,
+            roof=37, nose=20, rear="notch", deck_x=0.1, c_x=0.25, rr_x=0.37, rf_x=0.60, a_x=0.73,
+            hood_x=0.95, cut=(0.27, 0.37), b_x=0.52, doors=4, smooth=3, rims="spoke5",
+            rim_col=(190, 192, 198), spoiler=None, stripe=None, skirt=False, pillar_dark=True,
+            chrome=False, extras=())
+
+
+def spec(*bases, **kw):
+    s = dict(BASE)
+    for b in bases:
+        s.update(b)
+    s.update(kw)
+    return s
+
+
+HATCH = dict(L=112, r=10.5, xr=0.17, xf=0.82, rear="hatch", tail=26, belt_r=27, belt_f=25, roof=38,
+             c_x=0.035, rr_x=0.09, rf_x=0.53, a_x=0.70, hood_x=0.95, nose=21, cut=(0.07, 0.12), b_x=0.44, doors=2)
+SEDAN = dict()
+COUPE = dict(L=130, r=11, rear="fast", tail=22.5, belt_r=24.5, belt_f=23, roof=32.5, nose=18, c_x=0.1,
+             rr_x=0.40, rf_x=0.58, a_x=0.72, hood_x=0.96, cut=(0.16, 0.40), b_x=None, doors=2, skirt=True)
+SUV = dict(L=132, r=13.5, xr=0.19, xf=0.80, clear=10, bump=11, rear="hatch", tail=36, belt_r=38, belt_f=37,
+           roof=53, nose=33, c_x=0.015, rr_x=0.04, rf_x=0.60, a_x=0.71, hood_x=0.96, cut=(0.04, 0.05),
+           b_x=0.47, doors=4, smooth=2, pillar_dark=False, chrome=True)
+
+CARS = {
+    1: spec(HATCH, L=104, colour=(205, 35, 35), rims="steel", roof=37, rf_x=0.55),
+    2: spec(HATCH, L=108, colour=(235, 200, 30), rims="spoke5", roof=38, rf_x=0.52, c_x=0.045, rr_x=0.11),
+    3: spec(HATCH, L=112, colour=(35, 75, 200), rims="multi", roof=39, rf_x=0.50, a_x=0.66, rr_x=0.14, c_x=0.05, cut=(0.09, 0.16)),
+    4: spec(HATCH, L=118, colour=(175, 180, 188), rims="spoke5", roof=40, doors=4, b_x=0.43, rr_x=0.12, c_x=0.04, cut=(0.1, 0.14), spoiler="roof"),
+    5: spec(colour=(228, 228, 222), rims="disc"),
+    6: spec(COUPE, colour=(25, 120, 118), rims="mesh", extras=("popup",)),
+    7: spec(L=110, r=10.5, xr=0.18, xf=0.80, rear="roadster", tail=22, belt_r=23, belt_f=22.5, roof=None, nose=17,
+            a_x=0.62, hood_x=0.95, colour=(90, 165, 230), rims="spoke5", doors=2, b_x=None, smooth=3),
+    8: spec(L=124, colour=(130, 200, 40), rims="spoke5", tail=23, belt_r=25.5, roof=35.5, spoiler="lip", nose=19.5),
+    9: spec(SUV, L=132, colour=(115, 125, 60), rims="steel_big", roof=54, rf_x=0.58, a_x=0.66, hood_x=0.97, nose=36, smooth=1,
+                   extras=("hummer",), belt_r=39, belt_f=38, cut=(0.03, 0.03)),
+    10: spec(SUV, L=134, colour=(38, 44, 64), rims="chrome", extras=("rails",)),
+    11: spec(SUV, L=132, colour=(115, 22, 40), rims="chrome", roof=51, rf_x=0.62, extras=("vtail",)),
+    12: spec(COUPE, colour=(190, 95, 45), rims="multi", roof=33, rr_x=0.38, spoiler="lip"),
+    13: spec(L=124, colour=(195, 170, 115), rims="disc", roof=36, a_x=0.72, nose=19.5),
+    14: spec(COUPE, L=126, colour=(125, 55, 175), rims="split", rear="fast", rr_x=0.36, rf_x=0.56, roof=33, tail=23.5, spoiler="wing"),
+    15: spec(L=128, colour=(85, 92, 104), rims="split", roof=35.5, tail=23.5, belt_r=25.5, skirt=True, spoiler="lip", nose=19),
+    16: spec(COUPE, L=132, colour=(245, 140, 20), rims="spoke5", roof=31.5, rr_x=0.38, spoiler="hoop"),
+    17: spec(HATCH, L=116, colour=(20, 100, 55), rims="split", roof=37.5, skirt=True, spoiler="roof", rr_x=0.12, c_x=0.04, cut=(0.09, 0.14)),
+    18: spec(HATCH, L=120, colour=(110, 170, 225), rims="multi", roof=38, doors=2, rr_x=0.15, c_x=0.05, rf_x=0.50, a_x=0.68, cut=(0.12, 0.19)),
+    19: spec(COUPE, L=124, colour=(210, 40, 140), rims="spoke5", roof=34, rr_x=0.30, c_x=0.05, tail=24, belt_r=25, spoiler="lip"),
+    20: spec(COUPE, L=128, colour=(60, 210, 200), rims="multi", roof=33.5, rr_x=0.36, spoiler="wing"),
+    21: spec(COUPE, L=118, colour=(40, 190, 230), rims="disc", roof=35, rr_x=0.46, rf_x=0.56, c_x=0.08, a_x=0.70, smooth=4, skirt=False,
+                    tail=24, belt_r=24.5, belt_f=24, nose=19, extras=("round",)),
+    22: spec(COUPE, L=128, colour=(140, 20, 55), rims="split", roof=33.5, rear="notch", deck_x=0.07, c_x=0.17, rr_x=0.34, cut=(0.2, 0.34), doors=2, b_x=0.5),
+    23: spec(COUPE, L=124, colour=(210, 40, 200), rims="spoke5", roof=33, rr_x=0.44, rf_x=0.56, c_x=0.12, smooth=4),
+    24: spec(COUPE, L=130, colour=(80, 40, 140), rims="multi", roof=34, rr_x=0.40, c_x=0.1),
+    25: spec(COUPE, L=134, colour=(95, 45, 95), rims="disc", roof=32, rr_x=0.36, rf_x=0.56, spoiler="wing", extras=("popup",)),
+    26: spec(L=132, colour=(30, 40, 110), rims="spoke5", roof=34.5, deck_x=0.09, c_x=0.22, rr_x=0.34, rf_x=0.58, a_x=0.70, doors=2, b_x=None,
+             cut=(0.24, 0.34), tail=24, belt_r=25, extras=("scoop",)),
+    27: spec(COUPE, L=134, colour=(40, 170, 60), rims="spoke5", roof=34, rr_x=0.40, rf_x=0.57, a_x=0.68, c_x=0.1, stripe="racing",
+                    extras=("scoop",), spoiler="lip"),
+    28: spec(COUPE, L=134, colour=(20, 95, 120), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33),
+                    spoiler="wing", doors=2, b_x=0.5),
+    29: spec(L=128, colour=(70, 95, 35), rims="spoke5", roof=36, spoiler="bigwing", skirt=True, stripe="side", rim_col=(230, 230, 235)),
+    30: spec(COUPE, L=124, colour=(235, 140, 130), rims="spoke5", roof=31, rr_x=0.42, rf_x=0.55, smooth=4, spoiler="hoop", extras=("popup",)),
+    31: spec(L=126, colour=(30, 60, 150), rims="spoke5", rim_col=(215, 175, 60), roof=36, spoiler="bigwing", skirt=True, extras=("scoop",)),
+}
+
+
+def chaikin(pts, iterations):
+    for _ in range(iterations):
+        out = []
+        n = len(pts)
+        for i in range(n):
+            p, q = pts[i], pts[(i + 1) % n]
+            out.append((0.75 * p[0] + 0.25 * q[0], 0.75 * p[1] + 0.25 * q[1]))
+            out.append((0.25 * p[0] + 0.75 * q[0], 0.25 * p[1] + 0.75 * q[1]))
+        pts = out
+    return pts
+
+
+def car_outline(s):
+    c, b, t = s["clear"], s["bump"], s["tail"]
+    front = [(s["a_x"], s["belt_f"] + 0.5), (s["hood_x"], s["nose"] + 1), (1.0, s["nose"] - 1.5),
+             (1.008, c + b * 0.5), (0.99, c + 1), (0.975, c)]
+    rear = s["rear"]
+    if rear == "notch":
+        back = [(0.02, c), (0.0, c + 3), (-0.006, t - 3), (0.012, t), (s["deck_x"], t + 1.2),
+                (s["c_x"], s["belt_r"] + 1), (s["rr_x"], s["roof"]), (s["rf_x"], s["roof"])]
+    elif rear == "fast":
+        back = [(0.02, c), (0.0, c + 3), (-0.006, t - 2.5), (0.012, t), (s["c_x"], s["belt_r"] + 1.5),
+                (s["rr_x"], s["roof"]), (s["rf_x"], s["roof"])]
+    elif rear == "hatch":
+        back = [(0.02, c), (0.0, c + 3), (-0.004, t), (s["c_x"], s["roof"] - 3.5),
+                (s["rr_x"], s["roof"]), (s["rf_x"], s["roof"])]
+    elif rear == "roadster":
+        back = [(0.02, c), (0.0, c + 3), (-0.006, t - 2.5), (0.012, t), (0.3, s["belt_r"] + 0.5)]
+        front = [(s["a_x"], s["belt_f"])] + front[1:]
+    return back + front
+
+
+class CarCanvas:
+    """Maps car coordinates (fraction of length, height in final pixels) to the 4x canvas."""
+    S = 4
+    W, H = 150 * 4, 80 * 4
+    GROUND = 70.5
+
+    def __init__(self, s):
+        self.s = s
+        self.x0 = (150 - s["L"]) / 2.0
+
+    def p(self, fx, hy):
+        return ((self.x0 + fx * self.s["L"]) * self.S, (self.GROUND - hy) * self.S)
+
+    def px(self, v):
+        return v * self.S
+
+
+def studio_background():
+    S = 4
+    W, H = 600, 320
+    floor_y = int(57 * S)
+    img = vgradient((W, H), [(0, (14, 16, 22)), (floor_y / H, (38, 40, 50)), (floor_y / H + 0.005, (30, 31, 36)),
+                             (1.0, (10, 10, 12))])
+    # spot light on the wall and the floor
+    img = light(img, radial((W, H), (W * 0.5, H * 0.25), W * 0.42, inner=110, outer=0, squash=0.55), (80, 90, 120), 0.7)
+    img = light(img, radial((W, H), (W * 0.5, H * 0.93), W * 0.45, inner=90, outer=0, squash=0.22), (120, 120, 130), 0.6)
+    # wall panels
+    d = ImageDraw.Draw(img)
+    for x in range(-20, W, 120):
+        d.line([(x, 0), (x, floor_y - 2)], fill=(26, 28, 36), width=3)
+    d.line([(0, floor_y), (W, floor_y)], fill=(58, 60, 70), width=2)
+    return img
+
+
+STUDIO = None
+
+
+def rim(draw, cx, cy, r, style, colour):
+    dark = (24, 24, 28)
+    if style in ("steel", "steel_big"):
+        draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=darken(colour, 0.25))
+        draw.ellipse([cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8], fill=darken(colour, 0.05))
+        for i in range(6 if style == "steel_big" else 4):
+            a = i * 2 * math.pi / (6 if style == "steel_big" else 4)
+            hx, hy = cx + r * 0.55 * math.cos(a), cy + r * 0.55 * math.sin(a)
+            draw.ellipse([hx - r * 0.12, hy - r * 0.12, hx + r * 0.12, hy + r * 0.12], fill=dark)
+        draw.ellipse([cx - r * 0.3, cy - r * 0.3, cx + r * 0.3, cy + r * 0.3], fill=lighten(colour, 0.2))
+        return
+    draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=lighten(colour, 0.15))
+    draw.ellipse([cx - r * 0.88, cy - r * 0.88, cx + r * 0.88, cy + r * 0.88], fill=(30, 30, 34))
+    # brake disc and calliper
+    draw.ellipse([cx - r * 0.7, cy - r * 0.7, cx + r * 0.7, cy + r * 0.7], fill=(70, 70, 74))
+    draw.pieslice([cx - r * 0.72, cy - r * 0.72, cx + r * 0.72, cy + r * 0.72], 200, 250, fill=(200, 30, 30))
+    if style == "disc":
+        draw.ellipse([cx - r * 0.86, cy - r * 0.86, cx + r * 0.86, cy + r * 0.86], fill=colour)
+        for i in range(5):
+            a = i * 2 * math.pi / 5 + 0.3
+            hx, hy = cx + r * 0.55 * math.cos(a), cy + r * 0.55 * math.sin(a)
+            draw.ellipse([hx - r * 0.16, hy - r * 0.16, hx + r * 0.16, hy + r * 0.16], fill=dark)
+    elif style == "mesh":
+        for i in range(16):
+            a = i * math.pi / 8
+            draw.line([(cx, cy), (cx + r * 0.86 * math.cos(a), cy + r * 0.86 * math.sin(a))], fill=colour, width=max(2, int(r * 0.08)))
+        for i in range(16):
+            a = i * math.pi / 8 + math.pi / 16
+            draw.line([(cx + r * 0.45 * math.cos(a), cy + r * 0.45 * math.sin(a)),
+                       (cx + r * 0.86 * math.cos(a + 0.4), cy + r * 0.86 * math.sin(a + 0.4))], fill=colour, width=max(2, int(r * 0.06)))
+    else:
+        count, wdt = {"spoke5": (5, 0.2), "multi": (10, 0.09), "split": (12, 0.08), "chrome": (6, 0.18)}[style]
+        for i in range(count):
+            a = i * 2 * math.pi / count
+            if style == "split":
+                a += (0.12 if i % 2 else -0.12)
+            draw.line([(cx, cy), (cx + r * 0.86 * math.cos(a), cy + r * 0.86 * math.sin(a))], fill=colour, width=max(2, int(r * wdt)))
+    draw.ellipse([cx - r * 0.24, cy - r * 0.24, cx + r * 0.24, cy + r * 0.24], fill=lighten(colour, 0.1))
+    draw.ellipse([cx - r * 0.09, cy - r * 0.09, cx + r * 0.09, cy + r * 0.09], fill=darken(colour, 0.5))
+
+
+def car_picture(s):
+    global STUDIO
+    if STUDIO is None:
+        STUDIO = studio_background()
+    cv = CarCanvas(s)
+    S = cv.S
+    W, H = cv.W, cv.H
+    col = s["colour"]
+    pts = [cv.p(x, y) for x, y in car_outline(s)]
+    pts = chaikin(pts, s["smooth"])
+    body = Image.new("L", (W, H), 0)
+    ImageDraw.Draw(body).polygon(pts, fill=255)
+    # roof rails / spare wheel etc. join the body outline
+    dbody = ImageDraw.Draw(body)
+    if "hummer" in s["extras"]:
+        dbody.rectangle([*cv.p(-0.03, s["clear"] + 24), *cv.p(0.0, s["clear"] + 8)], fill=255)
+
+    # paint: gradient from a light roof to a dark sill, with a shoulder highlight
+    top_y = cv.p(0, (s["roof"] or s["belt_r"]) + 1)[1]
+    belt_y = cv.p(0, s["belt_r"])[1]
+    bot_y = cv.p(0, s["clear"])[1]
+    paint = vgradient((W, H), [(0, lighten(col, 0.35)), (top_y / H, lighten(col, 0.3)), (belt_y / H, lighten(col, 0.15)),
+                               ((belt_y + 6 * S) / H, col), ((belt_y + 7 * S) / H, darken(col, 0.12)),
+                               (bot_y / H, darken(col, 0.55)), (1, darken(col, 0.6))])
+    car = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+    car.paste(paint, mask=body)
+    d = ImageDraw.Draw(car)
+
+    # windows: the cabin above the belt line, inset from the body edge
+    win = body.filter(ImageFilter.MinFilter(9)).filter(ImageFilter.MinFilter(9))
+    clip = Image.new("L", (W, H), 0)
+    dc = ImageDraw.Draw(clip)
+    if s["roof"]:
+        cb, ct = s["cut"]
+        dc.polygon([cv.p(cb, s["belt_r"] + 1.5), cv.p(ct, s["roof"] + 3), cv.p(1.2, s["roof"] + 3),
+                    cv.p(1.2, s["belt_f"] + 1.5)], fill=255)
+        win = ImageChops.multiply(win, clip)
+        glass = vgradient((W, H), [(0, (90, 110, 130)), (top_y / H, (70, 86, 104)), (belt_y / H, (18, 22, 30)), (1, (18, 22, 30))])
+        car.paste(glass, mask=win)
+        # a diagonal reflection
+        refl = Image.new("L", (W, H), 0)
+        xa = cv.p(s["rf_x"] - 0.1, 0)[0]
+        ImageDraw.Draw(refl).polygon([(xa, top_y), (xa + 40, top_y), (xa - 20, belt_y), (xa - 60, belt_y)], fill=90)
+        refl = ImageChops.multiply(refl, win)
+        car = Image.alpha_composite(car, Image.merge("RGBA", [*Image.new("RGB", (W, H), (230, 240, 255)).split(), refl]))
+        d = ImageDraw.Draw(car)
+        if s["b_x"]:
+            bx = s["b_x"]
+            pc = (22, 22, 26) if s["pillar_dark"] else darken(col, 0.1)
+            d.polygon([cv.p(bx - 0.012, s["belt_r"]), cv.p(bx + 0.012, s["belt_r"]), cv.p(bx + 0.008, s["roof"]),
+                       cv.p(bx - 0.016, s["roof"])], fill=pc)
+    else:
+        # roadster: low screen, roll hoops and a folded top
+        ws = [cv.p(s["a_x"], s["belt_f"]), cv.p(s["a_x"] - 0.09, s["belt_f"] + 10), cv.p(s["a_x"] - 0.075, s["belt_f"] + 10),
+              cv.p(s["a_x"] + 0.02, s["belt_f"])]
+        d.polygon(ws, fill=(80, 100, 120))
+        d.line([ws[0], ws[1]], fill=(30, 30, 34), width=S)
+        # headrests and a driver
+        for hx in (0.42, 0.5):
+            d.rounded_rectangle([*cv.p(hx - 0.02, s["belt_r"] + 7), *cv.p(hx + 0.02, s["belt_r"])], radius=S * 1.5, fill=(30, 30, 32))
+        d.ellipse([*cv.p(0.515, s["belt_r"] + 10.5), *cv.p(0.565, s["belt_r"] + 4)], fill=(40, 32, 30))
+        d.rounded_rectangle([*cv.p(0.22, s["belt_r"] + 4), *cv.p(0.38, s["belt_r"] - 0.5)], radius=S * 2, fill=(28, 28, 30))
+
+    # wheel arches
+    arch = Image.new("L", (W, H), 0)
+    da = ImageDraw.Draw(arch)
+    wheels = []
+    for fx in (s["xr"], s["xf"]):
+        cx, cy = cv.p(fx, s["r"])
+        ra = (s["r"] + 1.6) * S
+        da.ellipse([cx - ra, cy - ra, cx + ra, cy + ra], fill=255)
+        wheels.append((cx, cy))
+    arch = ImageChops.multiply(arch, body)
+    car.paste((12, 12, 14, 255), mask=arch)
+    d = ImageDraw.Draw(car)
+
+    # skirts, stripes
+    if s["skirt"]:
+        sk = Image.new("L", (W, H), 0)
+        ImageDraw.Draw(sk).rectangle([*cv.p(0.0, s["clear"] + 2.5), *cv.p(1.0, s["clear"] - 1)], fill=255)
+        sk = ImageChops.multiply(sk, body)
+        sk = ImageChops.subtract(sk, arch)
+        car.paste(darken(col, 0.6) + (255,), mask=sk)
+    if s["stripe"]:
+        st = Image.new("L", (W, H), 0)
+        ds = ImageDraw.Draw(st)
+        if s["stripe"] == "racing":
+            ds.rectangle([*cv.p(0.0, s["clear"] + 5), *cv.p(1.0, s["clear"] + 3)], fill=255)
+            ds.rectangle([*cv.p(0.0, s["belt_r"] - 3), *cv.p(1.0, s["belt_r"] - 4)], fill=255)
+            scol = (20, 20, 22)
+        else:
+            ds.polygon([cv.p(0.05, s["belt_r"] - 6), cv.p(0.95, s["belt_f"] - 4), cv.p(0.95, s["belt_f"] - 6), cv.p(0.05, s["belt_r"] - 8)], fill=255)
+            scol = (230, 40, 30)
+        st = ImageChops.subtract(ImageChops.multiply(st, body), arch)
+        car.paste(scol + (255,), mask=st)
+    d = ImageDraw.Draw(car)
+
+    line_col = darken(col, 0.6)
+    # doors
+    door_lines = []
+    front_edge = s["xf"] - (s["r"] + 2.5) / s["L"]
+    if s["doors"] == 4 and s["b_x"]:
+        door_lines = [front_edge, s["b_x"] - 0.005, s["xr"] + (s["r"] + 3) / s["L"]]
+    elif s["rear"] != "roadster":
+        door_lines = [front_edge, (s["b_x"] or s["rr_x"]) + 0.02]
+    else:
+        door_lines = [front_edge, 0.40]
+    for fx in door_lines:
+        d.line([cv.p(fx, s["belt_r"] - 0.5), cv.p(fx - 0.005, s["clear"] + 2.5)], fill=line_col, width=S // 2 + 1)
+    for fx in door_lines[1:]:
+        hx0, hy0 = cv.p(fx + 0.025, s["belt_r"] - 3.2)
+        d.rounded_rectangle([hx0, hy0, hx0 + 5 * S, hy0 + 1.2 * S], radius=S // 2, fill=lighten(col, 0.25) if not s["chrome"] else (220, 220, 225))
+    # mirror
+    if s["roof"]:
+        mx, my = cv.p(s["a_x"] - 0.03, s["belt_f"] + 3)
+        d.rounded_rectangle([mx, my, mx + 5 * S, my + 2.6 * S], radius=S, fill=darken(col, 0.15))
+    # lights
+    hx, hy = cv.p(1.0, s["nose"] - 1.5)
+    headlight = [cv.p(0.955 if "popup" not in s["extras"] else 0.985, s["nose"] - 0.5), cv.p(1.002, s["nose"] - 2.0),
+                 cv.p(1.004, s["nose"] - 4.2), cv.p(0.96, s["nose"] - 3.0)]
+    d.polygon(headlight, fill=(240, 240, 220))
+    tl = [cv.p(-0.002, s["tail"] - 1.2), cv.p(0.03, s["tail"] - 0.8), cv.p(0.03, s["tail"] - 4), cv.p(-0.004, s["tail"] - 4.5)]
+    if "vtail" in s["extras"]:
+        tl = [cv.p(-0.002, s["roof"] - 6), cv.p(0.012, s["roof"] - 6), cv.p(0.012, s["clear"] + 12), cv.p(-0.002, s["clear"] + 12)]
+    d.polygon(tl, fill=(230, 30, 30))
+    # front intake and rear bumper
+    d.rounded_rectangle([*cv.p(0.955, s["clear"] + 5), *cv.p(1.003, s["clear"] + 2)], radius=S, fill=(20, 20, 22))
+    d.ellipse([*cv.p(0.02, s["clear"] + 2.2), *cv.p(0.06, s["clear"] - 0.2)], fill=(40, 40, 44))
+
+    # extras
+    if "hummer" in s["extras"]:
+        for k in range(6):
+            fx = 0.975 + 0.004 * k
+            d.line([cv.p(0.985, s["nose"] - 3 - k * 1.5), cv.p(1.0, s["nose"] - 3 - k * 1.5)], fill=(30, 30, 30), width=S)
+        # spare wheel on the back and a step bar
+        cx, cy = cv.p(-0.03, s["clear"] + 16)
+        d.rounded_rectangle([cx - 3 * S, cy - 8 * S, cx + 2 * S, cy + 8 * S], radius=S * 2, fill=(20, 20, 22))
+        d.rectangle([*cv.p(0.3, s["clear"] + 0.5), *cv.p(0.68, s["clear"] - 1.5)], fill=(60, 60, 64))
+    if "rails" in s["extras"]:
+        d.rectangle([*cv.p(0.08, s["roof"] + 2), *cv.p(0.55, s["roof"] + 0.5)], fill=(200, 200, 205))
+    if s["chrome"]:
+        d.line([cv.p(0.25, s["clear"] + 4), cv.p(0.7, s["clear"] + 4)], fill=(210, 210, 215), width=S)
+        d.rectangle([*cv.p(0.98, s["nose"] - 2), *cv.p(1.005, s["nose"] - 8)], fill=(215, 215, 220))
+    if "scoop" in s["extras"]:
+        d.polygon([cv.p(0.80, s["nose"] + 2.5), cv.p(0.86, s["nose"] + 3.5), cv.p(0.90, s["nose"] + 2.2)], fill=darken(col, 0.4))
+    # spoilers
+    sc = darken(col, 0.2)
+    t = s["tail"]
+    if s["spoiler"] == "lip":
+        d.polygon([cv.p(0.0, t + 0.3), cv.p(0.05, t + 1.6), cv.p(0.012, t + 2.2)], fill=sc)
+    elif s["spoiler"] == "roof":
+        d.polygon([cv.p(s["rr_x"] - 0.01, s["roof"] + 0.8), cv.p(s["c_x"] - 0.035, s["roof"] - 0.8),
+                   cv.p(s["c_x"] - 0.02, s["roof"] - 2.5)], fill=(22, 22, 26))
+    elif s["spoiler"] in ("wing", "bigwing", "hoop"):
+        hgt = {"wing": 4, "bigwing": 6.5, "hoop": 3.5}[s["spoiler"]]
+        for fx in (0.03, 0.085):
+            d.line([cv.p(fx, t + 0.5), cv.p(fx - 0.01, t + hgt)], fill=(24, 24, 28), width=int(S * 1.2))
+        d.polygon([cv.p(-0.02, t + hgt + 0.3), cv.p(0.13, t + hgt + 1.3), cv.p(0.13, t + hgt - 0.3), cv.p(-0.015, t + hgt - 1.4)],
+                  fill=sc if s["spoiler"] != "bigwing" else (24, 24, 28))
+
+    # wheels
+    for cx, cy in wheels:
+        r = s["r"] * S
+        d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(18, 18, 20))
+        d.ellipse([cx - r * 0.96, cy - r * 0.96, cx + r * 0.96, cy + r * 0.96], outline=(44, 44, 48), width=S)
+        style = s["rims"]
+        rr = r * (0.66 if style not in ("chrome",) else 0.74)
+        rim(d, cx, cy, rr, style, s["rim_col"] if style not in ("chrome",) else (225, 228, 235))
+
+    # glow of the lights
+    glow = Image.new("L", (W, H), 0)
+    ImageDraw.Draw(glow).polygon(headlight, fill=255)
+    glow_r = Image.new("L", (W, H), 0)
+    ImageDraw.Draw(glow_r).polygon(tl, fill=255)
+
+    # compose on the studio: shadow, reflection, car, glow
+    img = STUDIO.copy()
+    sh = Image.new("L", (W, H), 0)
+    g0 = cv.p(0.0, 0)[1]
+    ImageDraw.Draw(sh).ellipse([*cv.p(-0.02, 2.5), *cv.p(1.02, -2.5)], fill=230)
+    img = shade(img, sh.filter(ImageFilter.GaussianBlur(3 * S)), 0.15)
+    refl = car.transpose(Image.FLIP_TOP_BOTTOM)
+    offset = int(2 * g0 - H)
+    fade = vgradient((1, H), [(0, (255, 255, 255)), (0.06, (40, 40, 40)), (0.2, (0, 0, 0)), (1, (0, 0, 0))]).convert("L").resize((W, H))
+    ra = ImageChops.multiply(refl.getchannel("A"), fade)
+    layer = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+    refl.putalpha(ra)
+    layer.paste(refl, (0, offset))
+    img = Image.alpha_composite(img.convert("RGBA"), layer)
+    img = Image.alpha_composite(img, car).convert("RGB")
+    img = light(img, glow.filter(ImageFilter.GaussianBlur(4 * S)), (255, 240, 200), 0.8)
+    img = light(img, glow_r.filter(ImageFilter.GaussianBlur(3 * S)), (255, 30, 20), 0.6)
+    small = img.resize((150, 80), Image.LANCZOS)
+    return small.filter(ImageFilter.UnsharpMask(radius=1, percent=40, threshold=2))
+
+
+# ---------------------------------------------------------------- icons and cursor
+
+def icon_dib(img):
+    """A 32-bit BITMAPINFOHEADER icon image with an AND mask from the alpha channel."""
+    w, h = img.size
+    img = img.convert("RGBA")
+    px = img.load()
+    header = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    xor = bytearray()
+    for y in range(h - 1, -1, -1):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            xor += bytes((b, g, r, a))
+    stride = ((w + 31) // 32) * 4
+    andm = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray(stride)
+        for x in range(w):
+            if px[x, y][3] < 128:
+                row[x // 8] |= 0x80 >> (x % 8)
+        andm += row
+    return header + bytes(xor) + bytes(andm)
+
+
+def write_ico(path, images):
+    """Writes a .ico: DIB images up to 48 px, a PNG image for 256 px."""
+    entries = []
+    blobs = []
+    for im in images:
+        w, h = im.size
+        if w >= 256:
+            buf = io.BytesIO()
+            im.save(buf, "PNG", optimize=True)
+            blob = buf.getvalue()
+        else:
+            blob = icon_dib(im)
+        blobs.append(blob)
+        entries.append((w, h))
+    offset = 6 + 16 * len(images)
+    data = struct.pack("<HHH", 0, 1, len(images))
+    for (w, h), blob in zip(entries, blobs):
+        data += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    data += b"".join(blobs)
+    with open(path, "wb") as f:
+        f.write(data)
+    check = Image.open(path)
+    assert sorted(check.info["sizes"]) == sorted(entries), (path, check.info["sizes"])
+
+
+def flag_icon(size):
+    S = 8
+    W = size * S
+    img = Image.new("RGBA", (W, W), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    # a rounded dark tile with an orange edge (large sizes) or just the flag (small ones)
+    if size >= 32:
+        d.rounded_rectangle([0, 0, W - 1, W - 1], radius=W // 6, fill=(24, 26, 34, 255), outline=ORANGE + (255,), width=max(S, W // 24))
+    # pole
+    m = W / 16.0
+    d.rectangle([3 * m, 2 * m, 4 * m, 14.5 * m], fill=(210, 210, 215, 255))
+    # chequered flag, 4x3 squares, slightly waved
+    n_x, n_y = 4, 3
+    fw, fh = 9.5 * m, 6.5 * m
+    x0, y0 = 4 * m, 2.5 * m
+    for i in range(n_x):
+        for j in range(n_y):
+            c = (255, 255, 255, 255) if (i + j) % 2 == 0 else (20, 20, 20, 255)
+            def pt(u, v):
+                return (x0 + u * fw / n_x, y0 + v * fh / n_y + math.sin(u / n_x * math.pi * 1.5) * 0.8 * m)
+            d.polygon([pt(i, j), pt(i + 1, j), pt(i + 1, j + 1), pt(i, j + 1)], fill=c)
+    if size < 32:
+        # a dark outline keeps the flag readable on light desktops
+        pass
+    out = img.resize((size, size), Image.LANCZOS)
+    return out
+
+
+def nitro_icon(size):
+    S = 8
+    W = size * S
+    img = Image.new("RGBA", (W, W), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    m = W / 16.0
+    # flame
+    d.polygon([(7.5 * m, 15.8 * m), (4.2 * m, 13 * m), (5.5 * m, 10.8 * m), (6.2 * m, 12.2 * m), (7.5 * m, 9.2 * m),
+               (8.8 * m, 12.2 * m), (9.5 * m, 10.8 * m), (10.8 * m, 13 * m)], fill=(255, 120, 10, 255))
+    d.polygon([(7.5 * m, 15.5 * m), (6 * m, 13.6 * m), (7.5 * m, 11.5 * m), (9 * m, 13.6 * m)], fill=(255, 230, 80, 255))
+    # bottle
+    d.rounded_rectangle([4.8 * m, 2.6 * m, 10.2 * m, 11 * m], radius=2.2 * m, fill=(40, 90, 220, 255), outline=(200, 220, 255, 255), width=max(S, int(0.5 * m)))
+    d.rectangle([6.6 * m, 0.6 * m, 8.4 * m, 2.8 * m], fill=(200, 200, 210, 255))
+    d.rectangle([5.0 * m, 5.4 * m, 10.0 * m, 7.8 * m], fill=(240, 240, 245, 255))
+    d.rectangle([5.6 * m, 6.1 * m, 9.4 * m, 7.1 * m], fill=(210, 30, 30, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
+# The hand cursor: '#' black, '.' white, ' ' transparent. The index fingertip is at (13, 9).
+HAND = [
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "            ###",
+    "           #...#",
+    "           #...#",
+    "           #...#",
+    "           #...#",
+    "           #...###",
+    "           #...#..###",
+    "           #...#..#..##",
+    "           #...#..#..#.#",
+    "        ## #...#..#..#..#",
+    "       #..##...........#.#",
+    "       #...#.............#",
+    "        #..#.............#",
+    "        #................#",
+    "         #...............#",
+    "         #..............#",
+    "          #.............#",
+    "          #............#",
+    "           #...........#",
+    "           #...........#",
+    "            #.........#",
+    "            ###########",
+    "",
+]
+HOTSPOT = (13, 9)
+
+
+def write_cursor(path):
+    rows = [r.ljust(32) for r in HAND]
+    assert len(rows) == 32 and all(len(r) == 32 for r in rows)
+    assert rows[HOTSPOT[1]][HOTSPOT[0]] == "#"
+    assert all(r[HOTSPOT[0]] == " " for r in rows[:HOTSPOT[1]])   # nothing above the fingertip
+    xor = bytearray()
+    andm = bytearray()
+    for y in range(31, -1, -1):         # bottom-up
+        xr = bytearray(4)
+        ar = bytearray(4)
+        for x in range(32):
+            ch = rows[y][x]
+            bit = 0x80 >> (x % 8)
+            if ch == " ":
+                ar[x // 8] |= bit       # transparent: AND 1, XOR 0
+            elif ch == ".":
+                xr[x // 8] |= bit       # white: AND 0, XOR 1 (palette entry 1)
+        xor += xr
+        andm += ar
+    header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 1, 0, len(xor) + len(andm), 0, 0, 2, 0)
+    palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    image = header + palette + bytes(xor) + bytes(andm)
+    data = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", 32, 32, 2, 0, HOTSPOT[0], HOTSPOT[1], len(image), 22) + image
+    with open(path, "wb") as f:
+        f.write(data)
+    verify_cursor(path, rows)
+
+
+def verify_cursor(path, rows):
+    data = open(path, "rb").read()
+    reserved, kind, count = struct.unpack_from("<HHH", data, 0)
+    assert (reserved, kind, count) == (0, 2, 1)
+    w, h, colours, _, hx, hy, size, offset = struct.unpack_from("<BBBBHHII", data, 6)
+    assert (w, h, hx, hy) == (32, 32, 13, 9), (w, h, hx, hy)
+    assert offset == 22 and offset + size == len(data)
+    bi = struct.unpack_from("<IiiHHIIiiII", data, offset)
+    assert bi[0] == 40 and bi[1] == 32 and bi[2] == 64 and bi[3] == 1 and bi[4] == 1
+    pal = data[offset + 40: offset + 48]
+    assert pal == bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    xor = data[offset + 48: offset + 48 + 128]
+    andm = data[offset + 176: offset + 304]
+    assert len(andm) == 128 and offset + 304 == len(data)
+
+    def bit(mask, x, y):
+        row = 31 - y
+        return (mask[row * 4 + x // 8] >> (7 - x % 8)) & 1
+
+    for y in range(32):
+        for x in range(32):
+            want = {" ": (1, 0), "#": (0, 0), ".": (0, 1)}[rows[y][x]]
+            assert (bit(andm, x, y), bit(xor, x, y)) == want, (x, y)
+    # the hot spot is the top pixel of the index finger: opaque, with nothing opaque above it
+    assert bit(andm, 13, 9) == 0 and all(bit(andm, 13, y) == 1 for y in range(9))
+
+
+# ---------------------------------------------------------------- main
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    sizes = {}
+    save_jpeg(make_title(), "title.jpg", (400, 300), quality=90)
+    save_jpeg(make_bg1(), "bg1.jpg", (600, 450), quality=88)
+    for i, fn in enumerate((make_bg2, make_bg3, make_bg4, make_bg5), start=2):
+        save_jpeg(fn(), "bg%d.jpg" % i, (600, 460), quality=88)
+    save_png(button((232, 31), "Continue", ORANGE, True), "continue.png", (232, 31))
+    save_png(button((231, 31), "Quit", (200, 60, 60), False), "quit.png", (231, 31))
+    for n in range(1, 32):
+        nbytes = save_jpeg(make_car(n), "car%02d.jpg" % n, (150, 80), quality=92, max_bytes=6000)
+        sizes[n] = nbytes
+    for name, im in list_parts().items():
+        want = {"listbutton.png": (15, 24), "arrow_up.png": (11, 11), "arrow_down.png": (11, 11),
+                "track.png": (15, 52), "green.png": (15, 50), "marker.png": (15, 15)}[name]
+        save_png(im, name, want)
+    for k, size in ((1, (100, 55)), (2, (102, 55)), (3, (100, 55)), (4, (100, 55))):
+        save_png(check_picture(k, size), "check%d.png" % k, size)
+    write_ico(os.path.join(OUT, "startgrid.ico"), [flag_icon(s) for s in (16, 32, 48, 256)])
+    write_ico(os.path.join(OUT, "nitrokit.ico"), [nitro_icon(s) for s in (16, 32, 48)])
+    write_cursor(os.path.join(OUT, "hand.cur"))
+    for n, b in sizes.items():
+        assert 2500 <= b <= 6000, ("car%02d.jpg" % n, b)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,69 @@
+// Shared plumbing of the wizard's custom controls: one window class per control, registered once,
+// whose static window procedure forwards every message to a member of the control's state object.
+// The state object lives from WM_NCCREATE to WM_NCDESTROY; no exception leaves the procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <new>
+
+namespace startgrid::detail {
+
+// T needs T(HWND, const CREATESTRUCTW&) and LRESULT HandleMessage(UINT, WPARAM, LPARAM).
+template <typename T>
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  T* self = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_NCCREATE) {
+    try {
+      self = new T(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lp));
+    } catch (...) {
+      return FALSE;  // creation fails
+    }
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  LRESULT result = 0;
+  try {
+    result = self ? self->HandleMessage(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  } catch (...) {
+    result = DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  if (msg == WM_NCDESTROY && self) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    delete self;
+  }
+  return result;
+}
+
+// The state object of a window of class T's class, or nullptr when hwnd is not one of them.
+template <typename T>
+T* ControlFromWindow(HWND hwnd, const wchar_t* className) {
+  wchar_t name[64] = {};
+  if (!hwnd || !GetClassNameW(hwnd, name, 64) || lstrcmpW(name, className) != 0) return nullptr;
+  return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// Registers the class once per process (later calls only report whether it exists).
+template <typename T>
+bool RegisterControlClass(const wchar_t* className, HCURSOR cursor) {
+  static const bool registered = [&] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = 0;  // no CS_DBLCLKS: every press counts as a press
+    wc.lpfnWndProc = &ControlProc<T>;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    wc.hbrBackground = nullptr;  // painted entirely by the control
+    wc.lpszClassName = className;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered;
+}
+
+// Fills dc (the child's client coordinates) with what the parent shows behind the child: the
+// parent's class brush, then whatever the parent paints for WM_PRINTCLIENT.
+void PaintParentBackground(HWND child, HDC dc, int width, int height);
+
+// The executable holding the pictures and cursors.
+inline HINSTANCE ResourceModule() { return GetModuleHandleW(nullptr); }
+
+}  // namespace startgrid::detail

@@ -1,0 +1,164 @@
+#include "controls/win32/graphic_check.h"
+
+#include <windowsx.h>
+
+#include "controls/win32/control_window.h"
+#include "controls/win32/gdi.h"
+
+namespace startgrid {
+namespace {
+
+class GraphicCheck {
+ public:
+  GraphicCheck(HWND hwnd, const CREATESTRUCTW& cs)
+      : hwnd_(hwnd),
+        picture_(LoadPicture(detail::ResourceModule(), static_cast<const wchar_t*>(cs.lpCreateParams))),
+        greyed_(MakeDisabledPicture(picture_.get())) {}
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_ERASEBKGND:
+        return TRUE;
+      case WM_PAINT:
+        OnPaint();
+        return 0;
+      case WM_GETDLGCODE:
+        return DLGC_BUTTON;
+      case WM_LBUTTONDOWN:
+        SetFocus(hwnd_);
+        pressed_ = true;
+        inside_ = true;
+        SetCapture(hwnd_);
+        Redraw();
+        return 0;
+      case WM_MOUSEMOVE:
+        if (pressed_) {
+          RECT rc;
+          GetClientRect(hwnd_, &rc);
+          const bool inside = PtInRect(&rc, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}) != FALSE;
+          if (inside != inside_) {
+            inside_ = inside;
+            Redraw();
+          }
+        }
+        return 0;
+      case WM_LBUTTONUP:
+        if (pressed_) {
+          const bool click = inside_;
+          pressed_ = false;
+          ReleaseCapture();
+          Redraw();
+          if (click) ToggleAndNotify();  // last: the parent may destroy this window
+        }
+        return 0;
+      case WM_CAPTURECHANGED:
+        if (pressed_) {
+          pressed_ = false;
+          Redraw();
+        }
+        return 0;
+      case WM_KEYDOWN:
+        if (wp == VK_SPACE) {
+          if (!spaceDown_ && !pressed_) {
+            spaceDown_ = true;
+            Redraw();
+          }
+          return 0;
+        }
+        break;
+      case WM_KEYUP:
+        if (wp == VK_SPACE) {
+          if (spaceDown_) {
+            spaceDown_ = false;
+            Redraw();
+            ToggleAndNotify();
+          }
+          return 0;
+        }
+        break;
+      case WM_SETFOCUS:
+        focused_ = true;
+        Redraw();
+        return 0;
+      case WM_KILLFOCUS:
+        focused_ = false;
+        spaceDown_ = false;
+        Redraw();
+        return 0;
+      case WM_ENABLE:
+        Redraw();
+        return 0;
+      case BM_GETCHECK:
+        return checked_ ? BST_CHECKED : BST_UNCHECKED;
+      case BM_SETCHECK:
+        checked_ = (wp == BST_CHECKED);
+        Redraw();
+        return 0;
+      case BM_CLICK:
+        if (IsWindowEnabled(hwnd_)) ToggleAndNotify();
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+
+ private:
+  void Redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+  void ToggleAndNotify() {
+    checked_ = !checked_;
+    Redraw();
+    HWND self = hwnd_;
+    SendMessageW(GetParent(self), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(self), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(self));
+  }
+
+  void OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    {
+      MemoryDC buffer(dc, rc.right, rc.bottom);
+      HDC m = buffer.dc();
+      GdiObject<HBRUSH> face(CreateSolidBrush(RGB(64, 64, 64)));
+      FillRect(m, &rc, face.get());
+      const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
+      const bool down = checked_ || (pressed_ && inside_) || spaceDown_;
+      HBITMAP picture = (!enabled && greyed_) ? greyed_.get() : picture_.get();
+      const SIZE size = PictureSize(picture);
+      const int shift = down ? 1 : 0;
+      DrawPicture(m, picture, (rc.right - size.cx) / 2 + shift, (rc.bottom - size.cy) / 2 + shift);
+      RECT edge = rc;
+      DrawEdge(m, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      if (focused_ && enabled) {
+        RECT focus = rc;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(m, &focus);
+      }
+      buffer.CopyTo(dc);
+    }
+    EndPaint(hwnd_, &ps);
+  }
+
+  HWND hwnd_;
+  GdiObject<HBITMAP> picture_;
+  GdiObject<HBITMAP> greyed_;
+  bool checked_ = false;
+  bool pressed_ = false;  // left button went down on the box and is still held
+  bool inside_ = false;   // ... and the pointer is over the box
+  bool spaceDown_ = false;
+  bool focused_ = false;
+};
+
+}  // namespace
+
+HWND CreateGraphicCheck(HWND parent, int id, int x, int y, int w, int h, const wchar_t* pictureName) {
+  if (!detail::RegisterControlClass<GraphicCheck>(kGraphicCheckClass, nullptr)) return nullptr;
+  return CreateWindowExW(0, kGraphicCheckClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, w, h, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(),
+                         const_cast<wchar_t*>(pictureName));
+}
+
+}  // namespace startgrid

@@ -1,0 +1,68 @@
+#include "controls/win32/label.h"
+
+#include <cmath>
+
+namespace startgrid {
+namespace {
+
+UINT DrawFlags(const TextLabel& label) {
+  UINT flags = DT_NOPREFIX;
+  switch (label.align) {
+    case TextLabel::Centre: flags |= DT_CENTER; break;
+    case TextLabel::Right: flags |= DT_RIGHT; break;
+    case TextLabel::Left: flags |= DT_LEFT; break;
+  }
+  if (label.wrap && label.width > 0) flags |= DT_WORDBREAK;
+  else flags |= DT_SINGLELINE;
+  return flags;
+}
+
+RECT Measure(HDC dc, const TextLabel& label) {
+  RECT r{label.x, label.y, label.x + label.width, label.y + label.height};
+  if (label.width > 0 && label.height > 0) return r;
+  RECT calc{0, 0, label.width > 0 ? label.width : 0, 0};
+  const UINT flags = (DrawFlags(label) & ~static_cast<UINT>(DT_CENTER | DT_RIGHT)) | DT_CALCRECT;
+  if (!label.text.empty()) {
+    DrawTextW(dc, label.text.c_str(), static_cast<int>(label.text.size()), &calc, flags);
+  } else {
+    TEXTMETRICW tm{};  // an empty label keeps the height of one line
+    if (GetTextMetricsW(dc, &tm)) calc.bottom = tm.tmHeight;
+  }
+  if (label.width <= 0) r.right = label.x + (calc.right - calc.left);
+  if (label.height <= 0) r.bottom = label.y + (calc.bottom - calc.top);
+  return r;
+}
+
+}  // namespace
+
+int LabelFontHeight(double points) {
+  // Points to pixels at 96 DPI: points * 96 / 72, rounded, negative for the character height.
+  return -static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+GdiObject<HFONT> CreateLabelFont(const TextLabel& label) {
+  return GdiObject<HFONT>(CreateFontW(LabelFontHeight(label.points), 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL,
+                                      label.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_SWISS, label.face ? label.face : L"Arial"));
+}
+
+RECT MeasureTextLabel(HDC dc, const TextLabel& label) {
+  GdiObject<HFONT> font = CreateLabelFont(label);
+  SelectObjectGuard select(dc, font.get());
+  return Measure(dc, label);
+}
+
+void DrawTextLabel(HDC dc, const TextLabel& label) {
+  if (label.text.empty()) return;
+  GdiObject<HFONT> font = CreateLabelFont(label);
+  SelectObjectGuard select(dc, font.get());
+  RECT r = Measure(dc, label);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(dc, label.colour);
+  DrawTextW(dc, label.text.c_str(), static_cast<int>(label.text.size()), &r, DrawFlags(label));
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
+}
+
+}  // namespace startgrid

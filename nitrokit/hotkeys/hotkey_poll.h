@@ -1,0 +1,82 @@
+// The hotkey poll: one tick every 50 ms looks the game up and answers every held hotkey.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "hotkeys/input.h"
+#include "positions/stored_positions.h"
+#include "process/memory.h"
+
+namespace nitrokit {
+
+namespace VirtualKey {
+inline constexpr std::int32_t Shift = 0x10;
+inline constexpr std::int32_t Control = 0x11;
+inline constexpr std::int32_t PageUp = 0x21;
+inline constexpr std::int32_t PageDown = 0x22;
+inline constexpr std::int32_t End = 0x23;
+inline constexpr std::int32_t Insert = 0x2D;
+inline constexpr std::int32_t Delete = 0x2E;
+inline constexpr std::int32_t Digit0 = 0x30;  // Digit0 + d for the digit d
+inline constexpr std::int32_t I = 0x49;
+inline constexpr std::int32_t L = 0x4C;
+inline constexpr std::int32_t O = 0x4F;
+inline constexpr std::int32_t U = 0x55;
+inline constexpr std::int32_t Y = 0x59;
+}  // namespace VirtualKey
+
+inline constexpr const char* GameWindowClass = "GameFrame";
+inline constexpr std::int32_t NitrousFull = 9999999;
+inline constexpr std::int32_t NitrousShort = 8000;
+inline constexpr std::int32_t LotsOfMoney = 99999999;
+
+// Upper-case hexadecimal of a 32-bit value, no prefix, no leading zeros ("0" for zero).
+std::string Hex32(std::uint32_t value);
+
+class HotkeyPoll {
+ public:
+  // Indices into KeyFlags.
+  enum Flag { InsertHeld = 0, DeleteHeld = 1, YHeld = 2, EndHeld = 3, PageUpHeld = 4, LHeld = 8, CameraToggle = 9 };
+
+  HotkeyPoll(Memory& memory, KeyState& keys, Clipboard& clipboard)
+      : memory_(memory), keys_(keys), clipboard_(clipboard) {}
+  HotkeyPoll(const HotkeyPoll&) = delete;
+  HotkeyPoll& operator=(const HotkeyPoll&) = delete;
+
+  // One tick: FindGame, then the eleven rows in order. A failure inside a row abandons that row only.
+  void Tick();
+
+  // Speed that I gives the car along its heading; the slider sets it.
+  float InstantSpeed = 105.0f;
+  // 0 is false, -1 is true; all false at start.
+  std::array<std::int16_t, 11> KeyFlags{};
+  StoredPositions Positions;
+
+  // Position memory, as the window offers it (slot 0 to 10).
+  void savepos(std::int16_t slot) { nitrokit::savepos(memory_, Positions, slot); }
+  void loadpos(std::int16_t slot) { nitrokit::loadpos(memory_, Positions, slot); }
+
+ private:
+  template <typename Effect>
+  void OncePerPress(std::int32_t virtualKey, Flag flag, Effect effect);
+  template <typename Effect>
+  void EveryTick(std::int32_t virtualKey, Effect effect);
+
+  void RefillNitrous(std::int32_t value);
+  void DoubleVelocity();
+  void Jump();
+  void StepForward();
+  void SuperBrakes();
+  void NoBlownEngines();
+  void InstantVelocity();
+  void ToggleCameraLock();
+  void PositionKeys();
+
+  Memory& memory_;
+  KeyState& keys_;
+  Clipboard& clipboard_;
+};
+
+}  // namespace nitrokit

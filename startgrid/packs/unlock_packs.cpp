@@ -1,0 +1,73 @@
+#include "packs/unlock_packs.h"
+
+#include <algorithm>
+
+#include "core/byte_io.h"
+
+namespace startgrid {
+namespace {
+
+constexpr size_t kRecordSize = 5;
+constexpr size_t kRecordsStart = 4;
+
+}  // namespace
+
+void LoadUnlockPack(ModMain& state, int32_t pack, std::span<const uint8_t> resource) {
+  if (pack < 1 || pack > kUnlockPackCount) return;
+  UnlockPack& target = state.UnlockPacks[static_cast<size_t>(pack - 1)];
+  target.RecordCount = 0;
+  target.Records.assign(2, PatchRecord{});  // slot 0 unused, one empty slot
+
+  const std::optional<int32_t> count = ReadInt32LE(resource, 1);
+  if (!count || *count <= 0) return;
+  // Only records that lie completely inside the resource are read.
+  const size_t available = resource.size() < kRecordsStart ? 0 : (resource.size() - kRecordsStart) / kRecordSize;
+  const size_t n = std::min(static_cast<size_t>(*count), available);
+  if (n == 0) return;
+  target.Records.assign(n + 1, PatchRecord{});
+  for (size_t i = 1; i <= n; ++i) {
+    const size_t offset = kRecordsStart + kRecordSize * (i - 1);
+    PatchRecord& record = target.Records[i];
+    record.Position = *ReadInt32LE(resource, static_cast<int32_t>(offset + 1));
+    record.Value = resource[offset + 4];
+  }
+  target.RecordCount = static_cast<int32_t>(n);
+}
+
+ApplyResult ApplyUnlockPack(const ModMain& state, int32_t pack, ProfileStore& store) {
+  if (pack < 1 || pack > kUnlockPackCount) return {};
+  const UnlockPack& source = state.UnlockPacks[static_cast<size_t>(pack - 1)];
+  if (source.RecordCount <= 0) return {};
+  const size_t count = std::min(static_cast<size_t>(source.RecordCount),
+                                source.Records.empty() ? size_t{0} : source.Records.size() - 1);
+  const std::span<const PatchRecord> records(source.Records.data() + 1, count);
+  const std::string file = ProfileFilePath(state);
+  const StoreResult patched = store.PatchFile(file, records);
+  if (patched.ok) return {};
+  return {false,
+          std::string("The unlock pack ") + UnlockPackLabel(pack) + " could not be written into the profile\r\n" +
+              file + "\r\n\r\n" + patched.reason,
+          "Startgrid"};
+}
+
+const char* UnlockPackLoadMessage(int32_t pack) {
+  switch (pack) {
+    case 1: return "Load body parts...";
+    case 2: return "Load performance data ...";
+    case 3: return "Load graphics...";
+    case 4: return "Load specialties...";
+    default: return "";
+  }
+}
+
+const char* UnlockPackLabel(int32_t pack) {
+  switch (pack) {
+    case 1: return "BODY PARTS";
+    case 2: return "PERFORMANCE";
+    case 3: return "GRAPHICS";
+    case 4: return "SPECIALTIES";
+    default: return "";
+  }
+}
+
+}  // namespace startgrid

@@ -1,0 +1,31 @@
+// The four unlock packs: resource format, loading and applying them to a written profile.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/mod_main.h"
+#include "profile/profile_store.h"
+
+namespace startgrid {
+
+// Resource format: count n (32-bit signed LE), then n packed records of Position (32-bit signed LE)
+// and Value (1 byte). Fills UnlockPacks[pack - 1]; a count of 0 or below gives an empty pack.
+// Only complete records inside the resource are read. Packs outside 1..4 are ignored.
+void LoadUnlockPack(ModMain& state, int32_t pack, std::span<const uint8_t> resource);
+
+struct ApplyResult {
+  bool ok = true;
+  std::string message, title;  // message when the file could not be patched
+};
+
+// Writes the pack's bytes into the profile file the writer made (opened, never created).
+// RecordCount 0 (or a pack number outside 1..4): does nothing, ok.
+ApplyResult ApplyUnlockPack(const ModMain& state, int32_t pack, ProfileStore& store);
+
+// The loader's message shown before each pack, and the label under each check box.
+const char* UnlockPackLoadMessage(int32_t pack);
+const char* UnlockPackLabel(int32_t pack);
+
+}  // namespace startgrid

@@ -1,0 +1,45 @@
+#include "profile/car_patch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "profile/car_catalogue.h"
+
+namespace startgrid {
+namespace {
+
+// The table lives in one data file; see the note at its top.
+constexpr CarPatchEntry kCarPatchTable[] = {
+#include "assets/data/car_patches.inc"
+};
+
+}  // namespace
+
+std::span<const CarPatchEntry> CarPatchTable() { return kCarPatchTable; }
+
+std::span<const CarPatchEntry> CarPatchOf(int32_t car) {
+  if (car < 1 || car > kCarCount) return {};
+  const std::span<const CarPatchEntry> table = CarPatchTable();
+  const auto first = std::find_if(table.begin(), table.end(),
+                                  [car](const CarPatchEntry& e) { return e.Car == car; });
+  const auto last = std::find_if(first, table.end(),
+                                 [car](const CarPatchEntry& e) { return e.Car != car; });
+  return {first, last};
+}
+
+void LoadCarPatch(ModMain& state, int32_t car) {
+  if (car < 1 || car > kCarCount) return;
+  const std::span<const CarPatchEntry> entries = CarPatchOf(car);
+  std::vector<int32_t> positions;
+  std::vector<uint8_t> values;
+  positions.reserve(entries.size());
+  values.reserve(entries.size());
+  for (const CarPatchEntry& entry : entries) {
+    positions.push_back(entry.Position);
+    values.push_back(entry.Value);
+  }
+  state.PatchPositions = std::move(positions);
+  state.PatchValues = std::move(values);
+}
+
+}  // namespace startgrid

@@ -1,0 +1,27 @@
+// The starting-car patch table: per car, ascending (position, byte) pairs that turn the base
+// profile's car into that car.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/mod_main.h"
+
+namespace startgrid {
+
+struct CarPatchEntry {
+  int32_t Car;
+  int32_t Position;
+  uint8_t Value;
+};
+
+// The whole table, grouped by car (1..31) and ascending by position within a car.
+std::span<const CarPatchEntry> CarPatchTable();
+
+// One car's pairs (empty outside 1..31).
+std::span<const CarPatchEntry> CarPatchOf(int32_t car);
+
+// For 1..31 replaces PatchPositions and PatchValues by that car's list; any other number changes nothing.
+void LoadCarPatch(ModMain& state, int32_t car);
+
+}  // namespace startgrid

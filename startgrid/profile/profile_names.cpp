@@ -1,0 +1,109 @@
+#include "profile/profile_names.h"
+
+#include <array>
+
+#include "core/utf8.h"
+#include "profile/profile_layout.h"
+
+namespace startgrid {
+namespace {
+
+NameDecision Refuse(std::string message, std::string title, bool clearText) {
+  NameDecision decision;
+  decision.message = std::move(message);
+  decision.title = std::move(title);
+  decision.clearText = clearText;
+  return decision;
+}
+
+NameDecision RefuseUnusable(std::string_view why) {
+  return Refuse(std::string(why) + " Please type another name.", kProgramTitle, false);
+}
+
+bool IsReservedDeviceName(std::string_view name) {
+  // The part before the first dot decides ("con.txt" is CON); trailing blanks of it do not count.
+  std::string base = AsciiUpper(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+  for (std::string_view reserved : kPlain) {
+    if (base == reserved) return true;
+  }
+  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+      base[3] <= '9') {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string TrimSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string ExistingNameMessage(std::string_view storedName) {
+  return "The profile '" + std::string(storedName) +
+         "' allredy exists! Please selecet another name to create a new profile!";
+}
+
+NameDecision CheckProfileName(const ModMain& state, std::string_view typed, const CodePage& codePage) {
+  const std::string name = TrimSpaces(typed);
+  if (name.empty()) return Refuse(kEmptyNameMessage, kEmptyNameTitle, false);
+
+  const std::string upper = AsciiUpper(name);
+  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size());
+       ++i) {
+    const std::string& existing = state.ExistingProfiles[static_cast<size_t>(i)];
+    if (AsciiUpper(existing) == upper) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
+  }
+
+  // The name becomes a folder and a file name in the save folder and is written into the profile:
+  // it has to name exactly one new folder there, and fit the 7-byte name field.
+  const std::optional<std::u32string> characters = DecodeUtf8(name);
+  if (!characters) return RefuseUnusable("The name holds characters that cannot be read.");
+  for (char32_t c : *characters) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      return RefuseUnusable("The name may not hold control characters.");
+    }
+    if (std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos) {
+      return RefuseUnusable("A profile name may not hold any of the characters \\ / : * ? \" < > |.");
+    }
+  }
+  if (name == "." || name == "..") return RefuseUnusable("\".\" and \"..\" cannot name a profile.");
+  if (name.back() == '.' || name.back() == ' ') {
+    return RefuseUnusable("A profile name may not end with a dot or a blank.");
+  }
+  if (IsReservedDeviceName(name)) {
+    return RefuseUnusable("Windows reserves the name \"" + name + "\" for a device; it cannot name a profile.");
+  }
+  const std::optional<std::string> encoded = codePage.Encode(name);
+  if (!encoded) {
+    return RefuseUnusable("The name holds characters that cannot be stored in a profile.");
+  }
+  if (encoded->size() > static_cast<size_t>(kNameFieldSize)) {
+    return RefuseUnusable("A profile name may be at most 7 letters long.");
+  }
+
+  NameDecision decision;
+  decision.accepted = true;
+  decision.name = name;
+  return decision;
+}
+
+std::string ExistingProfilesLabelText(const ModMain& state) {
+  if (state.ExistingProfileCount <= 0) return kNoExistingProfilesText;
+  std::array<std::string, 9> lines;
+  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size());
+       ++i) {
+    std::string& line = lines[static_cast<size_t>((i - 1) % 9)];
+    line += (i <= 9 ? "\xE2\x80\xA2 " : ", ") + state.ExistingProfiles[static_cast<size_t>(i)];
+  }
+  std::string text = kExistingProfilesHeading;
+  for (const std::string& line : lines) text += "\r\n" + line;
+  return text;
+}
+
+}  // namespace startgrid

@@ -1,0 +1,83 @@
+#include "profile/profile_writer.h"
+
+#include "core/byte_io.h"
+#include "profile/car_patch.h"
+#include "profile/money.h"
+#include "profile/profile_layout.h"
+
+namespace startgrid {
+namespace {
+
+CreateResult Failed(CreateResult::Status status, std::string message) {
+  return {status, std::move(message), kProgramTitle};
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> BuildProfile(ModMain& state, const CodePage& codePage,
+                                                 std::span<const uint8_t> baseResource) {
+  if (baseResource.size() < static_cast<size_t>(kProfileSize)) return std::nullopt;
+  const std::optional<std::string> name = codePage.Encode(state.ProfileName);
+  if (!name || name->size() > static_cast<size_t>(kNameFieldSize)) return std::nullopt;
+
+  std::vector<uint8_t> bytes(baseResource.begin(), baseResource.begin() + kProfileSize);
+  ByteWriter writer(bytes);
+  if (state.CarNumber != kBaseProfileCar) {
+    LoadCarPatch(state, state.CarNumber);
+    const size_t count = std::min(state.PatchPositions.size(), state.PatchValues.size());
+    for (size_t i = 0; i < count; ++i) {
+      if (!writer.PutByte(state.PatchPositions[i], state.PatchValues[i])) return std::nullopt;
+    }
+  }
+  writer.PutInt32LE(kMoneyPosition, state.StartMoney);
+  writer.Fill(kNamePosition, kNameFieldSize, 0);
+  writer.PutBytes(kNamePosition, std::span(reinterpret_cast<const uint8_t*>(name->data()), name->size()));
+  return bytes;
+}
+
+CreateResult WriteProfile(ModMain& state, ProfileStore& store, const CodePage& codePage,
+                          std::span<const uint8_t> baseResource) {
+  using Status = CreateResult::Status;
+  const std::string folder = ProfileFolderPath(state);
+  const std::string file = ProfileFilePath(state);
+
+  if (const StoreResult made = store.CreateFolder(folder); !made.ok) {
+    return Failed(Status::WriteFailed, "The profile folder could not be created:\r\n" + folder + "\r\n\r\n" +
+                                           made.reason + "\r\n\r\nNo profile was written.");
+  }
+  if (store.Exists(file)) {
+    return Failed(Status::AlreadyExists, "There is a file already at\r\n" + file +
+                                             "\r\n\r\nIt was left as it is; no profile was written.");
+  }
+  const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, baseResource);
+  if (!bytes) {
+    return Failed(Status::WriteFailed, "The profile could not be put together for\r\n" + file +
+                                           "\r\n\r\nNo profile was written.");
+  }
+  if (const StoreResult written = store.WriteNewFile(file, *bytes); !written.ok) {
+    if (written.alreadyExists) {
+      return Failed(Status::AlreadyExists, "There is a file already at\r\n" + file +
+                                               "\r\n\r\nIt was left as it is; no profile was written.");
+    }
+    return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" +
+                                           written.reason + "\r\n\r\nNo profile was written.");
+  }
+  const std::optional<int64_t> size = store.FileSize(file);
+  if (size != kProfileSize) {
+    return Failed(Status::WriteFailed,
+                  "The profile was not written completely:\r\n" + file + "\r\n\r\nIt holds " +
+                      (size ? std::to_string(*size) + " bytes" : std::string("an unknown number of bytes")) +
+                      " instead of " + std::to_string(kProfileSize) + ".");
+  }
+  return {Status::Written, {}, {}};
+}
+
+CreateResult CreateProfile(ModMain& state, std::string_view moneyText, ProfileStore& store,
+                           const CodePage& codePage, std::span<const uint8_t> baseResource) {
+  const std::optional<int32_t> money = ReadStartMoney(moneyText);
+  if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle};
+  state.StartMoney = *money;
+  return WriteProfile(state, store, codePage, baseResource);
+}
+
+}  // namespace startgrid

@@ -1,0 +1,35 @@
+#include "savefolder/memory_save_folder_system.h"
+
+#include <algorithm>
+
+namespace startgrid {
+
+std::string MemorySaveFolderSystem::GetSpecialFolderPath(int32_t csidl) {
+  const auto found = specialFolders.find(csidl);
+  return found == specialFolders.end() ? std::string() : found->second;
+}
+
+std::string MemorySaveFolderSystem::GetEnvironmentVariable(std::string_view name) {
+  const auto found = environment.find(std::string(name));
+  return found == environment.end() ? std::string() : found->second;
+}
+
+bool MemorySaveFolderSystem::PathExists(std::string_view path) {
+  const std::string key(path);
+  return folders.contains(key) || files.contains(key);
+}
+
+std::vector<std::string> MemorySaveFolderSystem::ListSubfolders(std::string_view folder) {
+  std::vector<std::string> result;
+  if (!folders.contains(std::string(folder))) return result;
+  const std::string prefix = std::string(folder) + "\\";
+  for (const std::string& path : folders) {
+    if (path.size() > prefix.size() && path.starts_with(prefix) &&
+        path.find('\\', prefix.size()) == std::string::npos) {
+      result.push_back(path);
+    }
+  }
+  return result;  // std::set keeps them sorted by name
+}
+
+}  // namespace startgrid

@@ -1,0 +1,16 @@
+// SaveFolderSystem for the native command-line front end: "\" in paths means "/".
+#pragma once
+
+#include "savefolder/save_folder.h"
+
+namespace startgrid {
+
+class PosixSaveFolderSystem : public SaveFolderSystem {
+ public:
+  std::string GetSpecialFolderPath(int32_t csidl) override;  // always "": no shell folders here
+  std::string GetEnvironmentVariable(std::string_view name) override;
+  bool PathExists(std::string_view path) override;
+  std::vector<std::string> ListSubfolders(std::string_view folder) override;
+};
+
+}  // namespace startgrid

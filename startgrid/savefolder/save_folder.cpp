@@ -1,0 +1,43 @@
+#include "savefolder/save_folder.h"
+
+#include "core/utf8.h"
+
+namespace startgrid {
+
+bool FindSaveFolder(ModMain& state, SaveFolderSystem& system) {
+  state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlLocalAppData)) + kSaveFolderName;
+  if (system.PathExists(state.SaveFolder)) return true;
+  state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlAppData)) + kSaveFolderName;
+  if (system.PathExists(state.SaveFolder)) return true;
+
+  const std::string profile = AddBackslash(system.GetEnvironmentVariable("USERPROFILE"));
+  for (const char* localAppData : {kGermanLocalAppData, kEnglishLocalAppData}) {
+    const std::string candidate = profile + localAppData + kSaveFolderName;
+    if (system.PathExists(candidate)) {
+      state.SaveFolder = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ListExistingProfiles(ModMain& state, SaveFolderSystem& system) {
+  state.ExistingProfileCount = 0;
+  state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
+  for (const std::string& entry : system.ListSubfolders(state.SaveFolder)) {
+    const size_t slash = entry.rfind('\\');
+    if (entry.empty() || slash == std::string::npos) continue;
+    const std::string name = entry.substr(slash + 1);
+    if (name.empty()) continue;
+    const std::string upper = AsciiUpper(name);
+    if (CharacterCount(name) >= 9 || upper.find("DVD ") != std::string::npos ||
+        upper.find("MAGAZINE ") != std::string::npos) {
+      continue;
+    }
+    ++state.ExistingProfileCount;
+    state.ExistingProfiles.resize(static_cast<size_t>(state.ExistingProfileCount) + 1);
+    state.ExistingProfiles[static_cast<size_t>(state.ExistingProfileCount)] = name;
+  }
+}
+
+}  // namespace startgrid

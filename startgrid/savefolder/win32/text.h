@@ -1,0 +1,15 @@
+// UTF-8 <-> UTF-16 for the Win32 layer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace startgrid {
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view utf16);
+
+// The system's text for an error code (FormatMessageW), without the trailing line break.
+std::string SystemErrorText(unsigned long code);
+
+}  // namespace startgrid

@@ -1,0 +1,27 @@
+#include "savefolder/win32/win32_code_page.h"
+
+#include <windows.h>
+
+#include "savefolder/win32/text.h"
+
+namespace startgrid {
+
+std::optional<std::string> Win32CodePage::Encode(std::string_view utf8) const {
+  if (utf8.empty()) return std::string();
+  const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                             static_cast<int>(utf8.size()), nullptr, 0);
+  if (wideLength <= 0) return std::nullopt;
+  const std::wstring wide = Widen(utf8);
+  BOOL usedDefault = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &usedDefault);
+  if (length <= 0 || usedDefault) return std::nullopt;
+  std::string bytes(static_cast<size_t>(length), '\0');
+  usedDefault = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                      length, nullptr, &usedDefault);
+  if (usedDefault) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace startgrid

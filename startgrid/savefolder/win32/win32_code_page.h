@@ -1,0 +1,14 @@
+// The system's ANSI code page (CP_ACP) without best-fit mapping: unrepresentable -> nullopt.
+#pragma once
+
+#include "profile/profile_names.h"
+
+namespace startgrid {
+
+class Win32CodePage : public CodePage {
+ public:
+  Win32CodePage() = default;
+  std::optional<std::string> Encode(std::string_view utf8) const override;
+};
+
+}  // namespace startgrid

@@ -1,4 +1,4 @@
-#include "core/loader_sequence.h"
+#include "pages/core/loader_sequence.h"
 
 #include <array>
 

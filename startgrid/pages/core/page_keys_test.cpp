@@ -1,12 +1,14 @@
-#include "core/page_keys.h"
+#include "pages/core/page_keys.h"
 
 #include <gtest/gtest.h>
 
 namespace startgrid {
 namespace {
 
+using W = WindowId;
+
 struct KeyCase {
-  int32_t page;
+  WindowId page;
   uint32_t key;
   bool repeat;
   PageAction expected;
@@ -14,21 +16,21 @@ struct KeyCase {
 
 TEST(PageKeys, EnterContinuesEscQuitsExceptOnTheExtrasPage) {
   const KeyCase cases[] = {
-      {1, kKeyEnter, false, PageAction::Continue}, {1, kKeyEscape, false, PageAction::Quit},
-      {2, kKeyEnter, false, PageAction::Continue}, {2, kKeyEscape, false, PageAction::Quit},
-      {3, kKeyEnter, false, PageAction::Continue}, {3, kKeyEscape, false, PageAction::Quit},
-      {4, kKeyEnter, false, PageAction::Continue}, {4, kKeyEscape, false, PageAction::Quit},
-      {5, kKeyEnter, false, PageAction::Continue}, {5, kKeyEscape, false, PageAction::None},
+      {W::frm01, kKeyEnter, false, PageAction::Continue}, {W::frm01, kKeyEscape, false, PageAction::Quit},
+      {W::frm02, kKeyEnter, false, PageAction::Continue}, {W::frm02, kKeyEscape, false, PageAction::Quit},
+      {W::frm03, kKeyEnter, false, PageAction::Continue}, {W::frm03, kKeyEscape, false, PageAction::Quit},
+      {W::frm04, kKeyEnter, false, PageAction::Continue}, {W::frm04, kKeyEscape, false, PageAction::Quit},
+      {W::frm05, kKeyEnter, false, PageAction::Continue}, {W::frm05, kKeyEscape, false, PageAction::None},
       // other keys do nothing at page level: Space (toggles a check box), Tab, a letter
-      {5, 32, false, PageAction::None}, {1, 9, false, PageAction::None}, {4, 'A', false, PageAction::None},
+      {W::frm05, 32, false, PageAction::None}, {W::frm01, 9, false, PageAction::None}, {W::frm04, 'A', false, PageAction::None},
       // a held key runs the action once: its auto-repeats do nothing
-      {1, kKeyEnter, true, PageAction::None}, {4, kKeyEscape, true, PageAction::None},
-      {5, kKeyEnter, true, PageAction::None},
+      {W::frm01, kKeyEnter, true, PageAction::None}, {W::frm04, kKeyEscape, true, PageAction::None},
+      {W::frm05, kKeyEnter, true, PageAction::None},
       // the loader takes no keys
-      {0, kKeyEnter, false, PageAction::None}, {0, kKeyEscape, false, PageAction::None},
+      {W::frmIntro, kKeyEnter, false, PageAction::None}, {W::frmIntro, kKeyEscape, false, PageAction::None},
   };
   for (const KeyCase& c : cases)
-    EXPECT_EQ(KeyAction(c.page, c.key, c.repeat), c.expected) << "page " << c.page << " key " << c.key
+    EXPECT_EQ(KeyAction(c.page, c.key, c.repeat), c.expected) << "page " << static_cast<int>(c.page) << " key " << c.key
                                                                << " repeat " << c.repeat;
 }
 

@@ -1,0 +1,151 @@
+#include "pages/win32/app.h"
+
+#include "pages/core/page_keys.h"
+
+namespace startgrid {
+namespace {
+
+std::unique_ptr<Form> MakeForm(App& app, WindowId window) {
+  switch (window) {
+    case WindowId::frmIntro: return MakeFrmIntro(app);
+    case WindowId::frm01: return MakeFrm01(app);
+    case WindowId::frm02: return MakeFrm02(app);
+    case WindowId::frm03: return MakeFrm03(app);
+    case WindowId::frm04: return MakeFrm04(app);
+    case WindowId::frm05: return MakeFrm05(app);
+  }
+  return nullptr;
+}
+
+size_t Slot(WindowId window) { return static_cast<size_t>(window); }
+
+}  // namespace
+
+int App::Run() {
+  if (!Form::RegisterWindowClass(instance_)) return 1;
+  // The program starts by loading the loader window; its load handler runs the start-up.
+  Show(WindowId::frmIntro);
+  if (windows_.ProgramEnds() && !quitting_) return 1;  // the loader could not even be created
+  MSG msg;
+  int exitCode = 0;
+  while (true) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      exitCode = static_cast<int>(msg.wParam);
+      break;
+    }
+    if (got == -1) break;
+    if (!PreviewKey(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    unloaded_.clear();  // no handler of an unloaded window runs any more at this level
+  }
+  unloaded_.clear();
+  return exitCode;
+}
+
+Form* App::Show(WindowId window) {
+  const size_t slot = Slot(window);
+  if (!forms_[slot]) {
+    forms_[slot] = MakeForm(*this, window);
+    if (!forms_[slot]) return nullptr;
+    windows_.Load(window);
+  }
+  Form* form = forms_[slot].get();
+  if (!form->Show()) {
+    // Creation failed, or the load handler unloaded the window again.
+    if (forms_[slot] && !forms_[slot]->hwnd()) FormDestroyed(window);
+    return nullptr;
+  }
+  return form;
+}
+
+void App::Unload(WindowId window) {
+  Form* form = forms_[Slot(window)].get();
+  if (!form) return;
+  if (form->hwnd()) DestroyWindow(form->hwnd());  // WM_NCDESTROY calls FormDestroyed
+  else FormDestroyed(window);
+}
+
+void App::FormDestroyed(WindowId window) {
+  const size_t slot = Slot(window);
+  if (forms_[slot]) unloaded_.push_back(std::move(forms_[slot]));
+  windows_.Unload(window);
+  if (windows_.ProgramEnds() && !quitting_) {
+    quitting_ = true;
+    PostQuitMessage(0);
+  }
+}
+
+void App::HandOver(WindowId current) {
+  const std::optional<WindowId> next = NextWindow(current);
+  for (HandOverOp op : kHandOverSteps) {
+    switch (op) {
+      case HandOverOp::ShowNext:
+        if (next) Show(*next);
+        break;
+      case HandOverOp::UnloadCurrent: Unload(current); break;
+      case HandOverOp::DoEvents: DoEvents(); break;
+    }
+  }
+}
+
+void App::DoEvents() {
+  ++depth_;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the main loop
+      break;
+    }
+    if (!PreviewKey(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  --depth_;
+}
+
+Form* App::PageOf(HWND hwnd) const {
+  for (const auto& form : forms_) {
+    if (form && form->hwnd() && (form->hwnd() == hwnd || IsChild(form->hwnd(), hwnd))) return form.get();
+  }
+  return nullptr;
+}
+
+bool App::PreviewKey(MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  Form* page = PageOf(msg.hwnd);
+  if (!page || page->id() == WindowId::frmIntro) return false;
+  const auto key = static_cast<uint32_t>(msg.wParam);
+  if (key == VK_TAB) {
+    // Tab moves the focus through the page's tab stops in creation order.
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(page->hwnd(), GetFocus(), back ? TRUE : FALSE)) SetFocus(next);
+    return true;
+  }
+  if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  // Bit 30: the key was down already (auto-repeat). One press runs the action once.
+  const bool autoRepeat = (msg.lParam & (1L << 30)) != 0;
+  const PageAction action = KeyAction(page->id(), key, autoRepeat);
+  const HWND target = msg.hwnd;
+  if (action != PageAction::None) page->RunKeyAction(action);
+  // The key still reaches the focused control, as a key-down only: without TranslateMessage no
+  // WM_CHAR follows, so a single-line edit control does not beep at Enter or Esc.
+  if (IsWindow(target)) DispatchMessageW(&msg);
+  return true;
+}
+
+std::span<const uint8_t> App::ResourceBytes(const wchar_t* name) const {
+  HRSRC info = FindResourceW(instance_, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
+  if (!info) return {};
+  HGLOBAL loaded = LoadResource(instance_, info);
+  if (!loaded) return {};
+  const void* data = LockResource(loaded);
+  const DWORD size = SizeofResource(instance_, info);
+  if (!data || size == 0) return {};
+  return {static_cast<const uint8_t*>(data), size};
+}
+
+}  // namespace startgrid

@@ -1,0 +1,75 @@
+// The program: the shared state, the wizard's windows (at most one of each), the hand-over from one
+// window to the next, the message loop with the pages' key preview, and the program's resources.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/mod_main.h"
+#include "pages/core/wizard_windows.h"
+#include "pages/win32/form.h"
+
+namespace startgrid {
+
+// Control identifiers shared by the pages.
+inline constexpr int kIdImage1 = 101;  // Continue
+inline constexpr int kIdImage2 = 102;  // Quit
+inline constexpr int kIdText1 = 201;
+inline constexpr int kIdList = 301;
+inline constexpr int kIdCheck1 = 401;  // Check1 .. Check4 = 401 .. 404
+
+class App {
+ public:
+  explicit App(HINSTANCE instance) : instance_(instance) {}
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  HINSTANCE instance() const { return instance_; }
+  ModMain& state() { return state_; }
+
+  // Starts with the loader and runs until no window is left; the process exit code.
+  int Run();
+
+  // Shows a window: creates it and runs its load handler when it is not loaded yet.
+  Form* Show(WindowId window);
+  // Unloads a window (destroys it); its object is freed once the handler that unloaded it is done.
+  void Unload(WindowId window);
+  // Leaves `current`: show the next window, unload current, let pending events run.
+  void HandOver(WindowId current);
+  // One pass of the pending window events, with the pages' key preview.
+  void DoEvents();
+
+  // From a form's WM_NCDESTROY.
+  void FormDestroyed(WindowId window);
+
+  // The bytes of an RCDATA resource (empty when missing); valid for the life of the program.
+  std::span<const uint8_t> ResourceBytes(const wchar_t* name) const;
+
+ private:
+  // Key preview: a page sees Enter, Esc and Tab before the focused control. true: handled here.
+  bool PreviewKey(MSG& msg);
+  Form* PageOf(HWND hwnd) const;
+
+  HINSTANCE instance_;
+  ModMain state_;
+  WizardWindows windows_;
+  std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;
+  std::vector<std::unique_ptr<Form>> unloaded_;
+  int depth_ = 0;  // nesting of DoEvents inside handlers
+  bool quitting_ = false;
+};
+
+// Factories of the six windows (one .cpp each).
+std::unique_ptr<Form> MakeFrmIntro(App& app);
+std::unique_ptr<Form> MakeFrm01(App& app);
+std::unique_ptr<Form> MakeFrm02(App& app);
+std::unique_ptr<Form> MakeFrm03(App& app);
+std::unique_ptr<Form> MakeFrm04(App& app);
+std::unique_ptr<Form> MakeFrm05(App& app);
+
+}  // namespace startgrid

@@ -1,0 +1,112 @@
+#include "pages/win32/form.h"
+
+#include "controls/win32/gdi.h"
+#include "pages/win32/app.h"
+
+namespace startgrid {
+namespace {
+constexpr const wchar_t* kFormClass = L"StartgridForm";
+}
+
+Form::~Form() {
+  if (hwnd_ && IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+bool Form::RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Form::WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = nullptr;  // every form paints its whole client area
+  wc.lpszClassName = kFormClass;
+  return RegisterClassExW(&wc) != 0;
+}
+
+bool Form::Show() {
+  if (!hwnd_) {
+    const FrameStyle f = Frame();
+    RECT r{0, 0, f.clientWidth, f.clientHeight};
+    AdjustWindowRectEx(&r, f.style, FALSE, f.exStyle);
+    const HWND created = CreateWindowExW(f.exStyle, kFormClass, f.caption, f.style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         r.right - r.left, r.bottom - r.top, nullptr, nullptr, app_.instance(), this);
+    if (!created) return false;
+    Load();
+    if (!hwnd_ || !IsWindow(hwnd_)) return false;  // the load handler unloaded the window
+  }
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  UpdateWindow(hwnd_);
+  if (HWND first = FirstFocus()) SetFocus(first);
+  else SetFocus(hwnd_);
+  return true;
+}
+
+void Form::CentreWindow() {
+  RECT r;
+  if (!GetWindowRect(hwnd_, &r)) return;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const {
+  return MessageBoxW(hwnd_, text, title, flags);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Form* self;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  try {
+    if (msg == WM_NCDESTROY) {
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      const LRESULT result = DefWindowProcW(hwnd, msg, wParam, lParam);
+      self->hwnd_ = nullptr;
+      self->app_.FormDestroyed(self->id_);
+      return result;
+    }
+    return self->OnMessage(msg, wParam, lParam);
+  } catch (...) {
+    // No exception leaves a window procedure; the message gets the default handling.
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: return CreateControls() ? 0 : -1;
+    case WM_ERASEBKGND: return 1;  // WM_PAINT covers everything: no flicker
+    case WM_PAINT: OnPaint(); return 0;
+    default: return Default(msg, wParam, lParam);
+  }
+}
+
+void Form::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  {
+    MemoryDC buffer(dc, client.right, client.bottom);
+    FillRect(buffer.dc(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    Paint(buffer.dc(), client);
+    buffer.CopyTo(dc);
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+}  // namespace startgrid

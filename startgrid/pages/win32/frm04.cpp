@@ -1,0 +1,62 @@
+// frm04: the money page. Continue checks the amount and writes the new profile through the engine;
+// only a written profile leads on to the extras page.
+#include <windows.h>
+
+#include "pages/win32/app.h"
+#include "pages/win32/page.h"
+#include "profile/profile_writer.h"
+#include "savefolder/win32/text.h"
+#include "savefolder/win32/win32_code_page.h"
+#include "savefolder/win32/win32_profile_store.h"
+
+namespace startgrid {
+namespace {
+
+class Frm04 final : public Page {
+ public:
+  explicit Frm04(App& app) : Page(app, WindowId::frm04, {L"BG4"}) {}
+
+ private:
+  bool CreatePageControls() override {
+    Text1_ = CreateTextBox(367, 50, 189, 33, 18, /*rightAligned=*/true, L"400");
+    labels_ = {
+        {L"Bank:", 301, 55, 0, 0, L"Arial", 14.25, true, true, kWhite},
+        {L"Get more money", 304, 189, 0, 0, L"Arial", 12, true, true, kLightYellow},
+        {L"You can start with more money!  Change the amount in the 'Bank' field above. (Don't add money to get "
+         L"the max fun factor). The original amount was 400 for the first 2 races (done from me, to get the "
+         L"possibility to buy any car)",
+         276, 236, 261, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
+    };
+    return Text1_ != nullptr;
+  }
+
+  HWND FirstFocus() const override { return Text1_; }
+
+  void Continue() override {
+    Win32ProfileStore store;
+    const CreateResult result = CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, Win32CodePage(),
+                                              app_.ResourceBytes(L"SG"));
+    switch (result.status) {
+      case CreateResult::Status::Written: app_.HandOver(id()); return;
+      case CreateResult::Status::MoneyRefused:
+        Message(result.message, result.title, MB_OK);  // no icon
+        SetFocus(Text1_);
+        app_.DoEvents();
+        return;
+      case CreateResult::Status::AlreadyExists:
+      case CreateResult::Status::WriteFailed:
+        // Nothing was written, nothing is claimed: the page stays.
+        Message(result.message, result.title, MB_OK | MB_ICONEXCLAMATION);
+        SetFocus(Text1_);
+        return;
+    }
+  }
+
+  HWND Text1_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Form> MakeFrm04(App& app) { return std::make_unique<Frm04>(app); }
+
+}  // namespace startgrid

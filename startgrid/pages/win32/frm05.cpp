@@ -1,0 +1,107 @@
+// frm05: the extras page. Four picture check boxes apply the unlock packs to the new profile, once
+// each; the finishing button (or Enter) says goodbye and ends the program.
+#include <windows.h>
+
+#include <array>
+
+#include "controls/win32/graphic_check.h"
+#include "packs/unlock_packs.h"
+#include "pages/win32/app.h"
+#include "pages/win32/page.h"
+#include "savefolder/win32/win32_profile_store.h"
+
+namespace startgrid {
+namespace {
+
+constexpr COLORREF kLightBlue = RGB(192, 192, 255);
+
+struct CheckPlace {
+  int pack;
+  int x, y;
+  const wchar_t* picture;
+};
+// Created in the tab order Check1, Check4, Check3, Check2.
+constexpr std::array<CheckPlace, 4> kChecks = {{
+    {1, 22, 44, L"CHECK1"},
+    {4, 20, 312, L"CHECK4"},
+    {3, 20, 223, L"CHECK3"},
+    {2, 22, 130, L"CHECK2"},
+}};
+
+class Frm05 final : public Page {
+ public:
+  explicit Frm05(App& app) : Page(app, WindowId::frm05, {L"BG5", /*quitButton=*/false}) {}
+
+ private:
+  bool CreatePageControls() override {
+    for (const CheckPlace& c : kChecks) {
+      Check_[c.pack - 1] = CreateGraphicCheck(hwnd(), kIdCheck1 + c.pack - 1, c.x, c.y, 104, 58, c.picture);
+      if (!Check_[c.pack - 1]) return false;
+    }
+    labels_ = {
+        {L"Your new profile was created succesfully! If you wish to unlock parts for all levels (body parts incl. "
+         L"widebody kit, graphics, performance or specialties) - unlock this by clicking the buttons! You get "
+         L"automatically all unique parts too! Have\u00A0fun\u00A0and see you later ;o)",
+         378, 135, 197, 220, L"Arial", 12, true, true, kWhite, TextLabel::Left, true},
+        {L"BODY PARTS", 30, 104, 0, 0, L"Arial", 9.75, true, false, kLightYellow},
+        {L"Congratulations!", 374, 97, 0, 0, L"Arial", 18, true, true, kWhite},
+        {L"PERFORMANCE", 24, 192, 100, 0, L"Arial", 9.75, true, false, kLightYellow, TextLabel::Centre},
+        {L"GRAPHICS", 35, 284, 0, 0, L"Arial", 9.75, true, false, kLightYellow},
+        {L"SPECIALTIES", 28, 373, 0, 0, L"Arial", 9.75, true, false, kLightYellow},
+        {L"Unlock:", 24, 19, 0, 0, L"Arial", 12, true, true, kWhite},
+        {L"Startgrid 1.2 - drive safely", 378, 370, 0, 0, L"Arial", 9.75, true, true, kWhite},
+        // Label2: help note; Label3: contact line.
+        {L"Click a box to unlock a pack; each pack works once.", 13, 417, 0, 0, L"Arial", 9, false, false, kWhite},
+        {L"No support address", 12, 433, 0, 0, L"Arial", 11.25, true, false, kLightBlue},
+    };
+    return true;
+  }
+
+  HWND FirstFocus() const override { return Check_[0]; }
+
+  LRESULT OnCommand(int id, int code, HWND control) override {
+    if (code == BN_CLICKED && id >= kIdCheck1 && id < kIdCheck1 + 4) {
+      ApplyPack(id - kIdCheck1 + 1, control);
+      return 0;
+    }
+    return Page::OnCommand(id, code, control);
+  }
+
+  // The check box's click: the box has turned to pressed already.
+  void ApplyPack(int pack, HWND box) {
+    ModMain& state = app_.state();
+    if (state.UnlockPacks[static_cast<size_t>(pack - 1)].RecordCount == 0) return;  // the box just toggles
+    EnableWindow(hwnd(), FALSE);  // no clicks or keys while the file is open
+    const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    Win32ProfileStore store;
+    const ApplyResult result = ApplyUnlockPack(state, pack, store);
+    if (result.ok) {
+      EnableWindow(box, FALSE);  // applied: stays pressed, cannot be clicked again
+    } else {
+      SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);  // not applied: the box stays usable
+    }
+    EnableWindow(hwnd(), TRUE);
+    SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
+    if (!result.ok) Message(result.message, result.title, MB_OK | MB_ICONEXCLAMATION);
+    // A disabled box loses the focus; keep it on the page so Enter still finishes.
+    HWND focus = GetFocus();
+    if (!focus || !IsWindowEnabled(focus)) {
+      HWND next = GetNextDlgTabItem(hwnd(), box, FALSE);
+      SetFocus(next && next != box && IsWindowEnabled(next) ? next : hwnd());
+    }
+  }
+
+  void Continue() override {
+    ShowMessage(L"Have fun and a nice day (or night)!", L"Good luck", MB_OK | MB_ICONINFORMATION);
+    app_.Unload(id());  // the last window: the program ends
+    app_.DoEvents();
+  }
+
+  std::array<HWND, 4> Check_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Form> MakeFrm05(App& app) { return std::make_unique<Frm05>(app); }
+
+}  // namespace startgrid

@@ -1,0 +1,68 @@
+// What the five wizard pages share: the frame (caption "Startgrid", 600 x 460 client), the background
+// picture, labels drawn on the page surface, the Continue (Image1) and Quit (Image2) picture buttons,
+// Enter and Esc as their shortcuts, text boxes in the pages' look, and ConfirmQuit.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/win32/gdi.h"
+#include "controls/win32/label.h"
+#include "pages/win32/form.h"
+
+namespace startgrid {
+
+inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+inline constexpr COLORREF kLightYellow = RGB(255, 255, 192);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+class Page : public Form {
+ public:
+  void RunKeyAction(PageAction action) override;
+
+ protected:
+  struct Look {
+    const wchar_t* background;  // RCDATA picture covering the client area from the top left
+    bool quitButton = true;     // Image2 (all pages but the last)
+    bool sizable = false;       // the name page: sizable border with minimise and maximise buttons
+  };
+  Page(App& app, WindowId id, Look look) : Form(app, id), look_(look) {}
+
+  // The page's Continue action (Image1 or Enter).
+  virtual void Continue() = 0;
+  // Image2 or Esc: "Do you really want to close this program?"; Yes unloads the page.
+  void ConfirmQuit();
+
+  // The page's own controls (after the common ones).
+  virtual bool CreatePageControls() { return true; }
+  // Load handler: CentreWindow, then the page's own load steps.
+  void Load() override;
+  virtual void LoadPage() {}
+
+  // A single-line text box: black background, white text in the given font, no border.
+  HWND CreateTextBox(int x, int y, int width, int height, double points, bool rightAligned,
+                     const wchar_t* initialText);
+  std::wstring WindowText(HWND control) const;
+
+  // A message box owned by this page; texts are UTF-8 from the engine.
+  int Message(std::string_view text, std::string_view title, UINT flags) const;
+
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  virtual LRESULT OnCommand(int id, int code, HWND control);
+
+  std::vector<TextLabel> labels_;  // drawn over the background
+
+ private:
+  FrameStyle Frame() const override;
+  bool CreateControls() override;
+  void Paint(HDC dc, const RECT& client) override;
+
+  Look look_;
+  GdiObject<HBITMAP> background_;
+  GdiObject<HFONT> textFont_;
+};
+
+}  // namespace startgrid

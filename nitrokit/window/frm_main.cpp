@@ -1,0 +1,226 @@
+#include "window/frm_main.h"
+
+#include <exception>
+#include <string>
+
+#include "window/slider.h"
+
+namespace nitrokit {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"NitrokitMain";
+constexpr wchar_t kCaption[] = L"Nitrokit";
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerInterval = 50;  // ms
+constexpr int kTwipsPerPixel = 15;
+constexpr int kClientWidthTwips = 4275;
+constexpr int kClientHeightTwips = 3675;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
+
+int Px(int twips) {
+  return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
+std::wstring Widen(const std::string& text) {
+  return std::wstring(text.begin(), text.end());  // the label texts are ASCII
+}
+
+// A label of the window: text and its place in twips. Auto-sizing labels take the size of their text.
+struct LabelSpec {
+  const wchar_t* text;
+  int left, top, width, height;
+  bool autoSize;
+};
+
+constexpr LabelSpec kLabels[] = {
+    {L"Insert - Infinite N2O Refill", 120, 195, 1755, 195, true},                                   // Label3
+    {L"Delete - Short N2O Refill", 120, 420, 1740, 195, true},                                      // Label4
+    {L"End - Jump", 120, 630, 795, 195, true},                                                      // Label2
+    {L"Page Up - Move one unit forward (to get past red barriers)", 120, 870, 4065, 195, true},     // Label5
+    {L"Page Down - Super Brakes", 120, 1095, 1935, 195, true},                                      // Label6
+    {L"Y - 2X Boost", 120, 1320, 885, 195, true},                                                   // Label1
+    {L"U - Enable 'No Blown Engines'", 120, 1560, 2160, 195, true},                                 // Label7
+    {L"O - Lots of money", 120, 2040, 1245, 195, true},                                             // Label12
+    {L"L - Toggle Camera Lock", 120, 2280, 1710, 195, true},                                        // Label13
+    {L"Shift + # - Remember position in world", 120, 2640, 2775, 255, false},                       // Label10
+    {L"Control + # - Warp to position in world", 120, 2880, 2775, 255, false},                      // Label11
+};
+
+}  // namespace
+
+bool FrmMain::Create(HINSTANCE instance, int showCommand) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &FrmMain::WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                             ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                               LR_DEFAULTCOLOR));
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClassName;
+  if (!::RegisterClassExW(&wc)) return false;
+
+  RECT frame{0, 0, Px(kClientWidthTwips), Px(kClientHeightTwips)};
+  ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  window_ = ::CreateWindowExW(0, kClassName, kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+  if (!window_) return false;
+  ::ShowWindow(window_, showCommand);
+  ::UpdateWindow(window_);
+  return true;
+}
+
+LRESULT CALLBACK FrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  FrmMain* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<FrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<FrmMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  }
+  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (const std::exception&) {
+    // Nothing escapes the window procedure; the message is left to the system.
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate() ? 0 : -1;
+    case WM_TIMER:
+      if (wParam == kTimerId) OnTimer();
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == hscroll1_) OnHScroll(wParam);
+      return 0;
+    case WM_SETFOCUS:
+      // The slider is the only control that takes the keyboard focus.
+      if (hscroll1_) ::SetFocus(hscroll1_);
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DESTROY:
+      ::KillTimer(window_, kTimerId);
+      ::PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+      return ::DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+HWND FrmMain::CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style,
+                          bool autoSize) {
+  HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, Px(left), Px(top),
+                                 Px(width), Px(height), window_, nullptr, nullptr, nullptr);
+  if (!label) return nullptr;
+  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (autoSize) AutoSize(label, Px(left), Px(top));
+  return label;
+}
+
+// Sizes a label to its text in the window's font, as an auto-sizing label does.
+void FrmMain::AutoSize(HWND label, int left, int top) {
+  wchar_t text[128];
+  const int length = ::GetWindowTextW(label, text, 128);
+  HDC dc = ::GetDC(label);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, font_);
+  SIZE size{};
+  TEXTMETRICW metrics{};
+  ::GetTextExtentPoint32W(dc, text, length, &size);
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(label, dc);
+  ::SetWindowPos(label, nullptr, left, top, size.cx, metrics.tmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool FrmMain::OnCreate() {
+  font_ = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+
+  // Label14: the version note, boxed and centred over two lines.
+  CreateLabel(L"Works for Retail 1.0 and Patch 1.1 Only!", 2400, 120, 1695, 495, SS_CENTER | WS_BORDER, false);
+  for (const LabelSpec& spec : kLabels) {
+    CreateLabel(spec.text, spec.left, spec.top, spec.width, spec.height, SS_LEFT, spec.autoSize);
+  }
+  label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), 120, 1800, 1275, 195, SS_LEFT, true);
+
+  hscroll1_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, Px(1560),
+                                Px(1850), Px(1335), Px(135), window_, nullptr, nullptr, nullptr);
+  if (!hscroll1_) return false;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
+  info.nMin = SliderMin;
+  info.nMax = SliderMax;
+  info.nPage = 0;
+  info.nPos = SliderInitialValue;
+  ::SetScrollInfo(hscroll1_, SB_CTL, &info, TRUE);
+  sliderValue_ = SliderInitialValue;
+
+  clipboard_ = std::make_unique<Win32Clipboard>(window_);
+  poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_);
+  OnLoad();
+  ::SetFocus(hscroll1_);
+  // The poll runs from the moment the window exists; it needs no game at start.
+  ::SetTimer(window_, kTimerId, kTimerInterval, nullptr);
+  return true;
+}
+
+void FrmMain::OnLoad() {
+  // Only the speed is set; Label9 keeps its design text until the slider first moves.
+  poll_->InstantSpeed = 105.0f;
+}
+
+void FrmMain::OnTimer() {
+  poll_->Tick();
+}
+
+void FrmMain::OnHScroll(WPARAM wParam) {
+  const auto code = static_cast<ScrollCode>(LOWORD(wParam));
+  int thumb = sliderValue_;
+  if (code == ScrollCode::ThumbTrack || code == ScrollCode::ThumbPosition) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    if (::GetScrollInfo(hscroll1_, SB_CTL, &info)) thumb = info.nTrackPos;
+  }
+  if (LOWORD(wParam) > SB_ENDSCROLL) return;
+  const SliderStep step = ScrollSlider(sliderValue_, code, thumb);
+  if (step.value != sliderValue_) {
+    sliderValue_ = step.value;
+    ::SetScrollPos(hscroll1_, SB_CTL, sliderValue_, TRUE);
+  }
+  if (step.event != SliderEvent::None) OnSliderEvent(sliderValue_);
+}
+
+// Change and Scroll of HScroll1 run the same steps.
+void FrmMain::OnSliderEvent(int value) {
+  poll_->InstantSpeed = static_cast<float>(static_cast<std::int16_t>(value));
+  RECT before{};
+  ::GetWindowRect(label9_, &before);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&before), 2);
+  ::SetWindowTextW(label9_, Widen(InstantSpeedLabel(value)).c_str());
+  AutoSize(label9_, Px(120), Px(1800));
+  ::InvalidateRect(window_, &before, TRUE);  // a shorter text leaves no trace of the longer one
+}
+
+}  // namespace nitrokit

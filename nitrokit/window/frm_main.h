@@ -1,0 +1,55 @@
+// `frmMain`: the trainer's window. Lists the hotkeys, holds the slider `HScroll1` and runs the
+// 50 ms timer `SetTimer` that drives the hotkey poll.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "hotkeys/hotkey_poll.h"
+#include "hotkeys/win32_input.h"
+#include "process/memory.h"
+#include "process/win32_game_system.h"
+
+namespace nitrokit {
+
+class FrmMain {
+ public:
+  FrmMain() = default;
+  FrmMain(const FrmMain&) = delete;
+  FrmMain& operator=(const FrmMain&) = delete;
+
+  // Registers the class and creates the window; false when the system refused.
+  bool Create(HINSTANCE instance, int showCommand);
+  HWND Handle() const { return window_; }
+
+  // Position memory, called from the hotkey poll (slot 0 to 10).
+  void savepos(std::int16_t slot) { poll_->savepos(slot); }
+  void loadpos(std::int16_t slot) { poll_->loadpos(slot); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  bool OnCreate();
+  void OnLoad();
+  void OnTimer();
+  void OnHScroll(WPARAM wParam);
+  void OnSliderEvent(int value);
+  HWND CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize);
+  void AutoSize(HWND label, int left, int top);
+
+  HWND window_ = nullptr;
+  HWND hscroll1_ = nullptr;
+  HWND label9_ = nullptr;
+  HFONT font_ = nullptr;  // the stock dialog font: not ours to delete
+  int sliderValue_ = 0;
+
+  Win32GameSystem system_;
+  Memory memory_{system_};
+  Win32KeyState keys_;
+  std::unique_ptr<Win32Clipboard> clipboard_;
+  std::unique_ptr<HotkeyPoll> poll_;
+};
+
+}  // namespace nitrokit

@@ -295,17 +295,26 @@ def panel(img, box, radius=10, factor=0.22, border=None):
     return img
 
 
-def heading(img, xy, text, size=30, colour=(255, 255, 255), glow=ORANGE, step=None):
+def heading(img, xy, text, size=30, colour=(255, 255, 255), glow=ORANGE):
     f = font("bolditalic", size)
     img = glow_text(img, xy, text, f, colour, glow, radius=7, strength=1.3)
     x, y = xy
     bbox = ImageDraw.Draw(img).textbbox(xy, text, font=f)
     y2 = bbox[3] + 6
-    img = neon_line(img, (x, y2), (bbox[2] + 40, y2), glow, width=2, glow=4, strength=1.0)
-    if step:
-        sf = font("bold", 11)
-        img = glow_text(img, (bbox[2] + 48, y2 - 6), step, sf, (200, 200, 210), None, shadow=False)
-    return img
+    return neon_line(img, (x, y2), (min(img.size[0] - 12, bbox[2] + 40), y2), glow, width=2, glow=4, strength=1.0)
+
+
+def steps(img, current):
+    """Five small bars at the top right: the wizard's progress."""
+    m_done = Image.new("L", img.size, 0)
+    m_todo = Image.new("L", img.size, 0)
+    for k in range(5):
+        x = img.size[0] - 24 - (4 - k) * 22
+        box = (x - 16, 10, x, 14)
+        ImageDraw.Draw(m_done if k < current else m_todo).rounded_rectangle(box, radius=2, fill=255)
+    img = light(img, m_done.filter(ImageFilter.GaussianBlur(3)), ORANGE, 1.2)
+    img = light(img, m_done, (255, 190, 110), 1.0)
+    return light(img, m_todo, (70, 70, 84), 1.0)
 
 
 def field_frame(img, box):
@@ -320,7 +329,8 @@ def field_frame(img, box):
 def make_bg1():
     size = (600, 450)
     img = page_base(size, 101)
-    img = heading(img, (49, 20), "Create a new profile", step="STEP 1 / 5")
+    img = heading(img, (49, 20), "Create a new profile")
+    img = steps(img, 1)
     img = panel(img, (38, 70, 566, 172), factor=0.2, border=(120, 120, 150))
     img = panel(img, (130, 184, 450, 224), factor=0.2)
     img = field_frame(img, (249, 193, 437, 215))
@@ -331,7 +341,8 @@ def make_bg1():
 def make_bg2():
     size = (600, 460)
     img = page_base(size, 202)
-    img = heading(img, (35, 60), "Before you choose", step="STEP 2 / 5")
+    img = heading(img, (35, 60), "Before you choose")
+    img = steps(img, 2)
     img = panel(img, (24, 135, 576, 350), factor=0.2, border=(120, 120, 150))
     # warning triangle at the right of the heading
     m = Image.new("L", size, 0)
@@ -346,21 +357,24 @@ def make_bg2():
 def make_bg3():
     size = (600, 460)
     img = page_base(size, 303)
-    img = heading(img, (27, 8), "Choose your starting car", size=28, step="STEP 3 / 5")
+    img = heading(img, (27, 8), "Choose your starting car", size=28)
+    img = steps(img, 3)
     # frame around the car list (27,58 545x100)
     img.paste((0, 0, 0), (27, 58, 572, 158))
     img = neon_rect(img, (23, 54, 575, 161), ORANGE, radius=5, width=1, glow=4, strength=1.0)
     # a lit garage floor below the list
     w, h = size
-    floor = radial(size, (300, 300), 260, inner=90, outer=0, squash=0.35)
-    img = light(img, floor, (90, 110, 160), 0.6)
-    return img
+    floor = radial(size, (300, 385), 260, inner=110, outer=0, squash=0.22)
+    img = light(img, floor, (90, 110, 160), 0.7)
+    img = shade(img, radial(size, (300, 230), 300, inner=150, outer=0, squash=0.3), 0.5)
+    return neon_car(img, CARS[16], 300, 378, 2.7, CYAN)
 
 
 def make_bg4():
     size = (600, 460)
     img = page_base(size, 404)
-    img = heading(img, (24, 12), "Starting money", step="STEP 4 / 5")
+    img = heading(img, (24, 12), "Starting money")
+    img = steps(img, 4)
     img = panel(img, (290, 40, 572, 94), factor=0.2)
     img = field_frame(img, (367, 50, 556, 83))
     img = panel(img, (264, 178, 572, 404), factor=0.2, border=(120, 120, 150))
@@ -373,7 +387,8 @@ def make_bg4():
 def make_bg5():
     size = (600, 460)
     img = page_base(size, 505)
-    img = heading(img, (374, 26), "Unlock extras", size=28, step=None)
+    img = heading(img, (374, 26), "Unlock extras", size=28)
+    img = steps(img, 5)
     img = panel(img, (10, 10, 136, 398), factor=0.2, border=(120, 120, 150))
     img = panel(img, (364, 88, 586, 398), factor=0.2, border=(120, 120, 150))
     img = shade(img, rounded_mask(size, (0, 412, 300, 460), 0), 0.2)
@@ -416,7 +431,23 @@ def make_title():
     # corners where the credits stand
     img = shade(img, rounded_mask(size, (230, -20, 420, 40), 12, blur=10), 0.4)
     img = shade(img, rounded_mask(size, (-20, 255, 240, 320), 12, blur=10), 0.4)
-    img = neon_line(img, (9, 86), (220, 86), ORANGE, width=1, glow=3, strength=0.8)
+    # the start lights: a gantry over the road with five red lamps
+    m = Image.new("L", size, 0)
+    d = ImageDraw.Draw(m)
+    d.rectangle([176, 104, 344, 118], outline=255, width=1)
+    d.line([(182, 118), (170, 200)], fill=160, width=2)
+    d.line([(338, 118), (350, 200)], fill=160, width=2)
+    img = shade(img, rounded_mask(size, (176, 104, 345, 119), 2), 0.1)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(2)), (120, 130, 160), 0.8)
+    img = light(img, m, (150, 160, 190), 0.7)
+    lamps = Image.new("L", size, 0)
+    dl = ImageDraw.Draw(lamps)
+    for k in range(5):
+        cx = 196 + k * 32
+        dl.ellipse([cx - 5, 106, cx + 5, 116], fill=255)
+    img = light(img, lamps.filter(ImageFilter.GaussianBlur(8)), (255, 30, 20), 2.0)
+    img = light(img, lamps.filter(ImageFilter.GaussianBlur(2)), (255, 40, 30), 1.2)
+    img = light(img, lamps, (255, 150, 130), 1.0)
     return img
 
 
@@ -533,17 +564,28 @@ def check_picture(kind, size):
     # a soft spot light behind the icon
     img = light(img, radial((W, H), (W / 2, H / 2), W * 0.4, inner=70, outer=0, squash=0.7), (90, 90, 100), 1.0)
     d = ImageDraw.Draw(img)
-    if kind == 1:       # body parts: a car's rear with a big spoiler
-        body = [(16, 150), (20, 120), (60, 100), (120, 76), (230, 72), (300, 96), (380, 110), (388, 150)]
-        d.polygon([(x, y + 10) for x, y in body], fill=(210, 60, 40))
-        d.polygon([(120, 86), (150, 60), (215, 58), (250, 86)], fill=(40, 50, 70))
-        d.rectangle([20, 42, 110, 54], fill=(235, 235, 235))
-        d.rectangle([40, 54, 50, 112], fill=(200, 200, 200))
-        d.rectangle([80, 54, 90, 104], fill=(200, 200, 200))
-        for cx in (90, 320):
-            d.ellipse([cx - 34, 128, cx + 34, 196], fill=(20, 20, 22))
-            d.ellipse([cx - 20, 142, cx + 20, 182], fill=(190, 190, 196))
-        d.rectangle([130, 150, 280, 164], fill=(30, 30, 34))
+    if kind == 1:       # body parts: a wide-body coupe with a big rear wing, skirts and splitter
+        outline = chaikin([(30, 172), (22, 142), (34, 120), (120, 112), (178, 80), (248, 78), (300, 110),
+                           (372, 120), (390, 138), (386, 172)], 3)
+        mask = Image.new("L", (W, H), 0)
+        ImageDraw.Draw(mask).polygon(outline, fill=255)
+        paint = vgradient((W, H), [(0, (255, 140, 90)), (0.45, (225, 60, 30)), (0.8, (120, 20, 10)), (1, (90, 15, 8))])
+        img.paste(paint, mask=mask)
+        d = ImageDraw.Draw(img)
+        d.polygon(chaikin([(140, 110), (184, 88), (244, 86), (286, 110)], 2), fill=(40, 52, 72))
+        d.line([(215, 86), (212, 110)], fill=(225, 60, 30), width=5)
+        d.rectangle([100, 166, 300, 178], fill=(24, 24, 28))
+        d.polygon([(352, 170), (398, 170), (398, 178), (350, 178)], fill=(24, 24, 28))
+        d.line([(52, 86), (56, 118)], fill=(30, 30, 34), width=8)
+        d.line([(92, 86), (94, 114)], fill=(30, 30, 34), width=8)
+        d.polygon([(8, 72), (124, 80), (124, 90), (10, 88)], fill=(235, 235, 240))
+        d.polygon([(8, 66), (18, 66), (18, 96), (8, 96)], fill=(30, 30, 34))
+        d.polygon([(372, 124), (390, 134), (388, 140), (368, 132)], fill=(250, 250, 230))
+        d.rectangle([22, 124, 36, 134], fill=(255, 40, 30))
+        for cx in (98, 318):
+            d.ellipse([cx - 40, 124, cx + 40, 204], fill=(14, 14, 16))
+            d.ellipse([cx - 32, 132, cx + 32, 196], fill=(20, 20, 22))
+            rim(d, cx, 164, 24, "spoke5", (210, 212, 218))
     elif kind == 2:     # performance: a turbo gauge
         cx, cy, r = W // 2, H // 2 + 10, 90
         d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(20, 20, 24), outline=(200, 200, 210), width=8)
@@ -605,52 +647,49 @@ def spec(*bases, **kw):
     return s
 
 
-HATCH = dict(L=112, r=10.5, xr=0.17, xf=0.82, rear="hatch", tail=26, belt_r=27, belt_f=25, roof=38,
-             c_x=0.035, rr_x=0.09, rf_x=0.53, a_x=0.70, hood_x=0.95, nose=21, cut=(0.07, 0.12), b_x=0.44, doors=2)
+HATCH = dict(L=108, r=10.5, xr=0.17, xf=0.82, rear="hatch", tail=25, belt_r=26.5, belt_f=25, roof=38,
+             c_x=0.06, rr_x=0.17, rf_x=0.52, a_x=0.70, hood_x=0.95, nose=21, cut=(0.10, 0.20), b_x=0.44, doors=2)
 SEDAN = dict()
-COUPE = dict(L=130, r=11, rear="fast", tail=22.5, belt_r=24.5, belt_f=23, roof=32.5, nose=18, c_x=0.1,
-             rr_x=0.40, rf_x=0.58, a_x=0.72, hood_x=0.96, cut=(0.16, 0.40), b_x=None, doors=2, skirt=True)
+COUPE = dict(L=130, r=11, rear="fast", tail=22.5, belt_r=23.5, belt_f=22.5, roof=33, nose=18, c_x=0.2,
+             rr_x=0.44, rf_x=0.58, a_x=0.73, hood_x=0.96, cut=None, b_x=None, doors=2, skirt=True)
 SUV = dict(L=132, r=13.5, xr=0.19, xf=0.80, clear=10, bump=11, rear="hatch", tail=36, belt_r=38, belt_f=37,
            roof=53, nose=33, c_x=0.015, rr_x=0.04, rf_x=0.60, a_x=0.71, hood_x=0.96, cut=(0.04, 0.05),
            b_x=0.47, doors=4, smooth=2, pillar_dark=False, chrome=True)
 
 CARS = {
-    1: spec(HATCH, L=104, colour=(205, 35, 35), rims="steel", roof=37, rf_x=0.55),
-    2: spec(HATCH, L=108, colour=(235, 200, 30), rims="spoke5", roof=38, rf_x=0.52, c_x=0.045, rr_x=0.11),
-    3: spec(HATCH, L=112, colour=(35, 75, 200), rims="multi", roof=39, rf_x=0.50, a_x=0.66, rr_x=0.14, c_x=0.05, cut=(0.09, 0.16)),
-    4: spec(HATCH, L=118, colour=(175, 180, 188), rims="spoke5", roof=40, doors=4, b_x=0.43, rr_x=0.12, c_x=0.04, cut=(0.1, 0.14), spoiler="roof"),
+    1: spec(HATCH, L=100, colour=(205, 35, 35), rims="steel", roof=37, c_x=0.04, rr_x=0.13, rf_x=0.54, cut=(0.08, 0.16)),
+    2: spec(HATCH, L=104, colour=(235, 200, 30), rims="spoke5", roof=38, c_x=0.06, rr_x=0.18, rf_x=0.52, smooth=4),
+    3: spec(HATCH, L=106, colour=(35, 75, 200), rims="multi", roof=38.5, c_x=0.08, rr_x=0.22, rf_x=0.48, a_x=0.64, cut=(0.12, 0.24)),
+    4: spec(HATCH, L=114, colour=(175, 180, 188), rims="spoke5", roof=39.5, doors=4, b_x=0.45, c_x=0.05, rr_x=0.15, cut=(0.09, 0.18), spoiler="roof"),
     5: spec(colour=(228, 228, 222), rims="disc"),
-    6: spec(COUPE, colour=(25, 120, 118), rims="mesh", extras=("popup",)),
+    6: spec(COUPE, colour=(25, 120, 118), rims="mesh", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, rf_x=0.58, a_x=0.71, roof=34, cut=(0.24, 0.34), extras=("popup",)),
     7: spec(L=110, r=10.5, xr=0.18, xf=0.80, rear="roadster", tail=22, belt_r=23, belt_f=22.5, roof=None, nose=17,
             a_x=0.62, hood_x=0.95, colour=(90, 165, 230), rims="spoke5", doors=2, b_x=None, smooth=3),
     8: spec(L=124, colour=(130, 200, 40), rims="spoke5", tail=23, belt_r=25.5, roof=35.5, spoiler="lip", nose=19.5),
-    9: spec(SUV, L=132, colour=(115, 125, 60), rims="steel_big", roof=54, rf_x=0.58, a_x=0.66, hood_x=0.97, nose=36, smooth=1,
-                   extras=("hummer",), belt_r=39, belt_f=38, cut=(0.03, 0.03)),
+    9: spec(SUV, L=132, r=14.5, clear=11, colour=(115, 125, 60), rims="steel_big", roof=55, rr_x=0.03, rf_x=0.60, a_x=0.645, hood_x=0.975,
+            nose=37, smooth=1, extras=("hummer",), belt_r=40, belt_f=39.5, cut=(0.03, 0.03), b_x=0.45),
     10: spec(SUV, L=134, colour=(38, 44, 64), rims="chrome", extras=("rails",)),
     11: spec(SUV, L=132, colour=(115, 22, 40), rims="chrome", roof=51, rf_x=0.62, extras=("vtail",)),
-    12: spec(COUPE, colour=(190, 95, 45), rims="multi", roof=33, rr_x=0.38, spoiler="lip"),
+    12: spec(COUPE, colour=(190, 95, 45), rims="multi", roof=33, c_x=0.2, rr_x=0.42, spoiler="lip"),
     13: spec(L=124, colour=(195, 170, 115), rims="disc", roof=36, a_x=0.72, nose=19.5),
-    14: spec(COUPE, L=126, colour=(125, 55, 175), rims="split", rear="fast", rr_x=0.36, rf_x=0.56, roof=33, tail=23.5, spoiler="wing"),
+    14: spec(COUPE, L=126, colour=(125, 55, 175), rims="split", c_x=0.16, rr_x=0.38, rf_x=0.55, roof=33.5, tail=24, nose=17.5, spoiler="wing"),
     15: spec(L=128, colour=(85, 92, 104), rims="split", roof=35.5, tail=23.5, belt_r=25.5, skirt=True, spoiler="lip", nose=19),
-    16: spec(COUPE, L=132, colour=(245, 140, 20), rims="spoke5", roof=31.5, rr_x=0.38, spoiler="hoop"),
-    17: spec(HATCH, L=116, colour=(20, 100, 55), rims="split", roof=37.5, skirt=True, spoiler="roof", rr_x=0.12, c_x=0.04, cut=(0.09, 0.14)),
-    18: spec(HATCH, L=120, colour=(110, 170, 225), rims="multi", roof=38, doors=2, rr_x=0.15, c_x=0.05, rf_x=0.50, a_x=0.68, cut=(0.12, 0.19)),
-    19: spec(COUPE, L=124, colour=(210, 40, 140), rims="spoke5", roof=34, rr_x=0.30, c_x=0.05, tail=24, belt_r=25, spoiler="lip"),
-    20: spec(COUPE, L=128, colour=(60, 210, 200), rims="multi", roof=33.5, rr_x=0.36, spoiler="wing"),
-    21: spec(COUPE, L=118, colour=(40, 190, 230), rims="disc", roof=35, rr_x=0.46, rf_x=0.56, c_x=0.08, a_x=0.70, smooth=4, skirt=False,
-                    tail=24, belt_r=24.5, belt_f=24, nose=19, extras=("round",)),
+    16: spec(COUPE, L=132, colour=(245, 140, 20), rims="spoke5", roof=32, c_x=0.2, rr_x=0.42, spoiler="hoop"),
+    17: spec(HATCH, L=112, colour=(20, 100, 55), rims="split", roof=37.5, skirt=True, spoiler="roof", c_x=0.05, rr_x=0.16, cut=(0.09, 0.19)),
+    18: spec(HATCH, L=116, colour=(110, 170, 225), rims="multi", roof=38, c_x=0.07, rr_x=0.2, rf_x=0.50, a_x=0.68, cut=(0.11, 0.22)),
+    19: spec(COUPE, L=124, colour=(210, 40, 140), rims="spoke5", roof=34.5, c_x=0.12, rr_x=0.32, tail=25, belt_r=25.5, spoiler="lip"),
+    20: spec(COUPE, L=128, colour=(60, 210, 200), rims="multi", roof=33.5, c_x=0.18, rr_x=0.40, spoiler="wing"),
+    21: spec(COUPE, L=116, colour=(40, 190, 230), rims="disc", roof=35, c_x=0.2, rr_x=0.46, rf_x=0.54, a_x=0.70, smooth=4, skirt=False, tail=24, belt_r=24.5, belt_f=24, nose=19),
     22: spec(COUPE, L=128, colour=(140, 20, 55), rims="split", roof=33.5, rear="notch", deck_x=0.07, c_x=0.17, rr_x=0.34, cut=(0.2, 0.34), doors=2, b_x=0.5),
-    23: spec(COUPE, L=124, colour=(210, 40, 200), rims="spoke5", roof=33, rr_x=0.44, rf_x=0.56, c_x=0.12, smooth=4),
-    24: spec(COUPE, L=130, colour=(80, 40, 140), rims="multi", roof=34, rr_x=0.40, c_x=0.1),
-    25: spec(COUPE, L=134, colour=(95, 45, 95), rims="disc", roof=32, rr_x=0.36, rf_x=0.56, spoiler="wing", extras=("popup",)),
+    23: spec(COUPE, L=124, colour=(210, 40, 200), rims="spoke5", roof=33, c_x=0.22, rr_x=0.46, rf_x=0.56, smooth=4),
+    24: spec(COUPE, L=130, colour=(80, 40, 140), rims="multi", roof=34, c_x=0.18, rr_x=0.40),
+    25: spec(COUPE, L=134, colour=(95, 45, 95), rims="disc", roof=32, c_x=0.18, rr_x=0.38, rf_x=0.56, spoiler="wing", extras=("popup",)),
     26: spec(L=132, colour=(30, 40, 110), rims="spoke5", roof=34.5, deck_x=0.09, c_x=0.22, rr_x=0.34, rf_x=0.58, a_x=0.70, doors=2, b_x=None,
              cut=(0.24, 0.34), tail=24, belt_r=25, extras=("scoop",)),
-    27: spec(COUPE, L=134, colour=(40, 170, 60), rims="spoke5", roof=34, rr_x=0.40, rf_x=0.57, a_x=0.68, c_x=0.1, stripe="racing",
-                    extras=("scoop",), spoiler="lip"),
-    28: spec(COUPE, L=134, colour=(20, 95, 120), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33),
-                    spoiler="wing", doors=2, b_x=0.5),
+    27: spec(COUPE, L=134, colour=(40, 170, 60), rims="spoke5", roof=34, c_x=0.17, rr_x=0.40, rf_x=0.56, a_x=0.67, stripe="racing", extras=("scoop",), spoiler="lip"),
+    28: spec(COUPE, L=134, colour=(20, 95, 120), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33), spoiler="wing"),
     29: spec(L=128, colour=(70, 95, 35), rims="spoke5", roof=36, spoiler="bigwing", skirt=True, stripe="side", rim_col=(230, 230, 235)),
-    30: spec(COUPE, L=124, colour=(235, 140, 130), rims="spoke5", roof=31, rr_x=0.42, rf_x=0.55, smooth=4, spoiler="hoop", extras=("popup",)),
+    30: spec(COUPE, L=122, colour=(235, 140, 130), rims="spoke5", roof=31, c_x=0.2, rr_x=0.44, rf_x=0.55, smooth=4, spoiler="hoop", extras=("popup",)),
     31: spec(L=126, colour=(30, 60, 150), rims="spoke5", rim_col=(215, 175, 60), roof=36, spoiler="bigwing", skirt=True, extras=("scoop",)),
 }
 
@@ -685,6 +724,40 @@ def car_outline(s):
         back = [(0.02, c), (0.0, c + 3), (-0.006, t - 2.5), (0.012, t), (0.3, s["belt_r"] + 0.5)]
         front = [(s["a_x"], s["belt_f"])] + front[1:]
     return back + front
+
+
+def neon_car(img, s, cx, ground, scale, colour):
+    """A glowing line drawing of a car's side, used as decoration on a page."""
+    L = s["L"] * scale
+
+    def p(fx, hy):
+        return (cx - L / 2 + fx * L, ground - hy * scale)
+
+    m = Image.new("L", img.size, 0)
+    d = ImageDraw.Draw(m)
+    outline = chaikin([p(x, y) for x, y in car_outline(s)], s["smooth"])
+    d.line(outline + [outline[0]], fill=255, width=2, joint="curve")
+    cb, ct = s["cut"] or (s["c_x"] + 0.035, s["rr_x"] + 0.005)
+    glass = chaikin([p(cb, s["belt_r"] + 1), p(ct, s["roof"] - 1.5), p(s["rf_x"], s["roof"] - 1.5),
+                     p(s["a_x"] - 0.02, s["belt_f"] + 1)], 2)
+    d.line(glass + [glass[0]], fill=200, width=2, joint="curve")
+    for fx in (s["xr"], s["xf"]):
+        wx, wy = p(fx, s["r"])
+        ra = (s["r"] + 1.8) * scale
+        d.ellipse([wx - ra, wy - ra, wx + ra, wy + ra], fill=0)
+        d.arc([wx - ra, wy - ra, wx + ra, wy + ra], 180, 360, fill=255, width=2)
+        for k, rr in enumerate((s["r"], s["r"] * 0.62)):
+            r = rr * scale
+            d.ellipse([wx - r, wy - r, wx + r, wy + r], outline=255 if k == 0 else 170, width=2)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(6)), colour, 1.3)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(2)), colour, 0.8)
+    img = light(img, m, lighten(colour, 0.5), 0.8)
+    # a faint mirror image on the wet floor
+    refl = m.transpose(Image.FLIP_TOP_BOTTOM).transform(img.size, Image.AFFINE, (1, 0, 0, 0, 1, img.size[1] - 2 * ground))
+    fade = vgradient((1, img.size[1]), [(0, (0, 0, 0)), (ground / img.size[1], (90, 90, 90)),
+                                        (min(1.0, (ground + 40) / img.size[1]), (0, 0, 0)), (1, (0, 0, 0))])
+    refl = ImageChops.multiply(refl.filter(ImageFilter.GaussianBlur(2)), fade.convert("L").resize(img.size))
+    return light(img, refl, colour, 0.8)
 
 
 class CarCanvas:
@@ -794,15 +867,15 @@ def car_picture(s):
     d = ImageDraw.Draw(car)
 
     # windows: the cabin above the belt line, inset from the body edge
-    win = body.filter(ImageFilter.MinFilter(9)).filter(ImageFilter.MinFilter(9))
+    win = body.filter(ImageFilter.MinFilter(5)).filter(ImageFilter.MinFilter(5))
     clip = Image.new("L", (W, H), 0)
     dc = ImageDraw.Draw(clip)
     if s["roof"]:
-        cb, ct = s["cut"]
+        cb, ct = s["cut"] or (s["c_x"] + 0.035, s["rr_x"] + 0.005)
         dc.polygon([cv.p(cb, s["belt_r"] + 1.5), cv.p(ct, s["roof"] + 3), cv.p(1.2, s["roof"] + 3),
                     cv.p(1.2, s["belt_f"] + 1.5)], fill=255)
         win = ImageChops.multiply(win, clip)
-        glass = vgradient((W, H), [(0, (90, 110, 130)), (top_y / H, (70, 86, 104)), (belt_y / H, (18, 22, 30)), (1, (18, 22, 30))])
+        glass = vgradient((W, H), [(0, (110, 130, 150)), (top_y / H, (92, 110, 130)), (belt_y / H, (24, 30, 40)), (1, (24, 30, 40))])
         car.paste(glass, mask=win)
         # a diagonal reflection
         refl = Image.new("L", (W, H), 0)
@@ -903,6 +976,13 @@ def car_picture(s):
         cx, cy = cv.p(-0.03, s["clear"] + 16)
         d.rounded_rectangle([cx - 3 * S, cy - 8 * S, cx + 2 * S, cy + 8 * S], radius=S * 2, fill=(20, 20, 22))
         d.rectangle([*cv.p(0.3, s["clear"] + 0.5), *cv.p(0.68, s["clear"] - 1.5)], fill=(60, 60, 64))
+    if "hummer" in s["extras"]:
+        # black fender flares and amber roof marker lights
+        for cx, cy in wheels:
+            ra = (s["r"] + 3.8) * S
+            d.arc([cx - ra, cy - ra, cx + ra, cy + ra], 185, 355, fill=(50, 50, 52), width=int(2.6 * S))
+        for fx in (0.56, 0.59, 0.62):
+            d.rectangle([*cv.p(fx - 0.008, s["roof"] + 1.4), *cv.p(fx + 0.008, s["roof"] - 0.2)], fill=(255, 170, 40))
     if "rails" in s["extras"]:
         d.rectangle([*cv.p(0.08, s["roof"] + 2), *cv.p(0.55, s["roof"] + 0.5)], fill=(200, 200, 205))
     if s["chrome"]:
@@ -919,7 +999,7 @@ def car_picture(s):
         d.polygon([cv.p(s["rr_x"] - 0.01, s["roof"] + 0.8), cv.p(s["c_x"] - 0.035, s["roof"] - 0.8),
                    cv.p(s["c_x"] - 0.02, s["roof"] - 2.5)], fill=(22, 22, 26))
     elif s["spoiler"] in ("wing", "bigwing", "hoop"):
-        hgt = {"wing": 4, "bigwing": 6.5, "hoop": 3.5}[s["spoiler"]]
+        hgt = {"wing": 4.5, "bigwing": 6.5, "hoop": 3.5}[s["spoiler"]]
         for fx in (0.03, 0.085):
             d.line([cv.p(fx, t + 0.5), cv.p(fx - 0.01, t + hgt)], fill=(24, 24, 28), width=int(S * 1.2))
         d.polygon([cv.p(-0.02, t + hgt + 0.3), cv.p(0.13, t + hgt + 1.3), cv.p(0.13, t + hgt - 0.3), cv.p(-0.015, t + hgt - 1.4)],
@@ -948,7 +1028,8 @@ def car_picture(s):
     img = shade(img, sh.filter(ImageFilter.GaussianBlur(3 * S)), 0.15)
     refl = car.transpose(Image.FLIP_TOP_BOTTOM)
     offset = int(2 * g0 - H)
-    fade = vgradient((1, H), [(0, (255, 255, 255)), (0.06, (40, 40, 40)), (0.2, (0, 0, 0)), (1, (0, 0, 0))]).convert("L").resize((W, H))
+    gy = (H - g0) / H
+    fade = vgradient((1, H), [(0, (80, 80, 80)), (gy, (80, 80, 80)), (gy + 14.0 * S / H, (0, 0, 0)), (1, (0, 0, 0))]).convert("L").resize((W, H))
     ra = ImageChops.multiply(refl.getchannel("A"), fade)
     layer = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     refl.putalpha(ra)
@@ -1011,32 +1092,72 @@ def write_ico(path, images):
     assert sorted(check.info["sizes"]) == sorted(entries), (path, check.info["sizes"])
 
 
+FLAG16 = [
+    "                ",
+    " #              ",
+    " #wwwbbbwwwbbb  ",
+    " #wwwbbbwwwbbb  ",
+    " #wwwbbbwwwbbb  ",
+    " #bbbwwwbbbwww  ",
+    " #bbbwwwbbbwww  ",
+    " #bbbwwwbbbwww  ",
+    " #wwwbbbwwwbbb  ",
+    " #wwwbbbwwwbbb  ",
+    " #wwwbbbwwwbbb  ",
+    " #              ",
+    " #              ",
+    " #              ",
+    " #              ",
+    "                ",
+]
+
+
 def flag_icon(size):
+    if size == 16:
+        # drawn pixel by pixel: scaled-down squares would blur into grey
+        img = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
+        px = img.load()
+        colours = {"#": (150, 150, 155, 255), "w": (255, 255, 255, 255), "b": (16, 16, 16, 255)}
+        for y, row in enumerate(FLAG16):
+            for x, ch in enumerate(row):
+                if ch in colours:
+                    px[x, y] = colours[ch]
+        # an orange rim keeps the flag visible on dark and light backgrounds
+        for y in range(2, 11):
+            px[14, y] = ORANGE + (255,)
+        for x in range(2, 15):
+            px[x, 11] = ORANGE + (255,)
+        return img
     S = 8
     W = size * S
     img = Image.new("RGBA", (W, W), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    # a rounded dark tile with an orange edge (large sizes) or just the flag (small ones)
-    if size >= 32:
-        d.rounded_rectangle([0, 0, W - 1, W - 1], radius=W // 6, fill=(24, 26, 34, 255), outline=ORANGE + (255,), width=max(S, W // 24))
-    # pole
     m = W / 16.0
-    d.rectangle([3 * m, 2 * m, 4 * m, 14.5 * m], fill=(210, 210, 215, 255))
-    # chequered flag, 4x3 squares, slightly waved
+    d.rounded_rectangle([0, 0, W - 1, W - 1], radius=W // 6, fill=(24, 26, 34, 255), outline=ORANGE + (255,),
+                        width=max(S, W // 24))
+    if size >= 48:
+        # starting-grid boxes on the tile's lower half
+        for k, (bx, by) in enumerate(((3.0, 11.6), (8.4, 12.8))):
+            d.line([(bx * m, by * m), ((bx + 4.2) * m, by * m)], fill=(235, 235, 235, 255), width=max(S, int(0.45 * m)))
+            d.line([(bx * m, by * m), (bx * m, (by + 1.6) * m)], fill=(235, 235, 235, 255), width=max(S, int(0.45 * m)))
+            d.line([((bx + 4.2) * m, by * m), ((bx + 4.2) * m, (by + 1.6) * m)], fill=(235, 235, 235, 255), width=max(S, int(0.45 * m)))
+        top, bottom = 1.8, 10.6
+    else:
+        top, bottom = 2.2, 13.8
+    d.rectangle([2.6 * m, top * m, 3.6 * m, bottom * m], fill=(210, 210, 215, 255))
     n_x, n_y = 4, 3
-    fw, fh = 9.5 * m, 6.5 * m
-    x0, y0 = 4 * m, 2.5 * m
+    fw = 10.2 * m
+    fh = (6.6 if size >= 48 else 7.2) * m
+    x0, y0 = 3.6 * m, (top + 0.3) * m
+
+    def pt(u, v):
+        return (x0 + u * fw / n_x, y0 + v * fh / n_y + math.sin(u / n_x * math.pi * 1.5) * 0.7 * m)
+
     for i in range(n_x):
         for j in range(n_y):
             c = (255, 255, 255, 255) if (i + j) % 2 == 0 else (20, 20, 20, 255)
-            def pt(u, v):
-                return (x0 + u * fw / n_x, y0 + v * fh / n_y + math.sin(u / n_x * math.pi * 1.5) * 0.8 * m)
             d.polygon([pt(i, j), pt(i + 1, j), pt(i + 1, j + 1), pt(i, j + 1)], fill=c)
-    if size < 32:
-        # a dark outline keeps the flag readable on light desktops
-        pass
-    out = img.resize((size, size), Image.LANCZOS)
-    return out
+    return img.resize((size, size), Image.LANCZOS)
 
 
 def nitro_icon(size):

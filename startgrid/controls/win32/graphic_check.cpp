@@ -122,10 +122,17 @@ class GraphicCheck {
     {
       MemoryDC buffer(dc, rc.right, rc.bottom);
       HDC m = buffer.dc();
-      GdiObject<HBRUSH> face(CreateSolidBrush(RGB(64, 64, 64)));
-      FillRect(m, &rc, face.get());
       const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
       const bool down = checked_ || (pressed_ && inside_) || spaceDown_;
+      GdiObject<HBRUSH> face(CreateSolidBrush(RGB(64, 64, 64)));
+      FillRect(m, &rc, face.get());
+      if (checked_) {
+        // Checked: the face dithered with a lighter grey, as pushed-in check buttons look.
+        const DWORD dots[4] = {0x00404040, 0x00606060, 0x00606060, 0x00404040};
+        GdiObject<HBITMAP> pattern(CreateBitmap(2, 2, 1, 32, dots));
+        GdiObject<HBRUSH> dither(pattern ? CreatePatternBrush(pattern.get()) : nullptr);
+        if (dither) FillRect(m, &rc, dither.get());
+      }
       HBITMAP picture = (!enabled && greyed_) ? greyed_.get() : picture_.get();
       const SIZE size = PictureSize(picture);
       const int shift = down ? 1 : 0;

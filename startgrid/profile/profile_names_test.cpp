@@ -1,1 +1,129 @@
 #include <gtest/gtest.h>
+
+#include "profile/profile_names.h"
+#include "profile/windows1252.h"
+
+namespace startgrid {
+namespace {
+
+ModMain WithProfiles(std::vector<std::string> names) {
+  ModMain state;
+  state.ExistingProfiles = {""};
+  for (std::string& name : names) state.ExistingProfiles.push_back(std::move(name));
+  state.ExistingProfileCount = static_cast<int32_t>(state.ExistingProfiles.size()) - 1;
+  if (state.ExistingProfileCount == 0) state.ExistingProfiles.push_back("");
+  return state;
+}
+
+TEST(CheckProfileName, TrimsBlanksAndAcceptsANewName) {
+  const ModMain state = WithProfiles({"Anna"});
+  const Windows1252CodePage codePage;
+  for (const char* typed : {"abc", "  abc ", "abc   "}) {
+    const NameDecision d = CheckProfileName(state, typed, codePage);
+    EXPECT_TRUE(d.accepted) << typed;
+    EXPECT_EQ(d.name, "abc");
+    EXPECT_TRUE(d.message.empty());
+  }
+  EXPECT_TRUE(CheckProfileName(state, "J\xC3\xBCrgen", codePage).accepted);  // 6 characters, 6 bytes
+  EXPECT_TRUE(CheckProfileName(state, "a.b", codePage).accepted);
+  EXPECT_TRUE(CheckProfileName(state, "COM0", codePage).accepted);
+  EXPECT_TRUE(CheckProfileName(state, "CONSOLE", codePage).accepted);
+  EXPECT_TRUE(CheckProfileName(state, "Anna2", codePage).accepted);
+}
+
+TEST(CheckProfileName, RefusesEmptyAndExistingNamesWithTheirMessages) {
+  const ModMain state = WithProfiles({"Max", "anna"});
+  const Windows1252CodePage codePage;
+  for (const char* typed : {"", "   "}) {
+    const NameDecision d = CheckProfileName(state, typed, codePage);
+    EXPECT_FALSE(d.accepted);
+    EXPECT_EQ(d.message, "You must enter a name (min 1 char) to continue!");
+    EXPECT_EQ(d.title, "Nothing to create");
+    EXPECT_FALSE(d.clearText);
+  }
+  const NameDecision d = CheckProfileName(state, " ANNA ", codePage);
+  EXPECT_FALSE(d.accepted);
+  EXPECT_EQ(d.message,
+            "The profile 'anna' allredy exists! Please selecet another name to create a new profile!");
+  EXPECT_EQ(d.title, "Existing profile");
+  EXPECT_TRUE(d.clearText);
+  // Only slots 1..ExistingProfileCount count.
+  ModMain stale = WithProfiles({"Max", "Old"});
+  stale.ExistingProfileCount = 1;
+  EXPECT_TRUE(CheckProfileName(stale, "old", codePage).accepted);
+}
+
+TEST(CheckProfileName, RefusesNamesThatCannotNameAProfileFolder) {
+  const ModMain state = WithProfiles({});
+  const Windows1252CodePage codePage;
+  const char* const refused[] = {
+      "a\\b", "a/b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "a\tb", "a\x7f", "\x01",
+      "a\xC2\x85",                                       // a control character beyond ASCII
+      ".", "..", "abc.", "abc..",
+      "CON", "con", "Prn", "AUX", "nul", "COM1", "com9", "LPT1", "lpt9", "con.txt", "NUL.a", "CON .x",
+      "\xE4\xB8\xAD",                                    // not in the code page
+      "\xC3",                                            // broken UTF-8
+      "abcdefgh",                                        // more than seven letters
+  };
+  for (const char* typed : refused) {
+    const NameDecision d = CheckProfileName(state, typed, codePage);
+    EXPECT_FALSE(d.accepted) << typed;
+    EXPECT_EQ(d.title, "Startgrid") << typed;
+    EXPECT_FALSE(d.message.empty()) << typed;
+    EXPECT_FALSE(d.clearText) << typed;
+  }
+}
+
+// A code page with two bytes for every character beyond ASCII.
+class DoubleByteCodePage : public CodePage {
+ public:
+  std::optional<std::string> Encode(std::string_view utf8) const override {
+    std::string bytes;
+    for (unsigned char c : utf8) {
+      if (c < 0x80) bytes.push_back(static_cast<char>(c));
+      else if ((c & 0xC0) != 0x80) bytes += "\x81\x40";
+    }
+    return bytes;
+  }
+};
+
+TEST(CheckProfileName, RefusesSevenLettersThatNeedMoreThanSevenBytes) {
+  const ModMain state = WithProfiles({});
+  const DoubleByteCodePage codePage;
+  EXPECT_TRUE(CheckProfileName(state, "abcdefg", codePage).accepted);
+  EXPECT_TRUE(CheckProfileName(state, "abcde\xC3\xA4", codePage).accepted);  // 6 + 1 character = 7 bytes
+  EXPECT_FALSE(CheckProfileName(state, "abcdef\xC3\xA4", codePage).accepted);
+}
+
+TEST(ExistingProfilesLabelText, ShowsTheDesignedTextWithoutProfiles) {
+  EXPECT_EQ(ExistingProfilesLabelText(WithProfiles({})), "\xE2\x80\xA2 No existing profiles in directory!");
+}
+
+TEST(ExistingProfilesLabelText, DealsProfilesOverNineLines) {
+  const std::string heading = "This profiles allready exists - don't use one of this names:";
+  const std::string bullet = "\xE2\x80\xA2 ";
+  EXPECT_EQ(ExistingProfilesLabelText(WithProfiles({"a", "B", "c"})),
+            heading + "\r\n" + bullet + "a\r\n" + bullet + "B\r\n" + bullet + "c\r\n\r\n\r\n\r\n\r\n\r\n");
+
+  std::vector<std::string> names;
+  for (int i = 1; i <= 19; ++i) names.push_back(std::string("p").append(std::to_string(i)));
+  std::string expected = heading;
+  for (int line = 1; line <= 9; ++line) {
+    expected += std::string("\r\n") + bullet + "p" + std::to_string(line) + ", p" + std::to_string(line + 9);
+    if (line == 1) expected += ", p19";
+  }
+  EXPECT_EQ(ExistingProfilesLabelText(WithProfiles(names)), expected);
+}
+
+TEST(Windows1252CodePage, EncodesItsCharactersAndRefusesOthers) {
+  const Windows1252CodePage codePage;
+  EXPECT_EQ(codePage.Encode("abc"), "abc");
+  EXPECT_EQ(codePage.Encode("\xC3\xA4\xE2\x82\xAC\xC5\xB8"), "\xE4\x80\x9F");  // ä € Ÿ
+  EXPECT_EQ(codePage.Encode(""), "");
+  EXPECT_FALSE(codePage.Encode("\xE4\xB8\xAD").has_value());
+  EXPECT_FALSE(codePage.Encode("\xC5\x81").has_value());  // Ł
+  EXPECT_FALSE(codePage.Encode("\xFF").has_value());
+}
+
+}  // namespace
+}  // namespace startgrid

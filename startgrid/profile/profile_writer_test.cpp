@@ -1,1 +1,168 @@
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "assets/data/embedded_data.h"
+#include "core/byte_io.h"
+#include "profile/car_patch.h"
+#include "profile/memory_profile_store.h"
+#include "profile/profile_layout.h"
+#include "profile/profile_writer.h"
+#include "profile/windows1252.h"
+
+namespace startgrid {
+namespace {
+
+constexpr const char* kSaveFolder = "C:\\Users\\u\\AppData\\Local\\NFS Underground 2";
+constexpr const char* kFile = "C:\\Users\\u\\AppData\\Local\\NFS Underground 2\\abc\\abc";
+
+class ProfileWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.SaveFolder = kSaveFolder;
+    state.ProfileName = "abc";
+    state.CarNumber = 4;
+    store.folders.insert(kSaveFolder);
+  }
+  CreateResult Create(std::string_view money) {
+    return CreateProfile(state, money, store, codePage, BaseProfileResource());
+  }
+  const std::vector<uint8_t>& Written() { return store.files.at(kFile); }
+  std::span<const uint8_t> Base() { return BaseProfileResource().first(kProfileSize); }
+
+  ModMain state;
+  MemoryProfileStore store;
+  Windows1252CodePage codePage;
+};
+
+TEST_F(ProfileWriterTest, CarFourIsTheBaseProfileWithMoneyAndName) {
+  const CreateResult result = Create("400");
+  ASSERT_EQ(result.status, CreateResult::Status::Written) << result.message;
+  EXPECT_EQ(state.StartMoney, 400);
+  EXPECT_TRUE(state.PatchPositions.empty());  // the car patch is left out for car 4
+  EXPECT_TRUE(store.folders.contains(std::string(kSaveFolder) + "\\abc"));
+  const std::vector<uint8_t>& bytes = Written();
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(kProfileSize));
+  EXPECT_EQ(ReadInt32LE(bytes, 5), kProfileSize);
+  for (int32_t p = 1; p <= kProfileSize; ++p) {
+    const size_t i = static_cast<size_t>(p) - 1;
+    if (p >= kMoneyPosition && p < kMoneyPosition + 4) continue;
+    if (p >= kNamePosition && p < kNamePosition + kNameFieldSize) continue;
+    ASSERT_EQ(bytes[i], Base()[i]) << "position " << p;
+  }
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kMoneyPosition - 1, bytes.begin() + kMoneyPosition + 3),
+            (std::vector<uint8_t>{0x90, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kNamePosition - 1, bytes.begin() + kNamePosition + 6),
+            (std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0, 0}));
+}
+
+TEST_F(ProfileWriterTest, OtherCarsGetTheirWholeListAndNothingElseChanges) {
+  for (int32_t car : {1, 3, 10, 12, 30, 31}) {
+    MemoryProfileStore fresh;
+    fresh.folders.insert(kSaveFolder);
+    state.CarNumber = car;
+    ASSERT_EQ(CreateProfile(state, "0", fresh, codePage, BaseProfileResource()).status,
+              CreateResult::Status::Written);
+    const std::vector<uint8_t>& bytes = fresh.files.at(kFile);
+    std::vector<uint8_t> expected(Base().begin(), Base().end());
+    for (const CarPatchEntry& e : CarPatchOf(car)) expected[static_cast<size_t>(e.Position) - 1] = e.Value;
+    ByteWriter writer(expected);
+    writer.PutInt32LE(kMoneyPosition, 0);
+    writer.PutBytes(kNamePosition, std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0, 0});
+    EXPECT_EQ(bytes, expected) << "car " << car;
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + kHeaderSize, Base().begin())) << "car " << car;
+    EXPECT_EQ(state.PatchPositions.size(), CarPatchOf(car).size());
+  }
+}
+
+TEST_F(ProfileWriterTest, MoneyAndNameFieldEncodings) {
+  const struct {
+    const char* money;
+    const char* name;
+    std::vector<uint8_t> moneyBytes, nameBytes;
+  } cases[] = {
+      {"0", "a", {0, 0, 0, 0}, {'a', 0, 0, 0, 0, 0, 0}},
+      {"1000000", "abcdefg", {0x40, 0x42, 0x0F, 0x00}, {'a', 'b', 'c', 'd', 'e', 'f', 'g'}},
+      {"825", "J\xC3\xB6rg", {0x39, 0x03, 0, 0}, {'J', 0xF6, 'r', 'g', 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    MemoryProfileStore fresh;
+    fresh.folders.insert(kSaveFolder);
+    state.ProfileName = c.name;
+    ASSERT_EQ(CreateProfile(state, c.money, fresh, codePage, BaseProfileResource()).status,
+              CreateResult::Status::Written);
+    const std::vector<uint8_t>& bytes = fresh.files.at(AddBackslash(kSaveFolder) + c.name + "\\" + c.name);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kMoneyPosition - 1, bytes.begin() + kMoneyPosition + 3),
+              c.moneyBytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kNamePosition - 1, bytes.begin() + kNamePosition + 6),
+              c.nameBytes);
+  }
+}
+
+TEST_F(ProfileWriterTest, RefusedMoneyWritesNothing) {
+  state.StartMoney = 77;
+  for (const char* money : {"-1", "1000001", "99999999999", "1000000.6"}) {
+    const CreateResult result = Create(money);
+    EXPECT_EQ(result.status, CreateResult::Status::MoneyRefused) << money;
+    EXPECT_EQ(result.message, "Please type a valid value between 0 and 1000000!");
+    EXPECT_EQ(result.title, "Startgrid");
+  }
+  EXPECT_EQ(state.StartMoney, 77);
+  EXPECT_EQ(store.folders.size(), 1u);
+  EXPECT_EQ(store.writeCalls, 0);
+  EXPECT_EQ(Create("1000000.5").status, CreateResult::Status::Written);
+  EXPECT_EQ(state.StartMoney, 1000000);
+}
+
+TEST_F(ProfileWriterTest, AnExistingFileIsLeftUntouched) {
+  store.folders.insert(std::string(kSaveFolder) + "\\abc");
+  store.files[kFile] = {1, 2, 3};
+  const CreateResult result = Create("400");
+  EXPECT_EQ(result.status, CreateResult::Status::AlreadyExists);
+  EXPECT_NE(result.message.find(kFile), std::string::npos);
+  EXPECT_EQ(result.title, "Startgrid");
+  EXPECT_EQ(store.files.at(kFile), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(ProfileWriterTest, FailuresAreReportedWithPathAndReason) {
+  struct Case {
+    const char* what;
+    void (*arrange)(MemoryProfileStore&, ModMain&);
+    const char* pathInMessage;
+    const char* reasonInMessage;
+  };
+  const Case cases[] = {
+      {"folder cannot be created", [](MemoryProfileStore& s, ModMain&) { s.failCreateFolder = true; },
+       "NFS Underground 2\\abc", "Access is denied."},
+      {"file cannot be written", [](MemoryProfileStore& s, ModMain&) { s.failWrite = true; }, kFile,
+       "Access is denied."},
+      {"file comes out short", [](MemoryProfileStore& s, ModMain&) { s.truncateWritesTo = 1000; }, kFile,
+       "1000 bytes"},
+      {"save folder vanished", [](MemoryProfileStore& s, ModMain&) { s.folders.clear(); },
+       "NFS Underground 2\\abc", "cannot find the path"},
+      {"a file takes the folder's place",
+       [](MemoryProfileStore& s, ModMain&) { s.files[std::string(kSaveFolder) + "\\abc"] = {}; },
+       "NFS Underground 2\\abc", "already exists"},
+  };
+  for (const Case& c : cases) {
+    MemoryProfileStore fresh;
+    fresh.folders.insert(kSaveFolder);
+    c.arrange(fresh, state);
+    const CreateResult result = CreateProfile(state, "400", fresh, codePage, BaseProfileResource());
+    EXPECT_EQ(result.status, CreateResult::Status::WriteFailed) << c.what;
+    EXPECT_EQ(result.title, "Startgrid") << c.what;
+    EXPECT_NE(result.message.find(c.pathInMessage), std::string::npos) << c.what << ": " << result.message;
+    EXPECT_NE(result.message.find(c.reasonInMessage), std::string::npos) << c.what << ": " << result.message;
+  }
+}
+
+TEST_F(ProfileWriterTest, ADamagedBaseProfileOrAnUnwritableNameWritesNothing) {
+  const std::vector<uint8_t> shortBase(BaseProfileResource().begin(), BaseProfileResource().begin() + 1000);
+  EXPECT_EQ(CreateProfile(state, "400", store, codePage, shortBase).status, CreateResult::Status::WriteFailed);
+  state.ProfileName = "\xE4\xB8\xAD";
+  EXPECT_EQ(Create("400").status, CreateResult::Status::WriteFailed);
+  EXPECT_EQ(store.writeCalls, 0);
+}
+
+}  // namespace
+}  // namespace startgrid

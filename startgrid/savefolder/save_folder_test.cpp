@@ -1,1 +1,118 @@
 #include <gtest/gtest.h>
+
+#include "savefolder/memory_save_folder_system.h"
+#include "savefolder/save_folder.h"
+
+namespace startgrid {
+namespace {
+
+constexpr const char* kLocal = "C:\\Users\\u\\AppData\\Local";
+constexpr const char* kRoaming = "C:\\Users\\u\\AppData\\Roaming";
+constexpr const char* kUser = "C:\\Users\\u";
+const std::string kGerman = std::string(kUser) + "\\Lokale Einstellungen\\Anwendungsdaten\\NFS Underground 2";
+const std::string kEnglish = std::string(kUser) + "\\Local Settings\\Application Data\\NFS Underground 2";
+
+MemorySaveFolderSystem System() {
+  MemorySaveFolderSystem system;
+  system.specialFolders = {{28, kLocal}, {26, kRoaming}};
+  system.environment = {{"USERPROFILE", kUser}};
+  return system;
+}
+
+TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
+  const struct {
+    const char* what;
+    std::vector<std::string> existing;
+    bool asFile;
+    std::string expected;
+  } cases[] = {
+      {"local", {std::string(kLocal) + "\\NFS Underground 2", std::string(kRoaming) + "\\NFS Underground 2"},
+       false, std::string(kLocal) + "\\NFS Underground 2"},
+      {"roaming", {std::string(kRoaming) + "\\NFS Underground 2", kGerman, kEnglish}, false,
+       std::string(kRoaming) + "\\NFS Underground 2"},
+      {"German wins over English", {kEnglish, kGerman}, false, kGerman},
+      {"English", {kEnglish}, false, kEnglish},
+      {"a file passes the test", {std::string(kLocal) + "\\NFS Underground 2"}, true,
+       std::string(kLocal) + "\\NFS Underground 2"},
+  };
+  for (const auto& c : cases) {
+    MemorySaveFolderSystem system = System();
+    for (const std::string& path : c.existing) (c.asFile ? system.files : system.folders).insert(path);
+    ModMain state;
+    EXPECT_TRUE(FindSaveFolder(state, system)) << c.what;
+    EXPECT_EQ(state.SaveFolder, c.expected) << c.what;
+  }
+}
+
+TEST(FindSaveFolder, ReportsNoneFound) {
+  MemorySaveFolderSystem system = System();
+  ModMain state;
+  EXPECT_FALSE(FindSaveFolder(state, system));
+  EXPECT_EQ(std::string(kNoSaveFolderMessage),
+            "The directory with local settings for current windows user was not found. Please check your "
+            "installation!");
+  EXPECT_EQ(std::string(kNoSaveFolderTitle), "Local Settings");
+}
+
+TEST(FindSaveFolder, MissingShellFoldersAndVariableGiveBareRelativeNames) {
+  MemorySaveFolderSystem system;  // no shell folders, no USERPROFILE
+  system.folders.insert("Local Settings\\Application Data\\NFS Underground 2");
+  ModMain state;
+  EXPECT_TRUE(FindSaveFolder(state, system));
+  EXPECT_EQ(state.SaveFolder, "Local Settings\\Application Data\\NFS Underground 2");
+
+  MemorySaveFolderSystem bare;
+  bare.folders.insert("NFS Underground 2");
+  EXPECT_TRUE(FindSaveFolder(state, bare));
+  EXPECT_EQ(state.SaveFolder, "NFS Underground 2");
+}
+
+TEST(ListExistingProfiles, ListsShortNamesAsFoundAndSkipsDiscFolders) {
+  MemorySaveFolderSystem system;
+  const std::string save = "C:\\Saves\\NFS Underground 2";
+  system.folders.insert(save);
+  for (const char* name : {"abc", "Mixed", "EIGHTCHR", "NINECHARS", "DVD 1", "DVD1", "dvd 2", "MAGAZINE 1",
+                           "MAGAZINE1", "xMagazine"}) {
+    system.folders.insert(save + "\\" + name);
+  }
+  system.folders.insert(save + "\\abc\\inner");  // not an immediate subfolder
+  ModMain state;
+  state.SaveFolder = save;
+  ListExistingProfiles(state, system);
+  // "MAGAZINE " with its blank is nine characters already, so such a folder also fails the length rule.
+  EXPECT_EQ(state.ExistingProfileCount, 4);
+  EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", "DVD1", "EIGHTCHR", "Mixed", "abc"}));
+}
+
+// A listing with odd entries, as a directory control might hand them over.
+class ListingSystem : public MemorySaveFolderSystem {
+ public:
+  std::vector<std::string> listing;
+  std::vector<std::string> ListSubfolders(std::string_view) override { return listing; }
+};
+
+TEST(ListExistingProfiles, SkipsEntriesWithoutAFolderNameAndCountsCharacters) {
+  ListingSystem system;
+  system.listing = {"", "noslash", "C:\\Saves\\", "C:\\Saves\\ok", "C:\\Saves\\\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"};
+  ModMain state;
+  ListExistingProfiles(state, system);
+  EXPECT_EQ(state.ExistingProfileCount, 2);  // eight umlauts are eight characters
+  EXPECT_EQ(state.ExistingProfiles[1], "ok");
+}
+
+TEST(ListExistingProfiles, AnEmptyOrMissingFolderGivesOneEmptySlot) {
+  MemorySaveFolderSystem system;
+  system.folders.insert("C:\\Empty");
+  for (const char* folder : {"C:\\Empty", "C:\\Missing"}) {
+    ModMain state;
+    state.SaveFolder = folder;
+    state.ExistingProfileCount = 3;
+    state.ExistingProfiles = {"", "a", "b", "c"};
+    ListExistingProfiles(state, system);
+    EXPECT_EQ(state.ExistingProfileCount, 0) << folder;
+    EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", ""})) << folder;
+  }
+}
+
+}  // namespace
+}  // namespace startgrid

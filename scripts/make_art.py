@@ -331,8 +331,8 @@ def make_bg1():
     img = page_base(size, 101)
     img = heading(img, (49, 20), "Create a new profile")
     img = steps(img, 1)
-    img = panel(img, (38, 70, 566, 172), factor=0.2, border=(120, 120, 150))
-    img = panel(img, (130, 184, 450, 224), factor=0.2)
+    img = panel(img, (38, 68, 566, 178), factor=0.2, border=(120, 120, 150))
+    img = panel(img, (130, 186, 450, 224), factor=0.2)
     img = field_frame(img, (249, 193, 437, 215))
     img = panel(img, (38, 236, 566, 404), factor=0.2, border=(120, 120, 150))
     return img
@@ -391,7 +391,6 @@ def make_bg5():
     img = steps(img, 5)
     img = panel(img, (10, 10, 136, 398), factor=0.2, border=(120, 120, 150))
     img = panel(img, (364, 88, 586, 398), factor=0.2, border=(120, 120, 150))
-    img = shade(img, rounded_mask(size, (0, 412, 300, 460), 0), 0.2)
     # a chequered flag in the middle
     m = Image.new("L", size, 0)
     d = ImageDraw.Draw(m)
@@ -660,38 +659,62 @@ CARS = {
     1: spec(HATCH, L=100, colour=(205, 35, 35), rims="steel", roof=37, c_x=0.04, rr_x=0.13, rf_x=0.54, cut=(0.08, 0.16)),
     2: spec(HATCH, L=104, colour=(235, 200, 30), rims="spoke5", roof=38, c_x=0.06, rr_x=0.18, rf_x=0.52, smooth=4),
     3: spec(HATCH, L=106, colour=(35, 75, 200), rims="multi", roof=38.5, c_x=0.08, rr_x=0.22, rf_x=0.48, a_x=0.64, cut=(0.12, 0.24)),
-    4: spec(HATCH, L=114, colour=(175, 180, 188), rims="spoke5", roof=39.5, doors=4, b_x=0.45, c_x=0.05, rr_x=0.15, cut=(0.09, 0.18), spoiler="roof"),
+    4: spec(HATCH, L=114, colour=(165, 170, 178), rims="spoke5", roof=39.5, doors=4, b_x=0.45, c_x=0.05, rr_x=0.15, cut=(0.09, 0.18), spoiler="roof"),
     5: spec(colour=(228, 228, 222), rims="disc"),
-    6: spec(COUPE, colour=(25, 120, 118), rims="mesh", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, rf_x=0.58, a_x=0.71, roof=34, cut=(0.24, 0.34), extras=("popup",)),
+    6: spec(COUPE, colour=(20, 135, 110), rims="mesh", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, rf_x=0.58, a_x=0.71, roof=34, cut=(0.24, 0.34), extras=("popup",)),
     7: spec(L=110, r=10.5, xr=0.18, xf=0.80, rear="roadster", tail=22, belt_r=23, belt_f=22.5, roof=None, nose=17,
             a_x=0.62, hood_x=0.95, colour=(90, 165, 230), rims="spoke5", doors=2, b_x=None, smooth=3),
     8: spec(L=124, colour=(130, 200, 40), rims="spoke5", tail=23, belt_r=25.5, roof=35.5, spoiler="lip", nose=19.5),
-    9: spec(SUV, L=132, r=14.5, clear=11, colour=(115, 125, 60), rims="steel_big", roof=55, rr_x=0.03, rf_x=0.60, a_x=0.645, hood_x=0.975,
+    9: spec(SUV, L=132, r=14.5, clear=11, colour=(195, 170, 105), rims="steel_big", roof=55, rr_x=0.03, rf_x=0.60, a_x=0.645, hood_x=0.975,
             nose=37, smooth=1, extras=("hummer",), belt_r=40, belt_f=39.5, cut=(0.03, 0.03), b_x=0.45),
     10: spec(SUV, L=134, colour=(38, 44, 64), rims="chrome", extras=("rails",)),
     11: spec(SUV, L=132, colour=(115, 22, 40), rims="chrome", roof=51, rf_x=0.62, extras=("vtail",)),
     12: spec(COUPE, colour=(190, 95, 45), rims="multi", roof=33, c_x=0.2, rr_x=0.42, spoiler="lip"),
-    13: spec(L=124, colour=(195, 170, 115), rims="disc", roof=36, a_x=0.72, nose=19.5),
+    13: spec(L=124, colour=(150, 105, 50), rims="disc", roof=36, a_x=0.72, nose=19.5),
     14: spec(COUPE, L=126, colour=(125, 55, 175), rims="split", c_x=0.16, rr_x=0.38, rf_x=0.55, roof=33.5, tail=24, nose=17.5, spoiler="wing"),
-    15: spec(L=128, colour=(85, 92, 104), rims="split", roof=35.5, tail=23.5, belt_r=25.5, skirt=True, spoiler="lip", nose=19),
+    15: spec(L=128, colour=(95, 98, 104), rims="split", roof=35.5, tail=23.5, belt_r=25.5, skirt=True, spoiler="lip", nose=19),
     16: spec(COUPE, L=132, colour=(245, 140, 20), rims="spoke5", roof=32, c_x=0.2, rr_x=0.42, spoiler="hoop"),
     17: spec(HATCH, L=112, colour=(20, 100, 55), rims="split", roof=37.5, skirt=True, spoiler="roof", c_x=0.05, rr_x=0.16, cut=(0.09, 0.19)),
-    18: spec(HATCH, L=116, colour=(110, 170, 225), rims="multi", roof=38, c_x=0.07, rr_x=0.2, rf_x=0.50, a_x=0.68, cut=(0.11, 0.22)),
+    18: spec(HATCH, L=116, colour=(165, 145, 205), rims="multi", roof=38, c_x=0.07, rr_x=0.2, rf_x=0.50, a_x=0.68, cut=(0.11, 0.22)),
     19: spec(COUPE, L=124, colour=(210, 40, 140), rims="spoke5", roof=34.5, c_x=0.12, rr_x=0.32, tail=25, belt_r=25.5, spoiler="lip"),
     20: spec(COUPE, L=128, colour=(60, 210, 200), rims="multi", roof=33.5, c_x=0.18, rr_x=0.40, spoiler="wing"),
-    21: spec(COUPE, L=116, colour=(40, 190, 230), rims="disc", roof=35, c_x=0.2, rr_x=0.46, rf_x=0.54, a_x=0.70, smooth=4, skirt=False, tail=24, belt_r=24.5, belt_f=24, nose=19),
-    22: spec(COUPE, L=128, colour=(140, 20, 55), rims="split", roof=33.5, rear="notch", deck_x=0.07, c_x=0.17, rr_x=0.34, cut=(0.2, 0.34), doors=2, b_x=0.5),
-    23: spec(COUPE, L=124, colour=(210, 40, 200), rims="spoke5", roof=33, c_x=0.22, rr_x=0.46, rf_x=0.56, smooth=4),
-    24: spec(COUPE, L=130, colour=(80, 40, 140), rims="multi", roof=34, c_x=0.18, rr_x=0.40),
+    21: spec(COUPE, L=116, colour=(238, 222, 170), rims="disc", rear="dome", roof=35, c_x=0.13, rr_x=0.46, rf_x=0.50, a_x=0.71, hood_x=0.94, smooth=2, cut=(0.24, 0.34), skirt=False, tail=23.5, belt_r=25, belt_f=24, nose=20.5),
+    22: spec(COUPE, L=128, colour=(105, 65, 40), rims="split", roof=33.5, rear="notch", deck_x=0.07, c_x=0.17, rr_x=0.34, cut=(0.2, 0.34), doors=2, b_x=0.5),
+    23: spec(COUPE, L=124, colour=(140, 215, 170), rims="spoke5", roof=33, c_x=0.22, rr_x=0.46, rf_x=0.56, smooth=4),
+    24: spec(COUPE, L=130, colour=(210, 40, 200), rims="multi", roof=34, c_x=0.18, rr_x=0.40),
     25: spec(COUPE, L=134, colour=(95, 45, 95), rims="disc", roof=32, c_x=0.18, rr_x=0.38, rf_x=0.56, spoiler="wing", extras=("popup",)),
     26: spec(L=132, colour=(30, 40, 110), rims="spoke5", roof=34.5, deck_x=0.09, c_x=0.22, rr_x=0.34, rf_x=0.58, a_x=0.70, doors=2, b_x=None,
              cut=(0.24, 0.34), tail=24, belt_r=25, extras=("scoop",)),
     27: spec(COUPE, L=134, colour=(40, 170, 60), rims="spoke5", roof=34, c_x=0.17, rr_x=0.40, rf_x=0.56, a_x=0.67, stripe="racing", extras=("scoop",), spoiler="lip"),
-    28: spec(COUPE, L=134, colour=(20, 95, 120), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33), spoiler="wing"),
-    29: spec(L=128, colour=(70, 95, 35), rims="spoke5", roof=36, spoiler="bigwing", skirt=True, stripe="side", rim_col=(230, 230, 235)),
+    28: spec(COUPE, L=134, colour=(15, 90, 135), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33), spoiler="wing", extras=("roundtail",)),
+    29: spec(L=128, colour=(190, 215, 35), rims="spoke5", roof=36, spoiler="bigwing", skirt=True, stripe="side", rim_col=(230, 230, 235)),
     30: spec(COUPE, L=122, colour=(235, 140, 130), rims="spoke5", roof=31, c_x=0.2, rr_x=0.44, rf_x=0.55, smooth=4, spoiler="hoop", extras=("popup",)),
-    31: spec(L=126, colour=(30, 60, 150), rims="spoke5", rim_col=(215, 175, 60), roof=36, spoiler="bigwing", skirt=True, extras=("scoop",)),
+    31: spec(L=126, colour=(20, 110, 200), rims="spoke5", rim_col=(215, 175, 60), roof=36, spoiler="bigwing", skirt=True, extras=("scoop",)),
 }
+
+
+def lab(c):
+    """CIE L*a*b* of an sRGB colour, to check that the car colours are told apart easily."""
+    def lin(u):
+        u /= 255.0
+        return ((u + 0.055) / 1.055) ** 2.4 if u > 0.04045 else u / 12.92
+    r, g, b = map(lin, c)
+    x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.9505
+    y = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.089
+
+    def f(t):
+        return t ** (1 / 3.0) if t > 0.008856 else 7.787 * t + 16 / 116.0
+    return (116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)))
+
+
+def check_car_colours():
+    cols = {n: lab(s["colour"]) for n, s in CARS.items()}
+    for a in cols:
+        for b in cols:
+            if a < b:
+                dist = math.dist(cols[a], cols[b])
+                assert dist >= 18, ("car colours too close", a, b, dist)
 
 
 def chaikin(pts, iterations):
@@ -720,6 +743,16 @@ def car_outline(s):
     elif rear == "hatch":
         back = [(0.02, c), (0.0, c + 3), (-0.004, t), (s["c_x"], s["roof"] - 3.5),
                 (s["rr_x"], s["roof"]), (s["rf_x"], s["roof"])]
+    elif rear == "dome":
+        # one round arc from the tail over the roof: rear quarter ellipse, then the screen
+        back = [(0.02, c), (0.0, c + 3), (-0.006, t - 2.5)]
+        peak = s["rr_x"]
+        for k in range(0, 10):
+            th = (math.pi / 2) * k / 9
+            back.append((0.006 + (peak - 0.006) * th / (math.pi / 2), t + (s["roof"] - t) * math.sin(th)))
+        for k in range(1, 6):
+            ph = (math.pi / 2) * k / 6
+            back.append((peak + (s["a_x"] - peak) * math.sin(ph), s["belt_f"] + 1 + (s["roof"] - s["belt_f"] - 1) * math.cos(ph)))
     elif rear == "roadster":
         back = [(0.02, c), (0.0, c + 3), (-0.006, t - 2.5), (0.012, t), (0.3, s["belt_r"] + 0.5)]
         front = [(s["a_x"], s["belt_f"])] + front[1:]
@@ -962,7 +995,15 @@ def car_picture(s):
     tl = [cv.p(-0.002, s["tail"] - 1.2), cv.p(0.03, s["tail"] - 0.8), cv.p(0.03, s["tail"] - 4), cv.p(-0.004, s["tail"] - 4.5)]
     if "vtail" in s["extras"]:
         tl = [cv.p(-0.002, s["roof"] - 6), cv.p(0.012, s["roof"] - 6), cv.p(0.012, s["clear"] + 12), cv.p(-0.002, s["clear"] + 12)]
-    d.polygon(tl, fill=(230, 30, 30))
+    if "roundtail" in s["extras"]:
+        # twin round tail lights seen from the side as two red discs at the tail
+        tl = []
+        for fx in (0.004, 0.028):
+            cx, cy = cv.p(fx, s["tail"] - 2.6)
+            d.ellipse([cx - 1.9 * S, cy - 1.9 * S, cx + 1.9 * S, cy + 1.9 * S], fill=(240, 40, 30))
+        tl = [cv.p(-0.004, s["tail"] - 1), cv.p(0.04, s["tail"] - 1), cv.p(0.04, s["tail"] - 4.4), cv.p(-0.004, s["tail"] - 4.4)]
+    else:
+        d.polygon(tl, fill=(230, 30, 30))
     # front intake and rear bumper
     d.rounded_rectangle([*cv.p(0.955, s["clear"] + 5), *cv.p(1.003, s["clear"] + 2)], radius=S, fill=(20, 20, 22))
     d.ellipse([*cv.p(0.02, s["clear"] + 2.2), *cv.p(0.06, s["clear"] - 0.2)], fill=(40, 40, 44))
@@ -1275,6 +1316,8 @@ def verify_cursor(path, rows):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    assert sorted(CARS) == list(range(1, 32))
+    check_car_colours()
     sizes = {}
     save_jpeg(make_title(), "title.jpg", (400, 300), quality=90)
     save_jpeg(make_bg1(), "bg1.jpg", (600, 450), quality=88)

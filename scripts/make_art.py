@@ -1185,7 +1185,8 @@ def flag_icon(size):
         top, bottom = 1.8, 10.6
     else:
         top, bottom = 2.2, 13.8
-    d.rectangle([2.6 * m, top * m, 3.6 * m, bottom * m], fill=(210, 210, 215, 255))
+    if size >= 256:
+        d.rectangle([2.6 * m, top * m, 3.6 * m, bottom * m], fill=(210, 210, 215, 255))
     n_x, n_y = 4, 3
     fw = 10.2 * m
     fh = (6.6 if size >= 48 else 7.2) * m
@@ -1194,11 +1195,23 @@ def flag_icon(size):
     def pt(u, v):
         return (x0 + u * fw / n_x, y0 + v * fh / n_y + math.sin(u / n_x * math.pi * 1.5) * 0.7 * m)
 
+    if size >= 256:
+        for i in range(n_x):
+            for j in range(n_y):
+                c = (255, 255, 255, 255) if (i + j) % 2 == 0 else (20, 20, 20, 255)
+                d.polygon([pt(i, j), pt(i + 1, j), pt(i + 1, j + 1), pt(i, j + 1)], fill=c)
+        return img.resize((size, size), Image.LANCZOS)
+    # small sizes: the flag on whole pixels, so that the squares stay sharp
+    img = img.resize((size, size), Image.LANCZOS)
+    d = ImageDraw.Draw(img)
+    q = 5 if size == 32 else 7
+    fx, fy = (10, 6) if size == 32 else (13, 6)
+    d.rectangle([fx - 3, fy - 1, fx - 2 + (size // 48), fy + 3 * q + (5 if size == 32 else 3)], fill=(210, 210, 215, 255))
     for i in range(n_x):
         for j in range(n_y):
-            c = (255, 255, 255, 255) if (i + j) % 2 == 0 else (20, 20, 20, 255)
-            d.polygon([pt(i, j), pt(i + 1, j), pt(i + 1, j + 1), pt(i, j + 1)], fill=c)
-    return img.resize((size, size), Image.LANCZOS)
+            c = (255, 255, 255, 255) if (i + j) % 2 == 0 else (16, 16, 16, 255)
+            d.rectangle([fx + i * q, fy + j * q, fx + (i + 1) * q - 1, fy + (j + 1) * q - 1], fill=c)
+    return img
 
 
 def nitro_icon(size):
@@ -1338,7 +1351,7 @@ def main():
     write_ico(os.path.join(OUT, "nitrokit.ico"), [nitro_icon(s) for s in (16, 32, 48)])
     write_cursor(os.path.join(OUT, "hand.cur"))
     for n, b in sizes.items():
-        assert 2500 <= b <= 6000, ("car%02d.jpg" % n, b)
+        assert 3000 <= b <= 6000, ("car%02d.jpg" % n, b)
 
 
 if __name__ == "__main__":

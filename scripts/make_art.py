@@ -79,15 +79,12 @@ def hgradient(size, stops):
 
 def radial(size, centre, radius, inner=255, outer=0, squash=1.0):
     """L image: a soft round light, inner value at the centre, outer beyond radius."""
-    w, h = size
-    small = 64
     g = Image.radial_gradient("L")  # 256x256, 0 in the centre, 255 at the rim
     g = g.point(lambda v: clamp(inner + (outer - inner) * min(1.0, v / 128.0)))
     rx, ry = radius, radius * squash
     g = g.resize((max(1, int(2 * rx * 2)), max(1, int(2 * ry * 2))), Image.BILINEAR)
     out = Image.new("L", size, outer)
     out.paste(g, (int(centre[0] - 2 * rx), int(centre[1] - 2 * ry)))
-    del small
     return out
 
 
@@ -648,7 +645,6 @@ def spec(*bases, **kw):
 
 HATCH = dict(L=108, r=10.5, xr=0.17, xf=0.82, rear="hatch", tail=25, belt_r=26.5, belt_f=25, roof=38,
              c_x=0.06, rr_x=0.17, rf_x=0.52, a_x=0.70, hood_x=0.95, nose=21, cut=(0.10, 0.20), b_x=0.44, doors=2)
-SEDAN = dict()
 COUPE = dict(L=130, r=11, rear="fast", tail=22.5, belt_r=23.5, belt_f=22.5, roof=33, nose=18, c_x=0.2,
              rr_x=0.44, rf_x=0.58, a_x=0.73, hood_x=0.96, cut=None, b_x=None, doors=2, skirt=True)
 SUV = dict(L=132, r=13.5, xr=0.19, xf=0.80, clear=10, bump=11, rear="hatch", tail=36, belt_r=38, belt_f=37,
@@ -988,7 +984,6 @@ def car_picture(s):
         mx, my = cv.p(s["a_x"] - 0.03, s["belt_f"] + 3)
         d.rounded_rectangle([mx, my, mx + 5 * S, my + 2.6 * S], radius=S, fill=darken(col, 0.15))
     # lights
-    hx, hy = cv.p(1.0, s["nose"] - 1.5)
     headlight = [cv.p(0.955 if "popup" not in s["extras"] else 0.985, s["nose"] - 0.5), cv.p(1.002, s["nose"] - 2.0),
                  cv.p(1.004, s["nose"] - 4.2), cv.p(0.96, s["nose"] - 3.0)]
     d.polygon(headlight, fill=(240, 240, 220))
@@ -1011,7 +1006,6 @@ def car_picture(s):
     # extras
     if "hummer" in s["extras"]:
         for k in range(6):
-            fx = 0.975 + 0.004 * k
             d.line([cv.p(0.985, s["nose"] - 3 - k * 1.5), cv.p(1.0, s["nose"] - 3 - k * 1.5)], fill=(30, 30, 30), width=S)
         # spare wheel on the back and a step bar
         cx, cy = cv.p(-0.03, s["clear"] + 16)

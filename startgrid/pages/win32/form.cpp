@@ -90,6 +90,19 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE: return CreateControls() ? 0 : -1;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers everything: no flicker
+    case WM_ACTIVATE:
+      // Like a dialog: the control that had the focus gets it back when the window is active again
+      // (after a message box, for instance), so typing goes on where it was.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        return 0;
+      }
+      if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_) && IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      return Default(msg, wParam, lParam);
     case WM_PAINT: OnPaint(); return 0;
     default: return Default(msg, wParam, lParam);
   }

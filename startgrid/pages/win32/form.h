@@ -59,6 +59,7 @@ class Form {
   void OnPaint();
 
   HWND hwnd_ = nullptr;
+  HWND lastFocus_ = nullptr;  // the focused control when the window was last deactivated
   WindowId id_;
 };
 

@@ -1,0 +1,143 @@
+"""Shared helpers of the wizard's Wine tests: driving the pages, and the profile the wizard should write,
+computed from the program's own data files (base profile, car patch table, unlock packs)."""
+import os
+import re
+import struct
+import time
+
+import harness
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+DATA = os.path.join(ROOT, "startgrid", "assets", "data")
+
+PROFILE_LENGTH = 54966
+MONEY_OFFSET = 41322  # position 41323
+NAME_OFFSET = 53797   # position 53798
+NAME_FIELD = 7
+SAVE_FOLDER = "NFS Underground 2"
+
+# The car list NFSUList1 at 27, 58 (545 x 100): its buttons and track on the right edge.
+LIST_X, LIST_Y = 27, 58
+NEXT_BUTTON = (LIST_X + 537, LIST_Y + 88)
+PREVIOUS_BUTTON = (LIST_X + 537, LIST_Y + 12)
+TRACK_AT = lambda y: (LIST_X + 537, LIST_Y + 24 + y)  # noqa: E731 - y inside the 52-pixel track
+CHECK_CENTRES = {1: (22 + 52, 44 + 29), 2: (22 + 52, 130 + 29), 3: (20 + 52, 223 + 29), 4: (20 + 52, 312 + 29)}
+CONTINUE = (349 + 116, 420 + 15)
+
+
+def read(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+def car_patch(car):
+    """[(position, value)] of a car from the car patch table, in table order."""
+    text = open(os.path.join(DATA, "car_patches.inc")).read()
+    return [(int(p), int(v)) for c, p, v in re.findall(r"\{(\d+),\s*(\d+),\s*(\d+)\}", text) if int(c) == car]
+
+
+def pack_records(pack):
+    data = read(f"pack{pack}.bin")
+    count = struct.unpack_from("<i", data, 0)[0]
+    return [struct.unpack_from("<iB", data, 4 + 5 * i) for i in range(max(count, 0))]
+
+
+def expected_profile(car, money, name, packs=()):
+    """The bytes the wizard writes: base profile, car patch (none for car 4), money, name, packs."""
+    data = bytearray(read("base_profile.bin")[:PROFILE_LENGTH])
+    if car != 4:
+        for position, value in car_patch(car):
+            data[position - 1] = value
+    data[MONEY_OFFSET:MONEY_OFFSET + 4] = struct.pack("<i", money)
+    data[NAME_OFFSET:NAME_OFFSET + NAME_FIELD] = bytes(NAME_FIELD)
+    encoded = name.encode("cp1252")
+    data[NAME_OFFSET:NAME_OFFSET + len(encoded)] = encoded
+    for pack in packs:
+        for position, value in pack_records(pack):
+            data[position - 1] = value
+    return bytes(data)
+
+
+def save_folder(w):
+    return os.path.join(w.local_appdata(), SAVE_FOLDER)
+
+
+def remove_tree(path):
+    if os.path.islink(path) or os.path.isfile(path):
+        os.remove(path)
+    elif os.path.isdir(path):
+        for top, dirs, files in os.walk(path, topdown=False):
+            for f in files:
+                os.remove(os.path.join(top, f))
+            for d in dirs:
+                p = os.path.join(top, d)
+                os.remove(p) if os.path.islink(p) else os.rmdir(p)
+        os.rmdir(path)
+
+
+def fresh_save_folder(w, profiles=()):
+    folder = save_folder(w)
+    remove_tree(folder)
+    os.makedirs(folder)
+    for p in profiles:
+        os.makedirs(os.path.join(folder, p))
+    return folder
+
+
+def start_wizard(w):
+    return w.start(harness.find_exe("startgrid.exe"))
+
+
+def pages(w):
+    return w.windows("Startgrid")
+
+
+def wait_page(w, old=None, timeout=30.0):
+    """The "Startgrid" page window that is not `old` (the page after a hand-over), once `old` is gone."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = [wid for wid in pages(w) if wid != old]
+        if found and (old is None or old not in pages(w)):
+            time.sleep(0.3)  # let the page finish its first paint
+            return found[-1]
+        time.sleep(0.05)
+    raise TimeoutError(f"no new Startgrid page after {timeout}s (windows now: {pages(w)})")
+
+
+def wait_box(w, title, page=None, timeout=10.0):
+    """A message box by its title; for the title "Startgrid", the one that is not the page window."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = [wid for wid in w.windows(title) if wid != page]
+        if found:
+            time.sleep(0.3)
+            return found[-1]
+        time.sleep(0.05)
+    raise TimeoutError(f"no message box {title!r} after {timeout}s")
+
+
+def answer_box(w, box, key="Return"):
+    """Answers a message box with a key (Return for OK, "y" / "n" for Yes / No) and waits until it is gone."""
+    w.key(box, key)
+    harness.check(box_gone(w, box), f"message box {box} still open after {key}")
+    time.sleep(0.3)
+
+
+def box_gone(w, box, timeout=5.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if str(box) not in w.xdotool("search", "--onlyvisible", "--name", ".*", check=False).split():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def clear_text(w, page, length=12):
+    w.key(page, "End", *["BackSpace"] * length)
+
+
+def wait_exit(process, timeout=15.0):
+    try:
+        return process.wait(timeout=timeout)
+    except Exception:  # noqa: BLE001 - still running
+        return None

@@ -47,6 +47,19 @@ constexpr LabelSpec kLabels[] = {
     {L"Control + # - Warp to position in world", 120, 2880, 2775, 255, false},                      // Label11
 };
 
+constexpr const wchar_t* kLongestLabel = kLabels[3].text;
+
+int TextWidth(HFONT font, const wchar_t* text) {
+  HDC dc = ::GetDC(nullptr);
+  if (!dc) return 0;
+  HGDIOBJ old = ::SelectObject(dc, font);
+  RECT bounds{};
+  ::DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  return bounds.right - bounds.left;
+}
+
 }  // namespace
 
 bool FrmMain::Create(HINSTANCE instance, int showCommand) {
@@ -144,24 +157,38 @@ void FrmMain::AutoSize(HWND label, int left, int top) {
   HDC dc = ::GetDC(label);
   if (!dc) return;
   HGDIOBJ old = ::SelectObject(dc, font_);
-  SIZE size{};
-  TEXTMETRICW metrics{};
-  ::GetTextExtentPoint32W(dc, text, length, &size);
-  ::GetTextMetricsW(dc, &metrics);
+  RECT bounds{};
+  ::DrawTextW(dc, text, length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);  // as the label draws it
   ::SelectObject(dc, old);
   ::ReleaseDC(label, dc);
-  ::SetWindowPos(label, nullptr, left, top, size.cx, metrics.tmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A few pixels of slack: under Wine the static control draws a little wider than DrawText measures,
+  // which would clip the last letter. The label's background is the window's, so the slack is invisible.
+  constexpr int kSlack = 4;
+  ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + kSlack, bounds.bottom - bounds.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool FrmMain::OnCreate() {
-  font_ = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  // The default dialog font. The twip layout was drawn for its classic face (MS Sans Serif); where the
+  // system maps it to a wider face (Wine: Tahoma), the size steps down until the longest label fits.
+  LOGFONTW logFont{};
+  HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
+  ::GetObjectW(stock, sizeof logFont, &logFont);
+  const int available = Px(kClientWidthTwips) - Px(120) - 8;
+  const LONG smallest = logFont.lfHeight < 0 ? logFont.lfHeight + 3 : logFont.lfHeight - 3;
+  for (LONG height = logFont.lfHeight;; height += logFont.lfHeight < 0 ? 1 : -1) {
+    logFont.lfHeight = height;
+    ownedFont_.reset(::CreateFontIndirectW(&logFont));
+    if (!ownedFont_ || height == smallest || TextWidth(ownedFont_.get(), kLongestLabel) <= available) break;
+  }
+  font_ = ownedFont_ ? ownedFont_.get() : static_cast<HFONT>(stock);
 
   // Label14: the version note, boxed and centred over two lines.
   CreateLabel(L"Works for Retail 1.0 and Patch 1.1 Only!", 2400, 120, 1695, 495, SS_CENTER | WS_BORDER, false);
   for (const LabelSpec& spec : kLabels) {
-    CreateLabel(spec.text, spec.left, spec.top, spec.width, spec.height, SS_LEFT, spec.autoSize);
+    CreateLabel(spec.text, spec.left, spec.top, spec.width, spec.height, SS_LEFTNOWORDWRAP, spec.autoSize);
   }
-  label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), 120, 1800, 1275, 195, SS_LEFT, true);
+  label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), 120, 1800, 1275, 195, SS_LEFTNOWORDWRAP, true);
 
   hscroll1_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, Px(1560),
                                 Px(1850), Px(1335), Px(135), window_, nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "hotkeys/hotkey_poll.h"
 #include "hotkeys/win32_input.h"
@@ -42,7 +43,11 @@ class FrmMain {
   HWND window_ = nullptr;
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;
-  HFONT font_ = nullptr;  // the stock dialog font: not ours to delete
+  struct FontDeleter {
+    void operator()(HFONT font) const { ::DeleteObject(font); }
+  };
+  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> ownedFont_;
+  HFONT font_ = nullptr;  // ownedFont_, or the stock dialog font when it could not be made
   int sliderValue_ = 0;
 
   Win32GameSystem system_;

@@ -1,0 +1,142 @@
+// A stand-in for the game, for the trainer's end-to-end tests under Wine: a window of class "GameFrame"
+// and, at the game's own addresses, a pointer chain, a car record, a nitrous record, money and code bytes.
+// Linked at image base 0x400000 with one zero-filled section spanning the game's addresses.
+//
+//   fakegame.exe [--latency FILE]
+// With --latency, every Insert press is timed from the key event to the moment the nitrous counter
+// changes, and the milliseconds are appended to FILE; releasing Insert clears the counters again.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "game_layout.h"
+
+// The section: uninitialised ("b"), writable ("w"), so the program file stays small.
+asm(".section .gamemem,\"bw\"\n"
+    ".globl fakegame_memory\n"
+    "fakegame_memory:\n"
+    ".space 0x459000\n"
+    ".text\n");
+extern "C" unsigned char fakegame_memory[];
+
+namespace {
+
+using namespace fakegame;
+
+unsigned char* At(std::uint32_t address) {
+  return fakegame_memory + (address - kSectionStart);
+}
+void PutInt32(std::uint32_t address, std::int32_t value) { std::memcpy(At(address), &value, 4); }
+void PutFloat(std::uint32_t address, float value) { std::memcpy(At(address), &value, 4); }
+void PutBytes(std::uint32_t address, const char* bytes, int count) { std::memcpy(At(address), bytes, count); }
+std::int32_t GetInt32(std::uint32_t address) {
+  std::int32_t value;
+  std::memcpy(&value, At(address), 4);
+  return value;
+}
+
+void LayOutGame() {
+  PutInt32(kCarPointer, static_cast<std::int32_t>(kChainLink));
+  PutInt32(kChainLink + 32, static_cast<std::int32_t>(kCar + 48));
+  PutInt32(kNitrousPointer, static_cast<std::int32_t>(kNitrous));
+  PutInt32(kNitrous + 0x454, 12);
+  PutInt32(kNitrous + 0x45C, 34);
+  PutInt32(kMoney, 5000);
+  PutBytes(kCameraCode, "\x55\x8B\xEC\x83\xE4\xF8", 6);
+  PutBytes(kEngineCode, "\x0F\x85\x10\x02\x00\x00\x8B", 7);
+  PutBytes(kEngineCodeAlt, "\x0F\x84\x20\x01\x00\x00\x8B", 7);
+  for (int k = 0; k < 18; ++k) PutFloat(kCar + kCarOffsets[k], kCarState[k]);
+  // Code pages are executable and read-only, as in the real game.
+  DWORD old;
+  VirtualProtect(At(kCameraCode & ~0xFFFu), 0x1000, PAGE_EXECUTE_READ, &old);
+  VirtualProtect(At(kEngineCode & ~0xFFFu), 0x2000, PAGE_EXECUTE_READ, &old);
+}
+
+// --- key-to-memory latency ---------------------------------------------------------------------
+const wchar_t* g_latencyFile = nullptr;
+volatile LONG g_armed = 0;
+volatile DWORD g_keyTime = 0;      // time of the key event (GetMessageTime)
+volatile DWORD g_handledTime = 0;  // time the game handled the key message
+
+DWORD WINAPI WatchNitrous(LPVOID) {
+  for (;;) {
+    if (g_armed && GetInt32(kNitrous + 0x454) != 0) {
+      const DWORD now = GetTickCount();
+      g_armed = 0;
+      if (FILE* f = _wfopen(g_latencyFile, L"a")) {
+        std::fprintf(f, "%ld %ld\n", static_cast<long>(now - g_keyTime), static_cast<long>(now - g_handledTime));
+        std::fclose(f);
+      }
+    }
+    Sleep(1);
+  }
+}
+
+LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (g_latencyFile && wParam == VK_INSERT && !(lParam & (1 << 30))) {
+        g_keyTime = static_cast<DWORD>(GetMessageTime());
+        g_handledTime = GetTickCount();
+        g_armed = 1;
+      }
+      return 0;
+    case WM_KEYUP:
+      if (g_latencyFile && wParam == VK_INSERT) {
+        g_armed = 0;
+        PutInt32(kNitrous + 0x454, 0);
+        PutInt32(kNitrous + 0x45C, 0);
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      wchar_t text[64];
+      wsprintfW(text, L"Fake game, process %lu", GetCurrentProcessId());
+      TextOutW(dc, 8, 8, text, static_cast<int>(wcslen(text)));
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (int i = 1; argv && i + 1 < argc; ++i) {
+    if (wcscmp(argv[i], L"--latency") == 0) g_latencyFile = argv[i + 1];
+  }
+  LayOutGame();
+  if (g_latencyFile) {
+    PutInt32(kNitrous + 0x454, 0);
+    PutInt32(kNitrous + 0x45C, 0);
+    CreateThread(nullptr, 0, WatchNitrous, nullptr, 0, nullptr);
+  }
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = GameWindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = L"GameFrame";
+  if (!RegisterClassW(&wc)) return 1;
+  HWND window = CreateWindowExW(0, L"GameFrame", kWindowTitle, WS_OVERLAPPEDWINDOW, 400, 100, 320, 200, nullptr,
+                                nullptr, instance, nullptr);
+  if (!window) return 1;
+  ShowWindow(window, SW_SHOW);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}

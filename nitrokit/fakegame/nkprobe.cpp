@@ -1,0 +1,191 @@
+// Looks at the fake game and the trainer from outside, for the end-to-end tests under Wine.
+//   nkprobe dump                      game memory as name=value lines (with page protections)
+//   nkprobe set ADDR TYPE VALUE ...   writes into the game; TYPE is i32, f32 or hex (bytes)
+//   nkprobe clipboard                 the clipboard's text
+//   nkprobe trainer                   the trainer window's controls: class, text, place, slider value, focus
+//   nkprobe quit                      closes the fake game
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game_layout.h"
+
+namespace {
+
+using namespace fakegame;
+
+HWND GameWindow() { return FindWindowA("GameFrame", nullptr); }
+
+HANDLE OpenGame(DWORD access, DWORD* pidOut) {
+  HWND window = GameWindow();
+  if (!window) return nullptr;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pidOut) *pidOut = pid;
+  return OpenProcess(access, FALSE, pid);
+}
+
+void* Ptr(std::uint32_t address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
+
+bool Read(HANDLE process, std::uint32_t address, void* out, SIZE_T size) {
+  SIZE_T done = 0;
+  return ReadProcessMemory(process, Ptr(address), out, size, &done) && done == size;
+}
+
+void PrintInt(HANDLE process, const char* name, std::uint32_t address) {
+  std::int32_t value = 0;
+  if (Read(process, address, &value, 4)) std::printf("%s=%ld\n", name, static_cast<long>(value));
+}
+
+void PrintBytes(HANDLE process, const char* name, std::uint32_t address, int count) {
+  unsigned char bytes[16];
+  if (!Read(process, address, bytes, count)) return;
+  std::printf("%s=", name);
+  for (int i = 0; i < count; ++i) std::printf("%02X", bytes[i]);
+  std::printf("\n");
+}
+
+void PrintProtection(HANDLE process, const char* name, std::uint32_t address) {
+  MEMORY_BASIC_INFORMATION info{};
+  if (VirtualQueryEx(process, Ptr(address), &info, sizeof info)) {
+    std::printf("prot.%s=0x%02lX\n", name, static_cast<unsigned long>(info.Protect));
+  }
+}
+
+int Dump() {
+  DWORD pid = 0;
+  HANDLE process = OpenGame(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, &pid);
+  if (!process) {
+    std::printf("game=none\n");
+    return 2;
+  }
+  std::printf("pid=%lu\n", pid);
+  PrintInt(process, "nitrous1", kNitrous + 0x454);
+  PrintInt(process, "nitrous2", kNitrous + 0x45C);
+  PrintInt(process, "money", kMoney);
+  PrintBytes(process, "camera", kCameraCode, 6);
+  PrintBytes(process, "engine", kEngineCode, 7);
+  PrintBytes(process, "engine_alt", kEngineCodeAlt, 7);
+  for (int k = 0; k < 18; ++k) {
+    float value = 0;
+    if (Read(process, kCar + kCarOffsets[k], &value, 4)) std::printf("car%d=%.9g\n", kCarOffsets[k], value);
+  }
+  PrintProtection(process, "camera", kCameraCode);
+  PrintProtection(process, "engine", kEngineCode);
+  PrintProtection(process, "engine_alt", kEngineCodeAlt);
+  PrintProtection(process, "money", kMoney);
+  PrintProtection(process, "car", kCar);
+  PrintProtection(process, "nitrous", kNitrous);
+  CloseHandle(process);
+  return 0;
+}
+
+int Set(int argc, char** argv) {
+  HANDLE process = OpenGame(PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, nullptr);
+  if (!process) return 2;
+  int failures = 0;
+  for (int i = 0; i + 2 < argc; i += 3) {
+    const std::uint32_t address = static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 0));
+    unsigned char bytes[32];
+    SIZE_T size = 0;
+    if (std::strcmp(argv[i + 1], "i32") == 0) {
+      const std::int32_t v = static_cast<std::int32_t>(std::strtol(argv[i + 2], nullptr, 0));
+      std::memcpy(bytes, &v, 4);
+      size = 4;
+    } else if (std::strcmp(argv[i + 1], "f32") == 0) {
+      const float v = std::strtof(argv[i + 2], nullptr);
+      std::memcpy(bytes, &v, 4);
+      size = 4;
+    } else {
+      const char* hex = argv[i + 2];
+      for (; hex[0] && hex[1] && size < sizeof bytes; hex += 2) {
+        const char pair[3] = {hex[0], hex[1], 0};
+        bytes[size++] = static_cast<unsigned char>(std::strtoul(pair, nullptr, 16));
+      }
+    }
+    // Keep the page's protection as the game has it: lift it for the write, then put it back.
+    DWORD old = 0, ignored = 0;
+    const BOOL lifted = VirtualProtectEx(process, Ptr(address), size, PAGE_EXECUTE_READWRITE, &old);
+    SIZE_T done = 0;
+    if (!WriteProcessMemory(process, Ptr(address), bytes, size, &done) || done != size) ++failures;
+    if (lifted) VirtualProtectEx(process, Ptr(address), size, old, &ignored);
+  }
+  CloseHandle(process);
+  std::printf("set=%s\n", failures ? "failed" : "ok");
+  return failures ? 1 : 0;
+}
+
+int Clipboard() {
+  if (!OpenClipboard(nullptr)) return 2;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const wchar_t* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  std::printf("clipboard=");
+  if (text) {
+    for (; *text; ++text) std::printf("%c", static_cast<char>(*text));
+    GlobalUnlock(data);
+  }
+  std::printf("\n");
+  CloseClipboard();
+  return 0;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM focus) {
+  char className[64] = {}, text[256] = {};
+  GetClassNameA(child, className, sizeof className);
+  GetWindowTextA(child, text, sizeof text);
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  std::printf("control=%s|%s|%ld,%ld,%ld,%ld|style=0x%08lX%s", className, text, r.left, r.top, r.right - r.left,
+              r.bottom - r.top, static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
+              reinterpret_cast<HWND>(focus) == child ? "|focus" : "");
+  if (_stricmp(className, "ScrollBar") == 0) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(child, SB_CTL, &info);
+    std::printf("|pos=%d|min=%d|max=%d", info.nPos, info.nMin, info.nMax);
+  }
+  std::printf("\n");
+  return TRUE;
+}
+
+int Trainer() {
+  HWND window = FindWindowW(nullptr, L"Nitrokit");
+  if (!window) {
+    std::printf("trainer=none\n");
+    return 2;
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  DWORD pid = 0;
+  const DWORD thread = GetWindowThreadProcessId(window, &pid);
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(thread, &gui);
+  std::printf("trainer_pid=%lu\nclient=%ld,%ld\nstyle=0x%08lX\n", pid, client.right, client.bottom,
+              static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
+  EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(gui.hwndFocus));
+  return 0;
+}
+
+int Quit() {
+  HWND window = GameWindow();
+  if (!window) return 2;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "dump") == 0) return Dump();
+  if (argc >= 2 && std::strcmp(argv[1], "set") == 0) return Set(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], "clipboard") == 0) return Clipboard();
+  if (argc >= 2 && std::strcmp(argv[1], "trainer") == 0) return Trainer();
+  if (argc >= 2 && std::strcmp(argv[1], "quit") == 0) return Quit();
+  std::fprintf(stderr, "usage: nkprobe dump | set ADDR TYPE VALUE ... | clipboard | trainer | quit\n");
+  return 64;
+}

@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+// The interface method keeps its own name whichever header came first (see save_folder.h).
+#ifdef GetEnvironmentVariable
+#undef GetEnvironmentVariable
+#endif
+
 #include "savefolder/save_folder.h"
 
 namespace startgrid {

@@ -1,0 +1,32 @@
+// The command-line front end over the engine: create a profile, list cars and profiles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "profile/profile_names.h"
+#include "profile/profile_store.h"
+#include "savefolder/save_folder.h"
+
+namespace startgrid {
+
+struct CliServices {
+  SaveFolderSystem& folders;
+  ProfileStore& store;
+  const CodePage& codePage;
+  std::span<const uint8_t> baseResource;                             // the "SG" resource
+  std::function<std::span<const uint8_t>(int32_t)> packResource;     // pack k's resource bytes
+  bool findSaveFolderByDefault = false;  // without --save-folder, use the folder FindSaveFolder finds
+};
+
+// Runs one command (args without the program name). Returns the exit status: 0 only when the
+// command did what it was asked (for create: the profile was written and every pack applied).
+int RunCli(const std::vector<std::string>& args, CliServices& services, std::ostream& out, std::ostream& err);
+
+std::string CliUsage();
+
+}  // namespace startgrid

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "assets/data/embedded_data.h"
+#include "cli/cli.h"
+#include "profile/memory_profile_store.h"
+#include "profile/windows1252.h"
+#include "savefolder/memory_save_folder_system.h"
+
+namespace startgrid {
+namespace {
+
+constexpr const char* kSave = "C:\\Users\\u\\AppData\\Local\\NFS Underground 2";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders.specialFolders = {{28, "C:\\Users\\u\\AppData\\Local"}};
+    folders.folders = {kSave, std::string(kSave) + "\\Anna"};
+    store.folders = {kSave};
+  }
+  int Run(std::vector<std::string> args, bool findByDefault = false) {
+    out.str("");
+    err.str("");
+    CliServices services{folders, store, codePage, BaseProfileResource(),
+                         [](int32_t k) { return UnlockPackResource(k); }, findByDefault};
+    return RunCli(args, services, out, err);
+  }
+  std::vector<std::string> CreateArgs(std::string name, std::string car, std::string money) {
+    return {"create", "--save-folder", kSave, "--name", name, "--car", car, "--money", money};
+  }
+
+  MemorySaveFolderSystem folders;
+  MemoryProfileStore store;
+  Windows1252CodePage codePage;
+  std::ostringstream out, err;
+};
+
+TEST_F(CliTest, HelpAndUsageErrors) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(out.str().find("startgrid-cli create"), std::string::npos);
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({"frobnicate"}), 2);
+  EXPECT_EQ(Run({"create", "--name"}), 2);
+  EXPECT_EQ(Run({"create", "--save-folder", kSave, "--name", "x", "--car", "1"}), 2);  // no money
+  EXPECT_EQ(Run({"create", "--pack", "5"}), 2);
+  EXPECT_EQ(Run({"cars", "extra"}), 2);
+  EXPECT_TRUE(store.files.empty());
+}
+
+TEST_F(CliTest, ListsCarsAndProfiles) {
+  EXPECT_EQ(Run({"cars"}), 0);
+  EXPECT_NE(out.str().find("12  Hyundai Tiburon"), std::string::npos);
+  EXPECT_NE(out.str().find("31  Subaru Impreza WRX"), std::string::npos);
+  EXPECT_EQ(Run({"profiles", "--save-folder", kSave}), 0);
+  EXPECT_EQ(out.str(), "Anna\n");
+  EXPECT_EQ(Run({"profiles"}, true), 0);  // the folder the usual search finds
+  EXPECT_EQ(out.str(), "Anna\n");
+}
+
+TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
+  ASSERT_EQ(Run({"create", "--save-folder", std::string(kSave) + "\\", "--name", " abc ", "--car", "3", "--money",
+                 "5000", "--pack", "2"}),
+            0)
+      << err.str();
+  EXPECT_EQ(err.str(), "");
+  const std::string file = std::string(kSave) + "\\abc\\abc";
+  EXPECT_NE(out.str().find("Profile written: " + file), std::string::npos);
+  const std::vector<uint8_t>& bytes = store.files.at(file);
+  ASSERT_EQ(bytes.size(), 54966u);
+  EXPECT_EQ(bytes[44429 - 1], 240);
+  EXPECT_EQ(bytes[24055 - 1], 255);
+  EXPECT_EQ(bytes[23763 - 1], 0);  // pack 1 not asked for
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 41322, bytes.begin() + 41326),
+            (std::vector<uint8_t>{0x88, 0x13, 0, 0}));
+
+  ASSERT_EQ(Run(CreateArgs("t", "hyundai TIBURON", "400")), 0) << err.str();
+  EXPECT_NE(out.str().find("Car 12 (Hyundai Tiburon)"), std::string::npos);
+}
+
+TEST_F(CliTest, RefusesWhatTheWizardRefuses) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {CreateArgs("ANNA", "1", "400"),
+       "Existing profile: The profile 'Anna' allredy exists! Please selecet another name to create a new profile!"},
+      {CreateArgs("   ", "1", "400"), "Nothing to create: You must enter a name (min 1 char) to continue!"},
+      {CreateArgs("a/b", "1", "400"), "Startgrid: A profile name may not hold"},
+      {CreateArgs("abcdefgh", "1", "400"), "at most 7 letters"},
+      {CreateArgs("abc", "1", "1000001"), "Startgrid: Please type a valid value between 0 and 1000000!"},
+      {CreateArgs("abc", "0", "400"), "There is no car '0'"},
+      {CreateArgs("abc", "Trabant", "400"), "There is no car 'Trabant'"},
+      {{"create", "--save-folder", "C:\\Nowhere", "--name", "abc", "--car", "1", "--money", "1"},
+       "The save folder 'C:\\Nowhere' does not exist."},
+      {{"create", "--name", "abc", "--car", "1", "--money", "1"}, "--save-folder is required"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 1) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_TRUE(store.files.empty());
+  EXPECT_EQ(store.folders.size(), 1u);
+}
+
+TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {
+  folders.specialFolders.clear();
+  EXPECT_EQ(Run({"create", "--name", "abc", "--car", "1", "--money", "1"}, true), 1);
+  EXPECT_NE(err.str().find("Local Settings: The directory with local settings"), std::string::npos);
+
+  store.failWrite = true;
+  EXPECT_EQ(Run(CreateArgs("abc", "1", "400")), 1);
+  EXPECT_NE(err.str().find("The profile could not be written:\n" + std::string(kSave) + "\\abc\\abc"),
+            std::string::npos)
+      << err.str();
+
+  store.failWrite = false;
+  store.failPatch = true;
+  std::vector<std::string> args = CreateArgs("abc", "1", "400");
+  args.insert(args.end(), {"--pack", "1"});
+  EXPECT_EQ(Run(args), 1);
+  EXPECT_NE(out.str().find("Profile written"), std::string::npos);
+  EXPECT_NE(err.str().find("BODY PARTS could not be written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace startgrid

@@ -28,8 +28,17 @@ RECT Measure(HDC dc, const TextLabel& label) {
     TEXTMETRICW tm{};  // an empty label keeps the height of one line
     if (GetTextMetricsW(dc, &tm)) calc.bottom = tm.tmHeight;
   }
-  if (label.width <= 0) r.right = label.x + (calc.right - calc.left);
+  const int textWidth = calc.right - calc.left;
   if (label.height <= 0) r.bottom = label.y + (calc.bottom - calc.top);
+  if (label.width <= 0) {
+    r.right = label.x + textWidth;
+  } else if (label.height <= 0 && !label.wrap) {
+    // Sized to its text like the others, placed inside x .. x + width by its alignment: a
+    // right-aligned label keeps its right edge and grows to the left.
+    if (label.align == TextLabel::Right) r.left = r.right - textWidth;
+    else if (label.align == TextLabel::Centre) r.left = label.x + (label.width - textWidth) / 2;
+    r.right = r.left + textWidth;
+  }
   return r;
 }
 

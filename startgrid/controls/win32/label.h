@@ -16,8 +16,12 @@ struct TextLabel {
   std::wstring text;
   int x = 0;
   int y = 0;
-  int width = 0;   // 0: as wide as the text (one line)
-  int height = 0;  // 0: as high as the text (wrapped inside width when wrap is set)
+  // Size: a label with height 0 sizes itself to its text. Without wrap it is one line as wide as the
+  // text, at x when width is 0, otherwise placed inside x .. x + width by align (Right keeps the right
+  // edge at x + width, Centre the middle). With wrap it keeps width and grows downwards. A label with
+  // width and height both given occupies exactly that box.
+  int width = 0;
+  int height = 0;
   const wchar_t* face = L"Arial";
   double points = 8.25;
   bool bold = false;
@@ -33,7 +37,8 @@ int LabelFontHeight(double points);
 // The label's font (face, size, bold, italic).
 GdiObject<HFONT> CreateLabelFont(const TextLabel& label);
 
-// The rectangle the label occupies: x, y and the given or measured width and height.
+// The rectangle the label occupies (see TextLabel's size rules); on the car list it is also the area
+// that takes no mouse input.
 RECT MeasureTextLabel(HDC dc, const TextLabel& label);
 
 // Draws the text inside MeasureTextLabel's rectangle (clipped to it), transparent background.

@@ -268,7 +268,7 @@ NFSUList* ListFromWindow(HWND hwnd) { return detail::ControlFromWindow<NFSUList>
 
 HWND CreateNFSUList(HWND parent, int id, int x, int y, int w, int h) {
   if (!detail::RegisterControlClass<NFSUList>(kNFSUListClass, nullptr)) return nullptr;
-  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, w, h, parent,
+  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), nullptr);
 }
 

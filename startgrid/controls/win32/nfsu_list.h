@@ -22,8 +22,8 @@ inline constexpr const wchar_t* kNFSUListClass = L"StartgridNFSUList";
 // Read the index as (int16_t)LOWORD(wParam).
 constexpr UINT WM_NFSULIST_CLICK = WM_APP + 1;
 
-// Creates the list (initialised: 31 items, Value 1) and sizes it to w x h.
-// nullptr when the window cannot be created.
+// Creates the list (initialised: 31 items, Value 1) and sizes it to w x h. A tab stop; it handles no
+// keys and does not take the focus when clicked. nullptr when the window cannot be created.
 HWND CreateNFSUList(HWND parent, int id, int x, int y, int w, int h);
 
 // `Value`, read (0 for a window that is not a list).

@@ -28,8 +28,7 @@ std::optional<int16_t> ClickEvent(int32_t n) {
 }  // namespace
 
 bool ListRect::Contains(int32_t px, int32_t py) const {
-  return int64_t{px} >= x && int64_t{px} < int64_t{x} + width && int64_t{py} >= y &&
-         int64_t{py} < int64_t{y} + height;
+  return int64_t{px} >= x && int64_t{px} < int64_t{x} + width && int64_t{py} >= y && int64_t{py} < int64_t{y} + height;
 }
 
 ListModel::ListModel(int32_t itemPictureCount) {

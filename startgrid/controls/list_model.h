@@ -92,9 +92,9 @@ class ListModel {
   bool GreenVisible() const { return greenVisible_; }
   double GreenHeight() const { return greenHeight_; }  // 7.5 + marker position
   bool MarkerVisible() const { return markerVisible_; }
-  int32_t MarkerTop() const { return markerTop_; }     // marker position in the track
-  ListRect PictureRect(int32_t n) const;               // n in 1..ItemCount
-  ListRect CaptionRect(int32_t n) const;               // n in 1..ItemCount
+  int32_t MarkerTop() const { return markerTop_; }  // marker position in the track
+  ListRect PictureRect(int32_t n) const;            // n in 1..ItemCount
+  ListRect CaptionRect(int32_t n) const;            // n in 1..ItemCount
 
  private:
   int32_t width_ = kDesignWidth;

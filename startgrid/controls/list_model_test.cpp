@@ -45,7 +45,10 @@ TEST(ListModel, FirstResizeOnTheCarPageLaysOutTheIndicatorAndShowsCarOne) {
 }
 
 TEST(ListModel, RefreshPlacesMarkerFillAndItemsForEveryValue) {
-  struct Case { int32_t value; int32_t pos; };
+  struct Case {
+    int32_t value;
+    int32_t pos;
+  };
   // 52 / 30 x (Value - 1), rounded: 1.733 -> 2, 3.467 -> 3, 26, 48.53 -> 49, 52.
   const Case cases[] = {{1, 0}, {2, 2}, {3, 3}, {16, 26}, {29, 49}, {31, 52}};
   for (const Case& c : cases) {
@@ -66,7 +69,10 @@ TEST(ListModel, RefreshPlacesMarkerFillAndItemsForEveryValue) {
 
 TEST(ListModel, MarkerPositionRoundsHalvesToEven) {
   // A 45-pixel track (control 93 high): 45 / 30 = 1.5 pixels per item.
-  struct Case { int32_t value; int32_t pos; };
+  struct Case {
+    int32_t value;
+    int32_t pos;
+  };
   const Case cases[] = {{2, 2} /* 1.5 */, {4, 4} /* 4.5 */, {6, 8} /* 7.5 */, {8, 10} /* 10.5 */};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -136,7 +142,12 @@ TEST(ListModel, NoItemsAlwaysShowsTheDisabledLook) {
 }
 
 TEST(ListModel, ButtonsStepOneItemAndStopAtTheEnds) {
-  struct Case { int32_t value; int32_t button; std::optional<int16_t> event; int32_t after; };
+  struct Case {
+    int32_t value;
+    int32_t button;
+    std::optional<int16_t> event;
+    int32_t after;
+  };
   const Case cases[] = {
       {11, 1, 12, 12}, {30, 1, 31, 31}, {31, 1, std::nullopt, 31},
       {2, 0, 1, 1},    {16, 0, 15, 15}, {1, 0, std::nullopt, 1},
@@ -152,13 +163,17 @@ TEST(ListModel, ButtonsStepOneItemAndStopAtTheEnds) {
 }
 
 TEST(ListModel, TrackPressesPageFiveItemsAndAlwaysRaiseTheEvent) {
-  struct Case { int32_t value; int32_t y; int32_t after; };
+  struct Case {
+    int32_t value;
+    int32_t y;
+    int32_t after;
+  };
   const Case cases[] = {
-      {3, 0, 1},   {3, 3, 1},   {3, 4, 8},    {3, 51, 8},   // pos 3: at or above goes back, not to -2
-      {1, 0, 1},   {1, 1, 6},   {1, 51, 6},                 // pos 0: only Y 0 pages back
-      {29, 50, 31}, {29, 49, 24},                            // pos 49: exactly at the marker's top goes back
-      {16, 26, 11}, {16, 27, 21},                            // pos 26
-      {31, 51, 26}, {27, 52, 31},                            // pos 52 and 45: the ends of the track
+      {3, 0, 1},    {3, 3, 1},    {3, 4, 8},  {3, 51, 8},  // pos 3: at or above goes back, not to -2
+      {1, 0, 1},    {1, 1, 6},    {1, 51, 6},              // pos 0: only Y 0 pages back
+      {29, 50, 31}, {29, 49, 24},                          // pos 49: exactly at the marker's top goes back
+      {16, 26, 11}, {16, 27, 21},                          // pos 26
+      {31, 51, 26}, {27, 52, 31},                          // pos 52 and 45: the ends of the track
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Value " << c.value << " Y " << c.y);
@@ -184,16 +199,27 @@ TEST(ListModel, TrackPressWhileDisabledUsesTheLastMarkerPlace) {
 
 TEST(ListModel, HitTestFindsTheElementUnderAPoint) {
   ListModel m = CarPageList();
-  struct Case { int32_t x, y; ListHit hit; };
+  struct Case {
+    int32_t x, y;
+    ListHit hit;
+  };
   const Case cases[] = {
-      {0, 0, {ListPart::Picture, 1, 0}},   {149, 79, {ListPart::Picture, 1, 0}},
-      {10, 80, {ListPart::Caption, 1, 0}}, {10, 95, {ListPart::Caption, 1, 0}},
-      {10, 96, {ListPart::Picture, 2, 0}}, {10, 99, {ListPart::Picture, 2, 0}},  // the 4-pixel strip
-      {10, 100, {}},                       {150, 10, {}},
-      {-1, 10, {}},                        {529, 30, {}},
-      {530, 0, {ListPart::Button, 0, 0}},  {544, 23, {ListPart::Button, 0, 0}},
-      {530, 24, {ListPart::Track, 0, 0}},  {537, 75, {ListPart::Track, 0, 51}},
-      {530, 76, {ListPart::Button, 1, 0}}, {544, 99, {ListPart::Button, 1, 0}},
+      {0, 0, {ListPart::Picture, 1, 0}},
+      {149, 79, {ListPart::Picture, 1, 0}},
+      {10, 80, {ListPart::Caption, 1, 0}},
+      {10, 95, {ListPart::Caption, 1, 0}},
+      {10, 96, {ListPart::Picture, 2, 0}},
+      {10, 99, {ListPart::Picture, 2, 0}},  // the 4-pixel strip
+      {10, 100, {}},
+      {150, 10, {}},
+      {-1, 10, {}},
+      {529, 30, {}},
+      {530, 0, {ListPart::Button, 0, 0}},
+      {544, 23, {ListPart::Button, 0, 0}},
+      {530, 24, {ListPart::Track, 0, 0}},
+      {537, 75, {ListPart::Track, 0, 51}},
+      {530, 76, {ListPart::Button, 1, 0}},
+      {544, 99, {ListPart::Button, 1, 0}},
       {545, 50, {}},
   };
   for (const Case& c : cases) {
@@ -236,7 +262,7 @@ TEST(ListModel, HandCursorOverButtonsPicturesAndCaptionsOnly) {
   EXPECT_FALSE(m.HandCursorAt(535, 50));  // track
   EXPECT_FALSE(m.HandCursorAt(300, 50));  // bare surface
   m.SetValue(0);
-  EXPECT_FALSE(m.HandCursorAt(535, 5));   // disabled button
+  EXPECT_FALSE(m.HandCursorAt(535, 5));  // disabled button
 }
 
 TEST(ListModel, ControlLowerThanBothButtonsKeepsTheTrackWhereItWas) {

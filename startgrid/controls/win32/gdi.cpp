@@ -1,6 +1,8 @@
 #include "controls/win32/gdi.h"
 
+// objidl.h (IStream, PROPID) must come before gdiplus.h.
 #include <objidl.h>
+//
 #include <gdiplus.h>
 
 #include <cstdint>
@@ -119,8 +121,8 @@ HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName) {
     target.PixelFormat = PixelFormat32bppPARGB;
     target.Scan0 = bits;
     Gdiplus::Rect rect(0, 0, width, height);
-    if (source.LockBits(&rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                        PixelFormat32bppPARGB, &target) != Gdiplus::Ok) {
+    if (source.LockBits(&rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppPARGB,
+                        &target) != Gdiplus::Ok) {
       return nullptr;
     }
     source.UnlockBits(&target);
@@ -138,8 +140,8 @@ SIZE PictureSize(HBITMAP picture) {
 
 HBITMAP MakeDisabledPicture(HBITMAP picture) {
   DIBSECTION section{};
-  if (!picture || GetObjectW(picture, sizeof section, &section) != sizeof section ||
-      section.dsBm.bmBitsPixel != 32 || !section.dsBm.bmBits) {
+  if (!picture || GetObjectW(picture, sizeof section, &section) != sizeof section || section.dsBm.bmBitsPixel != 32 ||
+      !section.dsBm.bmBits) {
     return nullptr;
   }
   const int width = section.dsBm.bmWidth;

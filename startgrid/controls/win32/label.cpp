@@ -8,12 +8,20 @@ namespace {
 UINT DrawFlags(const TextLabel& label) {
   UINT flags = DT_NOPREFIX;
   switch (label.align) {
-    case TextLabel::Centre: flags |= DT_CENTER; break;
-    case TextLabel::Right: flags |= DT_RIGHT; break;
-    case TextLabel::Left: flags |= DT_LEFT; break;
+    case TextLabel::Centre:
+      flags |= DT_CENTER;
+      break;
+    case TextLabel::Right:
+      flags |= DT_RIGHT;
+      break;
+    case TextLabel::Left:
+      flags |= DT_LEFT;
+      break;
   }
-  if (label.wrap && label.width > 0) flags |= DT_WORDBREAK;
-  else flags |= DT_SINGLELINE;
+  if (label.wrap && label.width > 0)
+    flags |= DT_WORDBREAK;
+  else
+    flags |= DT_SINGLELINE;
   return flags;
 }
 
@@ -35,8 +43,10 @@ RECT Measure(HDC dc, const TextLabel& label) {
   } else if (label.height <= 0 && !label.wrap) {
     // Sized to its text like the others, placed inside x .. x + width by its alignment: a
     // right-aligned label keeps its right edge and grows to the left.
-    if (label.align == TextLabel::Right) r.left = r.right - textWidth;
-    else if (label.align == TextLabel::Centre) r.left = label.x + (label.width - textWidth) / 2;
+    if (label.align == TextLabel::Right)
+      r.left = r.right - textWidth;
+    else if (label.align == TextLabel::Centre)
+      r.left = label.x + (label.width - textWidth) / 2;
     r.right = r.left + textWidth;
   }
   return r;
@@ -51,9 +61,9 @@ int LabelFontHeight(double points) {
 
 GdiObject<HFONT> CreateLabelFont(const TextLabel& label) {
   return GdiObject<HFONT>(CreateFontW(LabelFontHeight(label.points), 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL,
-                                      label.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_SWISS, label.face ? label.face : L"Arial"));
+                                      label.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                      label.face ? label.face : L"Arial"));
 }
 
 RECT MeasureTextLabel(HDC dc, const TextLabel& label) {

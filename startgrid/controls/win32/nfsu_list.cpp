@@ -241,8 +241,8 @@ class NFSUList {
       const ListRect b = model_.ButtonRect(i);
       HBITMAP face = enabled || !faceGreyed_ ? face_.get() : faceGreyed_.get();
       DrawPicture(dc, face, b.x, b.y, b.width, b.height);
-      const GdiObject<HBITMAP>& arrow = i == 0 ? (enabled ? arrowUp_ : arrowUpGreyed_)
-                                               : (enabled ? arrowDown_ : arrowDownGreyed_);
+      const GdiObject<HBITMAP>& arrow =
+          i == 0 ? (enabled ? arrowUp_ : arrowUpGreyed_) : (enabled ? arrowDown_ : arrowDownGreyed_);
       const POINT at = i == 0 ? kArrowUpAt : kArrowDownAt;
       DrawPicture(dc, arrow.get(), b.x + at.x, b.y + at.y, kArrowSize, kArrowSize);
     }
@@ -268,8 +268,8 @@ NFSUList* ListFromWindow(HWND hwnd) { return detail::ControlFromWindow<NFSUList>
 
 HWND CreateNFSUList(HWND parent, int id, int x, int y, int w, int h) {
   if (!detail::RegisterControlClass<NFSUList>(kNFSUListClass, nullptr)) return nullptr;
-  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), nullptr);
+  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h,
+                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), nullptr);
 }
 
 int32_t NFSUList_GetValue(HWND list) {

@@ -52,6 +52,8 @@ void LayOutGame() {
   DWORD old;
   VirtualProtect(At(kCameraCode & ~0xFFFu), 0x1000, PAGE_EXECUTE_READ, &old);
   VirtualProtect(At(kEngineCode & ~0xFFFu), 0x2000, PAGE_EXECUTE_READ, &old);
+  // Money lies on a read-only page, so a write shows whether the trainer made its target writable.
+  VirtualProtect(At(kMoney & ~0xFFFu), 0x1000, PAGE_READONLY, &old);
 }
 
 // --- key-to-memory latency ---------------------------------------------------------------------

@@ -1,0 +1,275 @@
+"""End-to-end test of nitrokit under Wine: the trainer against a fake game, keys pressed with xdotool.
+
+The fake game (fakegame.exe) owns memory at the game's addresses; the probe (nkprobe.exe) reads and
+writes it from outside and reports the trainer window's controls and the clipboard.
+"""
+import os
+import struct
+import subprocess
+import time
+
+import harness
+from harness import check
+
+HOLD = 0.25    # a key held this long is seen by at least two 50 ms ticks, Wine latency included
+SETTLE = 0.15  # after a release, before looking at the game
+
+CAR = 0x89E000
+NITROUS = 0x89F000
+MONEY = 0x861E74
+CAMERA = 0x447270
+ENGINE = 0x5A0F1A
+ENGINE_ALT = 0x5A119A
+START_STATE = {80: 10.0, 84: 20.0, 88: 30.0, 96: 0.6, 100: 0.8, 104: 0.0, 112: -0.8, 116: 0.6, 120: 0.0,
+               128: 0.0, 132: 0.0, 136: 1.0, 160: 1.5, 164: -2.0, 168: 3.25, 176: 0.1, 180: 0.2, 184: 0.3}
+NOPS = "909090909090"
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+class Session:
+    wine = None
+    trainer = None
+    game = None
+    probe = None
+
+
+S = Session()
+
+
+def probe(*args):
+    code, out, _err = S.wine.run(S.probe, *map(str, args), timeout=60)
+    values = {}
+    for line in out.splitlines():
+        if "=" in line and not line.startswith("control="):
+            key, value = line.split("=", 1)
+            values[key] = value
+    values["controls"] = [line[len("control="):].split("|") for line in out.splitlines()
+                          if line.startswith("control=")]
+    values["exit"] = code
+    return values
+
+
+def dump():
+    d = probe("dump")
+    check(d["exit"] == 0, f"probe dump failed: {d}")
+    return d
+
+
+def car(d, offset):
+    return f32(float(d[f"car{offset}"]))  # printed with 9 digits: back to the exact float
+
+
+def reset_car():
+    args = []
+    for offset, value in START_STATE.items():
+        args += [hex(CAR + offset), "f32", value]
+    check(probe("set", *args)["set"] == "ok", "resetting the car failed")
+
+
+def press(*keys, hold=HOLD):
+    for k in keys:
+        S.wine.xdotool("keydown", k)
+    time.sleep(hold)
+    for k in reversed(keys):
+        S.wine.xdotool("keyup", k)
+    time.sleep(SETTLE)
+
+
+def start_game():
+    S.game = S.wine.start(harness.find_exe("fakegame.exe"))
+    wid = S.wine.wait_window("Fake Game", timeout=60)
+    S.wine.focus(wid)  # keys reach Wine only while one of its windows has the X focus
+    return wid
+
+
+def shot_window(title, name):
+    """Saves a PNG of one window (its client area: there is no window manager) into the artifacts."""
+    wid = S.wine.wait_window(title)
+    path = os.path.join(harness.artifacts_dir(), name)
+    subprocess.run(["import", "-display", S.wine.display, "-window", str(wid), path], env=S.wine.env(),
+                   timeout=60, check=False)
+    return path
+
+
+def label(controls, prefix):
+    return [c for c in controls if c[0].lower() == "static" and c[1].startswith(prefix)]
+
+
+# --- cases ------------------------------------------------------------------------------------------
+
+def test_window_at_start_without_game():
+    S.trainer = S.wine.start(harness.find_exe("nitrokit.exe"))
+    S.wine.wait_window("Nitrokit", timeout=60)
+    time.sleep(0.5)
+    t = probe("trainer")
+    check(t["client"] == "285,245", f"client area {t['client']}")
+    style = int(t["style"], 16)
+    check(not style & 0x00010000 and not style & 0x00040000, f"maximise box or sizing border: {style:#x}")
+    check(style & 0x00020000, "minimise box expected")
+    texts = [c[1] for c in t["controls"]]
+    for text in ["Insert - Infinite N2O Refill", "Delete - Short N2O Refill", "End - Jump",
+                 "Page Up - Move one unit forward (to get past red barriers)", "Page Down - Super Brakes",
+                 "Y - 2X Boost", "U - Enable 'No Blown Engines'", "I - Instant 200mph", "O - Lots of money",
+                 "L - Toggle Camera Lock", "Shift + # - Remember position in world",
+                 "Control + # - Warp to position in world", "Works for Retail 1.0 and Patch 1.1 Only!"]:
+        check(text in texts, f"label {text!r} missing: {texts}")
+    for c in t["controls"]:  # every control lies inside the client area
+        x, y, w, h = map(int, c[2].split(","))
+        check(0 <= x and x + w <= 285 and 0 <= y and y + h <= 245, f"control outside the window: {c}")
+    bars = [c for c in t["controls"] if c[0].lower() == "scrollbar"]
+    check(len(bars) == 1, "one scroll bar")
+    bar = bars[0]
+    check(bar[2] == "104,123,89,9", f"HScroll1 place {bar[2]}")
+    check("pos=105" in bar and "min=1" in bar and "max=200" in bar, f"HScroll1 settings {bar}")
+    check("focus" in bar, f"HScroll1 has the focus: {t['controls']}")
+    check(label(t["controls"], "Works for")[0][2] == "160,8,113,33", "Label14 place")
+    shot_window("Nitrokit", "nitrokit_window.png")
+
+
+def test_game_started_after_trainer():
+    start_game()
+    before = dump()
+    check(before["money"] == "5000" and before["prot.money"] == "0x02", f"fresh game: {before}")
+    press("o")
+    d = dump()
+    check(d["money"] == "99999999", f"O: money {d['money']}")
+    check(d["prot.money"] in ("0x04", "0x08"), f"money page left read-write: {d['prot.money']}")
+
+
+def test_nitrous_rows_fire_once_per_press():
+    S.wine.xdotool("keydown", "Insert")
+    time.sleep(HOLD)
+    d = dump()
+    check(d["nitrous1"] == "9999999" and d["nitrous2"] == "9999999", f"Insert: {d['nitrous1']}, {d['nitrous2']}")
+    probe("set", hex(NITROUS + 0x454), "i32", 0, hex(NITROUS + 0x45C), "i32", 0)
+    time.sleep(0.3)  # still held: no second refill
+    d = dump()
+    S.wine.xdotool("keyup", "Insert")
+    check(d["nitrous1"] == "0" and d["nitrous2"] == "0", "Insert held refilled more than once")
+    time.sleep(SETTLE)
+    press("Delete")
+    d = dump()
+    check(d["nitrous1"] == "8000" and d["nitrous2"] == "8000", f"Delete: {d['nitrous1']}, {d['nitrous2']}")
+
+
+def test_car_rows():
+    reset_car()
+    press("y", hold=0.4)  # held over several ticks: doubles once
+    d = dump()
+    check((car(d, 160), car(d, 164), car(d, 168)) == (3.0, -4.0, 6.5), f"Y: {car(d, 160)}, {car(d, 164)}, {car(d, 168)}")
+
+    press("End")
+    d = dump()
+    check(car(d, 168) == 16.5 and car(d, 160) == 3.0, f"End: vz {car(d, 168)}")
+
+    reset_car()
+    press("Prior")
+    d = dump()
+    expected = (f32(10.0 + 4.0 * f32(0.6)), f32(20.0 + 4.0 * f32(0.8)), 30.0)
+    check((car(d, 80), car(d, 84), car(d, 88)) == expected, f"Page Up: {car(d, 80)}, {car(d, 84)}, {car(d, 88)}")
+
+    reset_car()
+    press("i")
+    d = dump()
+    expected = (f32(105.0 * f32(0.6)), f32(105.0 * f32(0.8)), 0.0)
+    check((car(d, 160), car(d, 164), car(d, 168)) == expected, f"I: {car(d, 160)}, {car(d, 164)}")
+
+    press("Next")
+    d = dump()
+    check(all(car(d, o) == 0.0 for o in (160, 164, 168, 176, 180, 184)), "Page Down: velocities not zero")
+    check(car(d, 80) != 0.0, "Page Down touched the position")
+    clip = probe("clipboard")["clipboard"]
+    check(clip == "89E000", f"Page Down clipboard text {clip!r}")
+
+
+def test_code_patches():
+    press("u")
+    d = dump()
+    check(d["engine"] == NOPS + "8B" and d["engine_alt"] == "0F84200100008B", f"U: {d['engine']} {d['engine_alt']}")
+    check(d["prot.engine"] in ("0x40", "0x80"), f"engine code left executable and writable: {d['prot.engine']}")
+
+    probe("set", hex(ENGINE), "hex", "830000000000")
+    press("u")
+    d = dump()
+    check(d["engine_alt"] == NOPS + "8B" and d["engine"] == "8300000000008B", f"U at 0x83: {d['engine']} {d['engine_alt']}")
+
+    probe("set", hex(CAMERA), "hex", "C20800")
+    press("l")
+    d = dump()
+    check(d["camera"] == "558BEC83E4F8", f"first L: {d['camera']}")
+    check(d["prot.camera"] in ("0x40", "0x80"), f"camera code protection {d['prot.camera']}")
+    press("l")
+    check(dump()["camera"] == "C2080083E4F8", "second L")
+
+
+def test_positions():
+    reset_car()
+    press("Shift_L", "1")
+    moved = []
+    for offset in START_STATE:
+        moved += [hex(CAR + offset), "f32", 500.0 + offset]
+    probe("set", *moved)
+    press("4", "Control_L")  # slot 3 never stored: writes nothing
+    check(car(dump(), 80) == 580.0, "restore from an empty slot wrote")
+    press("1")  # no modifier: nothing
+    check(car(dump(), 80) == 580.0, "a digit alone restored")
+    press("Control_L", "1")
+    d = dump()
+    for offset, value in START_STATE.items():
+        check(car(d, offset) == f32(value), f"Control+1: field {offset} is {car(d, offset)}")
+
+
+def test_game_closed_and_started_again():
+    old_pid = dump()["pid"]
+    probe("quit")
+    S.wine.wait_window("Fake Game", timeout=30, gone=True)
+    time.sleep(0.5)  # the trainer ticks on without a game
+    start_game()
+    d = dump()
+    check(d["pid"] != old_pid, "the game came back with the same id")
+    check(d["money"] == "5000", "fresh game")
+    press("o")
+    check(dump()["money"] == "99999999", "O in the restarted game")
+
+
+def test_slider_keys_and_label():
+    wid = S.wine.wait_window("Nitrokit")
+    # Without a window manager, xdotool's focus alone gives the window the X focus but does not activate
+    # it again; a click on an empty spot does, and the slider takes the focus as the only control.
+    S.wine.focus(wid)
+    S.wine.click(wid, 250, 232)
+    steps = [("Prior", 95, "I - Instant 179mph"), ("Next", 105, "I - Instant 198mph"),
+             ("End", 200, "I - Instant 376mph")]
+    for key, pos, text in steps:
+        press(key, hold=0.1)
+        t = probe("trainer")
+        bar = [c for c in t["controls"] if c[0].lower() == "scrollbar"][0]
+        check(f"pos={pos}" in bar, f"{key}: slider {bar}")
+        check(label(t["controls"], "I - Instant") and label(t["controls"], "I - Instant")[0][1] == text,
+              f"{key}: label {label(t['controls'], 'I - Instant')}")
+    shot_window("Nitrokit", "nitrokit_window_200.png")
+    # I now gives 200 along the heading.
+    S.wine.focus(S.wine.wait_window("Fake Game"))
+    reset_car()
+    press("i")
+    d = dump()
+    check(car(d, 160) == f32(200.0 * f32(0.6)), f"I after the slider: {car(d, 160)}")
+
+
+def main():
+    S.probe = harness.find_exe("nkprobe.exe")
+    with harness.Wine() as wine:
+        S.wine = wine
+        try:
+            harness.main([test_window_at_start_without_game, test_game_started_after_trainer,
+                          test_nitrous_rows_fire_once_per_press, test_car_rows, test_code_patches,
+                          test_positions, test_game_closed_and_started_again, test_slider_keys_and_label])
+        finally:
+            S.wine.screenshot("nitrokit_end.png")
+
+
+if __name__ == "__main__":
+    main()

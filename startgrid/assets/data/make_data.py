@@ -3,6 +3,7 @@
 starting-car patch table.
 
     python3 make_data.py [OUTPUT_DIR]
+    python3 make_data.py --check        (exit status 1 when the files here differ from a fresh run)
 
 Writes base_profile.bin (the 54968-byte "SG" resource), pack1.bin .. pack4.bin and
 car_patches.inc. The output is the same on every run (a fixed-seed generator, no clock, no
@@ -275,7 +276,28 @@ def write(path, data):
         f.write(data)
 
 
+OUTPUT_FILES = ["car_patches.inc", "base_profile.bin", "pack1.bin", "pack2.bin", "pack3.bin", "pack4.bin"]
+
+
+def check_committed():
+    """Regenerates into a temporary folder and compares with the files beside this script."""
+    import tempfile
+    here = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.TemporaryDirectory() as fresh:
+        main([fresh])
+        differing = []
+        for name in OUTPUT_FILES:
+            with open(os.path.join(here, name), "rb") as a, open(os.path.join(fresh, name), "rb") as b:
+                if a.read() != b.read():
+                    differing.append(name)
+    for name in differing:
+        print(f"{name} differs from a fresh run of make_data.py")
+    return 1 if differing else 0
+
+
 def main(argv):
+    if "--check" in argv:
+        sys.exit(check_committed())
     args = [a for a in argv if not a.startswith("--")]
     out = args[0] if args else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(out, exist_ok=True)

@@ -11,7 +11,7 @@ CAR3 = {44429: 240, 44430: 78, 44431: 146, 44439: 167, 44440: 125, 44441: 213, 4
         49878: 120, 50108: 161, 50109: 107, 50112: 246, 50113: 123, 50114: 67, 50116: 168, 50117: 229,
         50118: 131, 50120: 39, 50121: 7, 50122: 124, 50124: 167, 50125: 214, 50126: 16, 50128: 254,
         50129: 35, 50130: 233}
-OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg")
+OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile")
 
 
 def base():
@@ -24,6 +24,13 @@ def read(path):
         return f.read()
 
 
+def remove(path):
+    if os.path.isdir(path):
+        shutil.rmtree(path, ignore_errors=True)
+    elif os.path.exists(path):
+        os.remove(path)
+
+
 class Session:
     def __init__(self, wine):
         self.wine = wine
@@ -31,7 +38,7 @@ class Session:
         self.save = os.path.join(wine.local_appdata(), "NFS Underground 2")
         os.makedirs(self.save, exist_ok=True)
         for name in OUR_NAMES:
-            shutil.rmtree(os.path.join(self.save, name), ignore_errors=True)
+            remove(os.path.join(self.save, name))
 
     def run(self, *args):
         return self.wine.run(self.exe, *args)
@@ -97,6 +104,15 @@ def cases(session):
                                    "--money", "1")
         check(code == 1 and "does not exist" in err, err)
 
+    def a_file_in_the_folders_place_is_reported_and_kept():
+        path = os.path.join(session.save, "sgwfile")
+        with open(path, "wb") as f:
+            f.write(b"mine")
+        code, _, err = session.run("create", "--name", "sgwfile", "--car", "1", "--money", "1")
+        check(code == 1 and "The profile folder could not be created" in err and "sgwfile" in err, err)
+        check(read(path) == b"mine", "the file was changed")
+        os.remove(path)
+
     def name_in_the_ansi_code_page():
         code, _, err = session.run("create", "--name", "J\u00f6rg", "--car", "4", "--money", "0")
         check(code == 0, err)
@@ -105,7 +121,7 @@ def cases(session):
         check(got[41322:41326] == b"\0\0\0\0", "money")
 
     return [default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
-            name_in_the_ansi_code_page]
+            a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page]
 
 
 if __name__ == "__main__":
@@ -115,4 +131,4 @@ if __name__ == "__main__":
             harness.main(cases(session))
         finally:
             for name in OUR_NAMES:
-                shutil.rmtree(os.path.join(session.save, name), ignore_errors=True)
+                remove(os.path.join(session.save, name))

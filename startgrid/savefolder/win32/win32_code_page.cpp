@@ -11,6 +11,9 @@ std::optional<std::string> Win32CodePage::Encode(std::string_view utf8) const {
   const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
                                              static_cast<int>(utf8.size()), nullptr, 0);
   if (wideLength <= 0) return std::nullopt;
+  // With UTF-8 as the system's ANSI code page every character is representable (and the
+  // used-default flag may not be asked for); the name field's 7-byte limit still applies.
+  if (GetACP() == CP_UTF8) return std::string(utf8);
   const std::wstring wide = Widen(utf8);
   BOOL usedDefault = FALSE;
   const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),

@@ -137,6 +137,12 @@ bool App::PreviewKey(MSG& msg) {
   return true;
 }
 
+HBITMAP App::Picture(const wchar_t* name) {
+  auto [it, inserted] = pictures_.try_emplace(name);
+  if (inserted) it->second.reset(LoadPicture(instance_, name));
+  return it->second.get();
+}
+
 std::span<const uint8_t> App::ResourceBytes(const wchar_t* name) const {
   HRSRC info = FindResourceW(instance_, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
   if (!info) return {};

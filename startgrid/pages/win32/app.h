@@ -6,9 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "controls/win32/gdi.h"
 
 #include "core/mod_main.h"
 #include "pages/core/wizard_windows.h"
@@ -50,12 +54,17 @@ class App {
   // The bytes of an RCDATA resource (empty when missing); valid for the life of the program.
   std::span<const uint8_t> ResourceBytes(const wchar_t* name) const;
 
+  // A picture of the resources, decoded once and kept for the run (nullptr when missing). The loader
+  // decodes the name page's pictures while it waits for its timer, so the page opens without delay.
+  HBITMAP Picture(const wchar_t* name);
+
  private:
   // Key preview: a page sees Enter, Esc and Tab before the focused control. true: handled here.
   bool PreviewKey(MSG& msg);
   Form* PageOf(HWND hwnd) const;
 
   HINSTANCE instance_;
+  std::map<std::wstring, GdiObject<HBITMAP>> pictures_;
   ModMain state_;
   WizardWindows windows_;
   std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;

@@ -57,6 +57,18 @@ void Form::CentreWindow() {
   SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Form::DrawOpaquePicture(HDC dc, HBITMAP picture, int x, int y) {
+  if (!picture) return;
+  const SIZE size = PictureSize(picture);
+  HDC source = CreateCompatibleDC(dc);
+  if (!source) return;
+  {
+    SelectObjectGuard select(source, picture);
+    BitBlt(dc, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
+  }
+  DeleteDC(source);
+}
+
 int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const {
   return MessageBoxW(hwnd_, text, title, flags);
 }

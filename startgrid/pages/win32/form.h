@@ -49,6 +49,9 @@ class Form {
   virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC dc, const RECT& client) = 0;
 
+  // Copies an opaque picture (a JPEG from LoadPicture) at its own size: a plain blit, no blending.
+  static void DrawOpaquePicture(HDC dc, HBITMAP picture, int x, int y);
+
   LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(hwnd_, msg, wParam, lParam); }
   int ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const;
 

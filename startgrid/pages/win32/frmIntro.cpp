@@ -2,6 +2,7 @@
 // existing profiles) with fixed pauses so each message can be read; Timer1 then opens the name page.
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ namespace {
 constexpr UINT_PTR kTimer1 = 1;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+// Blocks the thread for `ms` milliseconds. Sleep tends to wake a little late; waking just before the
+// deadline and yielding for the rest keeps 30 pauses from adding up to a noticeable delay.
+void Pause(int32_t ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (Clock::now() >= deadline) return;
+    Sleep(left > 2 ? static_cast<DWORD>(left - 2) : 0);
+  }
+}
+
 class FrmIntro final : public Form {
  public:
   explicit FrmIntro(App& app) : Form(app, WindowId::frmIntro) {}
@@ -31,14 +44,13 @@ class FrmIntro final : public Form {
   }
 
   bool CreateControls() override {
-    title_.reset(LoadPicture(app_.instance(), L"TITLE"));
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
-    Label1_[0] = {L"Startgrid 1.2", 9, 10, 0, 0, L"Arial", 14.25, true, false, kWhite};
+    Label1_[0] = {L"Startgrid 1.2", 9, 10, 200, 0, L"Arial", 14.25, true, false, kWhite};
     Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 0, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
     Label1_[2] = {L"for Need For Speed Underground 2", 130, 26, 259, 0, L"Arial", 8.25, false, true, kWhite,
                   TextLabel::Right};
-    Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 0, 0, L"Arial", 9, false, false, kWhite};
-    Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 0, 0, L"Arial", 8.25, false, true, kWhite};
+    Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 380, 0, L"Arial", 9, false, false, kWhite};
+    Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 250, 0, L"Arial", 8.25, false, true, kWhite};
     return true;
   }
 
@@ -55,7 +67,7 @@ class FrmIntro final : public Form {
           Redraw();
           app_.DoEvents();
           break;
-        case LoaderOp::Pause: Sleep(static_cast<DWORD>(step.value)); break;
+        case LoaderOp::Pause: Pause(step.value); break;
         case LoaderOp::SetFillWidth: fillWidth_ = step.value; break;
         case LoaderOp::WidenFill: fillWidth_ += step.value; break;
         case LoaderOp::ShowProgress: frameVisible_ = fillVisible_ = messageVisible_ = true; break;
@@ -78,6 +90,10 @@ class FrmIntro final : public Form {
         case LoaderOp::EnableTimer: SetTimer(hwnd(), kTimer1, kLoaderHandOverDelayMs, nullptr); break;
       }
     }
+    // While the timer runs: decode the name page's background and one button picture (which also
+    // loads the PNG decoder), so the page appears at once when the timer fires.
+    app_.Picture(L"BG1");
+    app_.Picture(L"CONTINUE");
   }
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -89,14 +105,40 @@ class FrmIntro final : public Form {
     return Form::OnMessage(msg, wParam, lParam);
   }
 
-  void Redraw() { InvalidateRect(hwnd(), nullptr, FALSE); }
+  // Only the progress frame, the fill and the message line change during the sequence.
+  void Redraw() {
+    const RECT band{0, kProgressFrameTop - 1, 398, Label1_[3].y + 20};
+    InvalidateRect(hwnd(), &band, FALSE);
+  }
+
+  // The title picture with the labels that never change, composed once.
+  void ComposeStaticLayer(HDC reference) {
+    staticLayer_.reset(CreateCompatibleBitmap(reference, 398, 298));
+    HDC layer = CreateCompatibleDC(reference);
+    if (!staticLayer_ || !layer) {
+      if (layer) DeleteDC(layer);
+      staticLayer_.reset();
+      return;
+    }
+    {
+      SelectObjectGuard select(layer, staticLayer_.get());
+      const RECT all{0, 0, 398, 298};
+      FillRect(layer, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      DrawPicture(layer, app_.Picture(L"TITLE"), 0, 0, 400, 300);
+      for (int i : {0, 1, 2, 4}) DrawTextLabel(layer, Label1_[i]);
+    }
+    DeleteDC(layer);
+  }
 
   void Paint(HDC dc, const RECT&) override {
-    DrawPicture(dc, title_.get(), 0, 0, 400, 300);
-    for (int i = 0; i < 5; ++i) {
-      if (i == 3 && !messageVisible_) continue;
-      DrawTextLabel(dc, Label1_[i]);
+    if (!staticLayer_) ComposeStaticLayer(dc);
+    if (staticLayer_) {
+      DrawOpaquePicture(dc, staticLayer_.get(), 0, 0);
+    } else {
+      DrawPicture(dc, app_.Picture(L"TITLE"), 0, 0, 400, 300);
+      for (int i : {0, 1, 2, 4}) DrawTextLabel(dc, Label1_[i]);
     }
+    if (messageVisible_) DrawTextLabel(dc, Label1_[3]);
     if (frameVisible_) {  // Shape1: the progress frame
       GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(192, 192, 255)));
       SelectObjectGuard usePen(dc, pen.get());
@@ -114,7 +156,7 @@ class FrmIntro final : public Form {
     }
   }
 
-  GdiObject<HBITMAP> title_;
+  GdiObject<HBITMAP> staticLayer_;
   TextLabel Label1_[5];
   int32_t fillWidth_ = 0;
   bool frameVisible_ = false, fillVisible_ = false, messageVisible_ = false;

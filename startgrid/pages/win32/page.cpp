@@ -14,7 +14,7 @@ Form::FrameStyle Page::Frame() const {
 }
 
 bool Page::CreateControls() {
-  background_.reset(LoadPicture(app_.instance(), look_.background));
+  background_ = app_.Picture(look_.background);
   CreatePictureButton(hwnd(), kIdImage1, 349, 420, 232, 31, L"CONTINUE");
   if (look_.quitButton) CreatePictureButton(hwnd(), kIdImage2, 18, 420, 231, 31, L"QUIT");
   return CreatePageControls();
@@ -88,7 +88,7 @@ LRESULT Page::OnCommand(int id, int code, HWND) {
 }
 
 void Page::Paint(HDC dc, const RECT&) {
-  DrawPicture(dc, background_.get(), 0, 0);
+  DrawOpaquePicture(dc, background_, 0, 0);
   for (const TextLabel& label : labels_) DrawTextLabel(dc, label);
 }
 

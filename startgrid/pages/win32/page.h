@@ -61,7 +61,7 @@ class Page : public Form {
   void Paint(HDC dc, const RECT& client) override;
 
   Look look_;
-  GdiObject<HBITMAP> background_;
+  HBITMAP background_ = nullptr;  // owned by the App's picture cache
   GdiObject<HFONT> textFont_;
 };
 

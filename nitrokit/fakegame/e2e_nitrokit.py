@@ -251,6 +251,28 @@ def test_slider_keys_and_label():
         check(label(t["controls"], "I - Instant") and label(t["controls"], "I - Instant")[0][1] == text,
               f"{key}: label {label(t['controls'], 'I - Instant')}")
     shot_window("Nitrokit", "nitrokit_window_200.png")
+    # Dragging the thumb (now at the right end) updates the label before the button is released.
+    S.wine.xdotool("mousemove", "--window", wid, 167, 127)  # the thumb, left of the right arrow
+    S.wine.xdotool("mousedown", 1)
+    for x in range(163, 124, -6):
+        S.wine.xdotool("mousemove", "--window", wid, x, 127)
+        time.sleep(0.05)
+    time.sleep(0.2)
+    t = probe("trainer")
+    S.wine.xdotool("mouseup", 1)
+    bar = [c for c in t["controls"] if c[0].lower() == "scrollbar"][0]
+    pos = int([f for f in bar if f.startswith("pos=")][0][4:])
+    check(pos < 200, f"dragging did not move the slider: {bar}")
+    dragging = label(t["controls"], "I - Instant")[0][1]
+    check(dragging != "I - Instant 376mph", f"label not updated while dragging: {dragging}")
+    time.sleep(0.3)
+    t = probe("trainer")
+    bar = [c for c in t["controls"] if c[0].lower() == "scrollbar"][0]
+    final = int([f for f in bar if f.startswith("pos=")][0][4:])
+    check(label(t["controls"], "I - Instant")[0][1] == f"I - Instant {round(final * 1.88181818181818):03d}mph",
+          f"label after the drag: {t['controls']}")
+    S.wine.xdotool("key", "End")
+    time.sleep(0.3)
     # I now gives 200 along the heading.
     S.wine.focus(S.wine.wait_window("Fake Game"))
     reset_car()

@@ -14,6 +14,7 @@ constexpr wchar_t kCaption[] = L"Nitrokit";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerInterval = 50;  // ms
 constexpr int kTwipsPerPixel = 15;
+constexpr int kLabelSlack = 4;  // pixels added to an auto-sized label's measured width
 constexpr int kClientWidthTwips = 4275;
 constexpr int kClientHeightTwips = 3675;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
@@ -163,8 +164,7 @@ void FrmMain::AutoSize(HWND label, int left, int top) {
   ::ReleaseDC(label, dc);
   // A few pixels of slack: under Wine the static control draws a little wider than DrawText measures,
   // which would clip the last letter. The label's background is the window's, so the slack is invisible.
-  constexpr int kSlack = 4;
-  ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + kSlack, bounds.bottom - bounds.top,
+  ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + kLabelSlack, bounds.bottom - bounds.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -174,7 +174,7 @@ bool FrmMain::OnCreate() {
   LOGFONTW logFont{};
   HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
   ::GetObjectW(stock, sizeof logFont, &logFont);
-  const int available = Px(kClientWidthTwips) - Px(120) - 8;
+  const int available = Px(kClientWidthTwips) - Px(120) - kLabelSlack;  // 273: the designed 271 fits
   const LONG smallest = logFont.lfHeight < 0 ? logFont.lfHeight + 3 : logFont.lfHeight - 3;
   for (LONG height = logFont.lfHeight;; height += logFont.lfHeight < 0 ? 1 : -1) {
     logFont.lfHeight = height;

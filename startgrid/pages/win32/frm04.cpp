@@ -20,8 +20,8 @@ class Frm04 final : public Page {
   bool CreatePageControls() override {
     Text1_ = CreateTextBox(367, 50, 189, 33, 18, /*rightAligned=*/true, L"400");
     labels_ = {
-        {L"Bank:", 301, 55, 64, 0, L"Arial", 14.25, true, true, kWhite},
-        {L"Get more money", 304, 189, 240, 0, L"Arial", 12, true, true, kLightYellow},
+        {L"Bank:", 301, 55, 64, 26, L"Arial", 14.25, true, true, kWhite},
+        {L"Get more money", 304, 189, 240, 22, L"Arial", 12, true, true, kLightYellow},
         {L"You can start with more money!  Change the amount in the 'Bank' field above. (Don't add money to get "
          L"the max fun factor). The original amount was 400 for the first 2 races (done from me, to get the "
          L"possibility to buy any car)",

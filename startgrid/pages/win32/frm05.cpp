@@ -43,16 +43,16 @@ class Frm05 final : public Page {
          L"widebody kit, graphics, performance or specialties) - unlock this by clicking the buttons! You get "
          L"automatically all unique parts too! Have\u00A0fun\u00A0and see you later ;o)",
          378, 135, 197, 220, L"Arial", 12, true, true, kWhite, TextLabel::Left, true},
-        {L"BODY PARTS", 30, 104, 90, 0, L"Arial", 9.75, true, false, kLightYellow},
-        {L"Congratulations!", 374, 97, 226, 0, L"Arial", 18, true, true, kWhite},
-        {L"PERFORMANCE", 24, 192, 100, 0, L"Arial", 9.75, true, false, kLightYellow, TextLabel::Centre},
-        {L"GRAPHICS", 35, 284, 80, 0, L"Arial", 9.75, true, false, kLightYellow},
-        {L"SPECIALTIES", 28, 373, 90, 0, L"Arial", 9.75, true, false, kLightYellow},
-        {L"Unlock:", 24, 19, 80, 0, L"Arial", 12, true, true, kWhite},
-        {L"Startgrid 1.2 - drive safely", 378, 370, 200, 0, L"Arial", 9.75, true, true, kWhite},
+        {L"BODY PARTS", 30, 104, 90, 18, L"Arial", 9.75, true, false, kLightYellow},
+        {L"Congratulations!", 374, 97, 226, 32, L"Arial", 18, true, true, kWhite},
+        {L"PERFORMANCE", 24, 192, 100, 18, L"Arial", 9.75, true, false, kLightYellow, TextLabel::Centre},
+        {L"GRAPHICS", 35, 284, 80, 18, L"Arial", 9.75, true, false, kLightYellow},
+        {L"SPECIALTIES", 28, 373, 90, 18, L"Arial", 9.75, true, false, kLightYellow},
+        {L"Unlock:", 24, 19, 80, 22, L"Arial", 12, true, true, kWhite},
+        {L"Startgrid 1.2 - drive safely", 378, 370, 200, 18, L"Arial", 9.75, true, true, kWhite},
         // Label2: help note; Label3: contact line.
-        {L"Click a box to unlock a pack; each pack works once.", 13, 417, 330, 0, L"Arial", 9, false, false, kWhite},
-        {L"No support address", 12, 433, 200, 0, L"Arial", 11.25, true, false, kLightBlue},
+        {L"Click a box to unlock a pack; each pack works once.", 13, 417, 330, 17, L"Arial", 9, false, false, kWhite},
+        {L"No support address", 12, 433, 200, 21, L"Arial", 11.25, true, false, kLightBlue},
     };
     return true;
   }

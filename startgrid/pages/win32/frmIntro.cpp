@@ -45,12 +45,12 @@ class FrmIntro final : public Form {
 
   bool CreateControls() override {
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
-    Label1_[0] = {L"Startgrid 1.2", 9, 10, 200, 0, L"Arial", 14.25, true, false, kWhite};
-    Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 0, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
-    Label1_[2] = {L"for Need For Speed Underground 2", 130, 26, 259, 0, L"Arial", 8.25, false, true, kWhite,
+    Label1_[0] = {L"Startgrid 1.2", 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
+    Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 16, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
+    Label1_[2] = {L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite,
                   TextLabel::Right};
-    Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 380, 0, L"Arial", 9, false, false, kWhite};
-    Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 250, 0, L"Arial", 8.25, false, true, kWhite};
+    Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 380, 17, L"Arial", 9, false, false, kWhite};
+    Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 250, 16, L"Arial", 8.25, false, true, kWhite};
     return true;
   }
 

@@ -222,6 +222,7 @@ void FrmMain::OnTimer() {
 }
 
 void FrmMain::OnHScroll(WPARAM wParam) {
+  if (LOWORD(wParam) > SB_ENDSCROLL) return;
   const auto code = static_cast<ScrollCode>(LOWORD(wParam));
   int thumb = sliderValue_;
   if (code == ScrollCode::ThumbTrack || code == ScrollCode::ThumbPosition) {
@@ -230,7 +231,6 @@ void FrmMain::OnHScroll(WPARAM wParam) {
     info.fMask = SIF_TRACKPOS;
     if (::GetScrollInfo(hscroll1_, SB_CTL, &info)) thumb = info.nTrackPos;
   }
-  if (LOWORD(wParam) > SB_ENDSCROLL) return;
   const SliderStep step = ScrollSlider(sliderValue_, code, thumb);
   if (step.value != sliderValue_) {
     sliderValue_ = step.value;

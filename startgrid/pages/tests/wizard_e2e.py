@@ -56,6 +56,8 @@ def test_full_run_writes_the_profile():
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
         w.screenshot("07_frm02_notices")
+        time.sleep(1.0)
+        check(wz.pages(w) == [page], "one Enter in the text box runs Continue once: the notice page stays")
 
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
@@ -135,6 +137,34 @@ def test_quit_with_yes_ends_without_a_profile():
         check(os.listdir(folder) == [], "leaving through Quit writes nothing")
 
 
+def test_file_in_the_way_is_kept_and_the_close_box_asks_nothing():
+    """A file already at the profile path: the engine's message, the page stays, the file is untouched.
+    Alt+F4 (the close box's command) then ends the program without the Quit question."""
+    with harness.Wine() as w:
+        folder = wz.fresh_save_folder(w)
+        proc = wz.start_wizard(w)
+        page = wz.wait_page(w)
+        w.type_text(page, "Late1")
+        w.key(page, "Return")
+        for _ in range(2):  # notices, car
+            page = wz.wait_page(w, old=page)
+            w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        os.makedirs(os.path.join(folder, "Late1"))
+        blocker = os.path.join(folder, "Late1", "Late1")
+        with open(blocker, "wb") as f:
+            f.write(b"keep me")
+        w.key(page, "Return")
+        box = wz.wait_box(w, "Startgrid", page=page)
+        w.screenshot("16_frm04_file_in_the_way")
+        wz.answer_box(w, box)
+        check(wz.pages(w) == [page], "the money page stays when the profile cannot be written")
+        check(open(blocker, "rb").read() == b"keep me", "the file in the way is not overwritten")
+        w.key(page, "alt+F4")
+        check(wz.wait_exit(proc, 10) is not None, "the close box ends the program")
+        check(w.windows("User abort") == [], "no Quit question on the close box")
+
+
 def test_missing_save_folder_ends_after_the_message():
     with harness.Wine() as w:
         user = w.user_dir()
@@ -156,4 +186,5 @@ def test_missing_save_folder_ends_after_the_message():
 
 if __name__ == "__main__":
     harness.main([test_full_run_writes_the_profile, test_quit_with_yes_ends_without_a_profile,
+                  test_file_in_the_way_is_kept_and_the_close_box_asks_nothing,
                   test_missing_save_folder_ends_after_the_message])

@@ -6,6 +6,7 @@
    timed inside the fake game from the key event to the moment its nitrous counter changes.
 
 Run from anywhere:  WIN64_BUILD_DIR=<x86_64 build> python3 bench_wine.py [--idle-seconds N]
+(--idle-seconds 0 measures the latency only.)
 """
 import os
 import random
@@ -68,12 +69,14 @@ def main():
         with open(f"/proc/{trainer.pid}/cmdline", "rb") as f:
             assert b"nitrokit.exe" in f.read(), "the started process is not nitrokit.exe"
 
-        measure_idle(wine, trainer, idle, "no game")
+        if idle > 0:
+            measure_idle(wine, trainer, idle, "no game")
 
         wine.start(harness.find_exe("fakegame.exe"), "--latency", wine.to_windows_path(latency_file))
         game = wine.wait_window("Fake Game", timeout=60)
         wine.focus(game)
-        measure_idle(wine, trainer, idle, "game running")
+        if idle > 0:
+            measure_idle(wine, trainer, idle, "game running")
 
         presses = 20
         for _ in range(presses):

@@ -165,6 +165,40 @@ def test_file_in_the_way_is_kept_and_the_close_box_asks_nothing():
         check(w.windows("User abort") == [], "no Quit question on the close box")
 
 
+def test_pack_on_a_vanished_profile_is_reported_and_can_be_retried():
+    """The profile file is gone when a pack is clicked: the engine's message, and the box stays usable
+    (not pressed, not disabled); once the file is back the same box applies the pack."""
+    with harness.Wine() as w:
+        folder = wz.fresh_save_folder(w)
+        proc = wz.start_wizard(w)
+        page = wz.wait_page(w)
+        w.type_text(page, "Gone1")
+        w.key(page, "Return")
+        for _ in range(3):  # notices, car, money (400)
+            page = wz.wait_page(w, old=page)
+            w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        profile = os.path.join(folder, "Gone1", "Gone1")
+        written = open(profile, "rb").read()
+        os.remove(profile)
+        w.click(page, *wz.CHECK_CENTRES[2])
+        box = wz.wait_box(w, "Startgrid", page=page)
+        w.screenshot("17_frm05_pack_failed")
+        wz.answer_box(w, box)
+        check(not os.path.exists(profile), "no file is created by a pack")
+        with open(profile, "wb") as f:
+            f.write(written)
+        w.click(page, *wz.CHECK_CENTRES[2])
+        time.sleep(0.5)
+        check([wid for wid in wz.pages(w) if wid != page] == [], "no message on the retry")
+        data = open(profile, "rb").read()
+        check(all(data[p - 1] == 255 for p, _v in wz.pack_records(2)), "the retry applied pack 2")
+        w.screenshot("18_frm05_pack_retried")
+        w.click(page, *wz.CONTINUE)
+        wz.answer_box(w, wz.wait_box(w, "Good luck"))
+        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+
+
 def test_missing_save_folder_ends_after_the_message():
     with harness.Wine() as w:
         user = w.user_dir()
@@ -187,4 +221,5 @@ def test_missing_save_folder_ends_after_the_message():
 if __name__ == "__main__":
     harness.main([test_full_run_writes_the_profile, test_quit_with_yes_ends_without_a_profile,
                   test_file_in_the_way_is_kept_and_the_close_box_asks_nothing,
+                  test_pack_on_a_vanished_profile_is_reported_and_can_be_retried,
                   test_missing_save_folder_ends_after_the_message])

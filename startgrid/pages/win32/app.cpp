@@ -130,7 +130,13 @@ bool App::PreviewKey(MSG& msg) {
   const bool autoRepeat = (msg.lParam & (1L << 30)) != 0;
   const PageAction action = KeyAction(page->id(), key, autoRepeat);
   const HWND target = msg.hwnd;
-  if (action != PageAction::None) page->RunKeyAction(action);
+  if (action != PageAction::None) {
+    try {
+      page->RunKeyAction(action);
+    } catch (...) {
+      // A failed action leaves the page as it was; the key is not lost for the control.
+    }
+  }
   // The key still reaches the focused control, as a key-down only: without TranslateMessage no
   // WM_CHAR follows, so a single-line edit control does not beep at Enter or Esc.
   if (IsWindow(target)) DispatchMessageW(&msg);

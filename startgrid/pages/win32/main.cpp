@@ -5,7 +5,11 @@
 #include "pages/win32/app.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  startgrid::GdiplusSession gdiplus;  // pictures are decoded with GDI+
-  startgrid::App app(instance);
-  return app.Run();
+  try {
+    startgrid::GdiplusSession gdiplus;  // pictures are decoded with GDI+
+    startgrid::App app(instance);
+    return app.Run();
+  } catch (...) {
+    return 1;  // nothing can be shown any more; end without a crash dialog
+  }
 }

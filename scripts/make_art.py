@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws every picture of the startgrid wizard (and the nitrokit icon).
+"""Draws every picture of the startgrid wizard, and the nitrokit icon beside the trainer window.
 
 All artwork is procedural: gradients, shapes and text drawn with Pillow, so the
 files can be regenerated at any time with
@@ -1342,7 +1342,7 @@ def main():
     for k, size in ((1, (100, 55)), (2, (102, 55)), (3, (100, 55)), (4, (100, 55))):
         save_png(check_picture(k, size), "check%d.png" % k, size)
     write_ico(os.path.join(OUT, "startgrid.ico"), [flag_icon(s) for s in (16, 32, 48, 256)])
-    write_ico(os.path.join(OUT, "nitrokit.ico"), [nitro_icon(s) for s in (16, 32, 48)])
+    write_ico(os.path.join(ROOT, "nitrokit", "window", "nitrokit.ico"), [nitro_icon(s) for s in (16, 32, 48)])
     write_cursor(os.path.join(OUT, "hand.cur"))
     for n, b in sizes.items():
         assert 3000 <= b <= 6000, ("car%02d.jpg" % n, b)

@@ -22,7 +22,8 @@ def main(dirs):
     for d in dirs:
         machine = "i686" if "win32" in os.path.basename(os.path.normpath(d)) else "x86_64"
         objdump = f"{machine}-w64-mingw32-objdump"
-        for top, _sub, files in os.walk(d):
+        for top, sub, files in os.walk(d):
+            sub[:] = [s for s in sub if s != "CMakeFiles"]  # CMake's own compiler probes
             for f in files:
                 if not f.endswith(".exe"):
                     continue

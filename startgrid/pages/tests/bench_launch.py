@@ -7,6 +7,7 @@ Usage: WIN64_BUILD_DIR=<x86_64 build> [WIN32_BUILD_DIR=<i686 build>] python3 ben
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "wine"))
@@ -45,6 +46,20 @@ def one_launch(w):
         (page_at - t0) * 1000
 
 
+def stripped_size(path, var):
+    """Size after strip, as the release ships it (the build itself keeps its symbols)."""
+    machine = "i686" if var == "WIN32_BUILD_DIR" else "x86_64"
+    out = os.path.join(tempfile.gettempdir(), f"bench-stripped-{os.getpid()}.exe")
+    try:
+        subprocess.run([f"{machine}-w64-mingw32-strip", "-o", out, path], check=True, capture_output=True)
+        return os.path.getsize(out)
+    except (OSError, subprocess.CalledProcessError):
+        return "?"
+    finally:
+        if os.path.exists(out):
+            os.remove(out)
+
+
 def sizes():
     for var in ("WIN64_BUILD_DIR", "WIN32_BUILD_DIR"):
         d = os.environ.get(var)
@@ -54,7 +69,8 @@ def sizes():
             for top, _dirs, files in os.walk(d):
                 if name in files:
                     path = os.path.join(top, name)
-                    print(f"{os.path.basename(os.path.normpath(d)):>14}  {name:<18} {os.path.getsize(path):>9} bytes")
+                    print(f"{os.path.basename(os.path.normpath(d)):>14}  {name:<18} {os.path.getsize(path):>9} bytes"
+                          f", stripped {stripped_size(path, var):>9} bytes")
                     break
             else:
                 print(f"{os.path.basename(os.path.normpath(d)):>14}  {name:<18}   (not built)")

@@ -51,6 +51,11 @@ class FrmIntro final : public Form {
                   TextLabel::Right};
     Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 380, 17, L"Arial", 9, false, false, kWhite};
     Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 250, 16, L"Arial", 8.25, false, true, kWhite};
+    // Compose the unchanging part of the picture now, before the window shows.
+    if (HDC screen = GetDC(hwnd())) {
+      ComposeStaticLayer(screen);
+      ReleaseDC(hwnd(), screen);
+    }
     return true;
   }
 

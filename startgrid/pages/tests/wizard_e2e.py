@@ -96,8 +96,9 @@ def test_full_run_writes_the_profile():
         check(os.path.isfile(profile), "the profile file exists once the extras page shows")
         w.screenshot("12_frm05_extras")
 
-        w.click(page, *wz.CHECK_CENTRES[2])
-        w.click(page, *wz.CHECK_CENTRES[4])
+        w.click(page, *wz.CHECK_CENTRES[2])  # the focus moves on to Check1, first in the tab order
+        w.key(page, "Tab", "space")  # Tab order Check1, Check4, ...: Space on Check4 applies pack 4
+        time.sleep(0.5)
         w.click(page, *wz.CHECK_CENTRES[4])  # applied once: the disabled box ignores the click
         w.screenshot("13_frm05_packs_2_4")
         # The focus is on a check box (Check3 follows Check4 in the tab order): Enter finishes the
@@ -113,7 +114,9 @@ def test_full_run_writes_the_profile():
         check(data[wz.MONEY_OFFSET:wz.MONEY_OFFSET + 4] == (5000).to_bytes(4, "little"), "money 5000")
         check(data[wz.NAME_OFFSET:wz.NAME_OFFSET + 7] == b"Drift1\0", "name field")
         check(all(data[p - 1] == 255 for p, _v in wz.pack_records(2)), "pack 2 applied")
+        check(all(data[p - 1] == 255 for p, _v in wz.pack_records(4)), "pack 4 applied with Tab and Space")
         check(all(data[p - 1] == 0 for p, _v in wz.pack_records(3)), "pack 3 (the focused box) not applied")
+        check(all(data[p - 1] == 0 for p, _v in wz.pack_records(1)), "pack 1 not applied")
         base = wz.read("base_profile.bin")
         changed = [p for p, v in wz.car_patch(7) if base[p - 1] != v]
         check(changed and all(data[p - 1] == v for p, v in wz.car_patch(7)), "car 7's patch is in the file")

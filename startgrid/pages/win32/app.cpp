@@ -92,7 +92,6 @@ void App::HandOver(WindowId current) {
 }
 
 void App::DoEvents() {
-  ++depth_;
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -104,7 +103,6 @@ void App::DoEvents() {
       DispatchMessageW(&msg);
     }
   }
-  --depth_;
 }
 
 Form* App::PageOf(HWND hwnd) const {

@@ -68,8 +68,7 @@ class App {
   ModMain state_;
   WizardWindows windows_;
   std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;
-  std::vector<std::unique_ptr<Form>> unloaded_;
-  int depth_ = 0;  // nesting of DoEvents inside handlers
+  std::vector<std::unique_ptr<Form>> unloaded_;  // freed by the message loop, never inside a handler
   bool quitting_ = false;
 };
 

@@ -81,7 +81,8 @@ def main():
     with harness.Wine() as w:
         wz.fresh_save_folder(w)
         results = [one_launch(w) for _ in range(runs)]
-    print(f"launch to name page under Wine, {runs} runs (fixed pauses {FIXED_WAIT_MS} ms, goal <= {FIXED_WAIT_MS + 150} ms)")
+    print(f"launch to name page under Wine, {runs} runs "
+          f"(fixed pauses {FIXED_WAIT_MS} ms, goal <= {FIXED_WAIT_MS + 150} ms)")
     for i, (to_loader, loader_to_page, total) in enumerate(results, 1):
         lp = f"{loader_to_page:7.0f} ms" if loader_to_page is not None else "      ?"
         tl = f"{to_loader:6.0f} ms" if to_loader is not None else "     ?"

@@ -15,6 +15,9 @@ def test_full_run_writes_the_profile():
         proc = wz.start_wizard(w)
         time.sleep(2.5)
         w.screenshot("01_loader")
+        loader = w.xdotool("search", "--onlyvisible", "--class", "startgrid").split()
+        check(len(loader) == 1, f"one loader window while loading: {loader}")
+        w.key(int(loader[0]), "alt+F4")  # no close box: the loader cannot be closed while it works
 
         page = wz.wait_page(w)
         w.screenshot("02_frm01_name")

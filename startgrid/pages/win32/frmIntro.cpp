@@ -62,6 +62,7 @@ class FrmIntro final : public Form {
   void Load() override {
     Win32SaveFolderSystem system(hwnd());
     for (const LoaderStep& step : LoaderSequence()) {
+      if (!hwnd()) return;  // the window is gone: nothing more to show
       switch (step.op) {
         case LoaderOp::CentreWindow: CentreWindow(); break;
         case LoaderOp::ShowWindow:
@@ -97,11 +98,14 @@ class FrmIntro final : public Form {
     }
     // While the timer runs: decode the name page's background and one button picture (which also
     // loads the PNG decoder), so the page appears at once when the timer fires.
+    if (!hwnd()) return;
     app_.Picture(L"BG1");
     app_.Picture(L"CONTINUE");
   }
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    // No close box: the loader cannot be closed while it works (Alt+F4 included).
+    if (msg == WM_CLOSE) return 0;
     if (msg == WM_TIMER && wParam == kTimer1) {
       KillTimer(hwnd(), kTimer1);  // fires once
       app_.HandOver(id());

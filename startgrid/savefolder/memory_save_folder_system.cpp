@@ -9,7 +9,7 @@ std::string MemorySaveFolderSystem::GetSpecialFolderPath(int32_t csidl) {
   return found == specialFolders.end() ? std::string() : found->second;
 }
 
-std::string MemorySaveFolderSystem::GetEnvironmentVariable(std::string_view name) {
+std::string MemorySaveFolderSystem::EnvironmentVariable(std::string_view name) {
   const auto found = environment.find(std::string(name));
   return found == environment.end() ? std::string() : found->second;
 }

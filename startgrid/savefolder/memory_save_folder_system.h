@@ -17,7 +17,7 @@ class MemorySaveFolderSystem : public SaveFolderSystem {
   std::set<std::string> files;
 
   std::string GetSpecialFolderPath(int32_t csidl) override;
-  std::string GetEnvironmentVariable(std::string_view name) override;
+  std::string EnvironmentVariable(std::string_view name) override;
   bool PathExists(std::string_view path) override;
   // Immediate subfolders of `folder`, sorted by name.
   std::vector<std::string> ListSubfolders(std::string_view folder) override;

@@ -12,7 +12,7 @@ namespace startgrid {
 
 std::string PosixSaveFolderSystem::GetSpecialFolderPath(int32_t) { return {}; }
 
-std::string PosixSaveFolderSystem::GetEnvironmentVariable(std::string_view name) {
+std::string PosixSaveFolderSystem::EnvironmentVariable(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value ? value : "";
 }

@@ -8,7 +8,7 @@ namespace startgrid {
 class PosixSaveFolderSystem : public SaveFolderSystem {
  public:
   std::string GetSpecialFolderPath(int32_t csidl) override;  // always "": no shell folders here
-  std::string GetEnvironmentVariable(std::string_view name) override;
+  std::string EnvironmentVariable(std::string_view name) override;
   bool PathExists(std::string_view path) override;
   std::vector<std::string> ListSubfolders(std::string_view folder) override;
 };

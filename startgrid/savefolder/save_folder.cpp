@@ -10,7 +10,7 @@ bool FindSaveFolder(ModMain& state, SaveFolderSystem& system) {
   state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlAppData)) + kSaveFolderName;
   if (system.PathExists(state.SaveFolder)) return true;
 
-  const std::string profile = AddBackslash(system.GetEnvironmentVariable("USERPROFILE"));
+  const std::string profile = AddBackslash(system.EnvironmentVariable("USERPROFILE"));
   for (const char* localAppData : {kGermanLocalAppData, kEnglishLocalAppData}) {
     const std::string candidate = profile + localAppData + kSaveFolderName;
     if (system.PathExists(candidate)) {

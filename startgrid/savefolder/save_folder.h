@@ -8,12 +8,6 @@
 
 #include "core/mod_main.h"
 
-// <windows.h> maps GetEnvironmentVariable to its A/W form; the method below keeps its own name in
-// every translation unit (the Win32 code calls ::GetEnvironmentVariableW explicitly).
-#ifdef GetEnvironmentVariable
-#undef GetEnvironmentVariable
-#endif
-
 namespace startgrid {
 
 // OS services for finding the save folder.
@@ -21,7 +15,7 @@ class SaveFolderSystem {
  public:
   virtual ~SaveFolderSystem() = default;
   virtual std::string GetSpecialFolderPath(int32_t csidl) = 0;    // "" when the shell has none
-  virtual std::string GetEnvironmentVariable(std::string_view name) = 0;  // "" when unset
+  virtual std::string EnvironmentVariable(std::string_view name) = 0;  // "" when unset
   virtual bool PathExists(std::string_view path) = 0;             // file or folder
   virtual std::vector<std::string> ListSubfolders(std::string_view folder) = 0;  // full paths, "\"-joined
 };

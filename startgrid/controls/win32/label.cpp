@@ -79,7 +79,8 @@ void DrawTextLabel(HDC dc, const TextLabel& label) {
   RECT r = Measure(dc, label);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, label.colour);
-  DrawTextW(dc, label.text.c_str(), static_cast<int>(label.text.size()), &r, DrawFlags(label));
+  // DT_NOCLIP: the slant of a last italic letter reaches past the measured width.
+  DrawTextW(dc, label.text.c_str(), static_cast<int>(label.text.size()), &r, DrawFlags(label) | DT_NOCLIP);
   SetTextColor(dc, oldColour);
   SetBkMode(dc, oldMode);
 }

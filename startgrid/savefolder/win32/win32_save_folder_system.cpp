@@ -18,7 +18,7 @@ std::string Win32SaveFolderSystem::GetSpecialFolderPath(int32_t csidl) {
   return Narrow(buffer);
 }
 
-std::string Win32SaveFolderSystem::GetEnvironmentVariable(std::string_view name) {
+std::string Win32SaveFolderSystem::EnvironmentVariable(std::string_view name) {
   const std::wstring wide = Widen(name);
   const DWORD needed = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
   if (needed == 0) return {};

@@ -3,11 +3,6 @@
 
 #include <windows.h>
 
-// The interface method keeps its own name whichever header came first (see save_folder.h).
-#ifdef GetEnvironmentVariable
-#undef GetEnvironmentVariable
-#endif
-
 #include "savefolder/save_folder.h"
 
 namespace startgrid {
@@ -17,7 +12,7 @@ class Win32SaveFolderSystem : public SaveFolderSystem {
   explicit Win32SaveFolderSystem(HWND owner) : owner_(owner) {}
 
   std::string GetSpecialFolderPath(int32_t csidl) override;
-  std::string GetEnvironmentVariable(std::string_view name) override;
+  std::string EnvironmentVariable(std::string_view name) override;
   bool PathExists(std::string_view path) override;
   std::vector<std::string> ListSubfolders(std::string_view folder) override;
 

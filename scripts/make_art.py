@@ -635,7 +635,7 @@ BASE = dict(L=128, r=11, xr=0.185, xf=0.81, clear=5.5, bump=9, tail=24, belt_r=2
             chrome=False, extras=())
 
 
-def spec(*bases, **kw):
+def design(*bases, **kw):
     s = dict(BASE)
     for b in bases:
         s.update(b)
@@ -652,40 +652,40 @@ SUV = dict(L=132, r=13.5, xr=0.19, xf=0.80, clear=10, bump=11, rear="hatch", tai
            b_x=0.47, doors=4, smooth=2, pillar_dark=False, chrome=True)
 
 CARS = {
-    1: spec(HATCH, L=100, colour=(205, 35, 35), rims="steel", roof=37, c_x=0.04, rr_x=0.13, rf_x=0.54, cut=(0.08, 0.16)),
-    2: spec(HATCH, L=104, colour=(235, 200, 30), rims="spoke5", roof=38, c_x=0.06, rr_x=0.18, rf_x=0.52, smooth=4),
-    3: spec(HATCH, L=106, colour=(35, 75, 200), rims="multi", roof=38.5, c_x=0.08, rr_x=0.22, rf_x=0.48, a_x=0.64, cut=(0.12, 0.24)),
-    4: spec(HATCH, L=114, colour=(165, 170, 178), rims="spoke5", roof=39.5, doors=4, b_x=0.45, c_x=0.05, rr_x=0.15, cut=(0.09, 0.18), spoiler="roof"),
-    5: spec(colour=(228, 228, 222), rims="disc"),
-    6: spec(COUPE, colour=(20, 135, 110), rims="mesh", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, rf_x=0.58, a_x=0.71, roof=34, cut=(0.24, 0.34), extras=("popup",)),
-    7: spec(L=110, r=10.5, xr=0.18, xf=0.80, rear="roadster", tail=22, belt_r=23, belt_f=22.5, roof=None, nose=17,
+    1: design(HATCH, L=100, colour=(205, 35, 35), rims="steel", roof=37, c_x=0.04, rr_x=0.13, rf_x=0.54, cut=(0.08, 0.16)),
+    2: design(HATCH, L=104, colour=(235, 200, 30), rims="spoke5", roof=38, c_x=0.06, rr_x=0.18, rf_x=0.52, smooth=4),
+    3: design(HATCH, L=106, colour=(35, 75, 200), rims="multi", roof=38.5, c_x=0.08, rr_x=0.22, rf_x=0.48, a_x=0.64, cut=(0.12, 0.24)),
+    4: design(HATCH, L=114, colour=(165, 170, 178), rims="spoke5", roof=39.5, doors=4, b_x=0.45, c_x=0.05, rr_x=0.15, cut=(0.09, 0.18), spoiler="roof"),
+    5: design(colour=(228, 228, 222), rims="disc"),
+    6: design(COUPE, colour=(20, 135, 110), rims="mesh", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, rf_x=0.58, a_x=0.71, roof=34, cut=(0.24, 0.34), extras=("popup",)),
+    7: design(L=110, r=10.5, xr=0.18, xf=0.80, rear="roadster", tail=22, belt_r=23, belt_f=22.5, roof=None, nose=17,
             a_x=0.62, hood_x=0.95, colour=(90, 165, 230), rims="spoke5", doors=2, b_x=None, smooth=3),
-    8: spec(L=124, colour=(130, 200, 40), rims="spoke5", tail=23, belt_r=25.5, roof=35.5, spoiler="lip", nose=19.5),
-    9: spec(SUV, L=132, r=14.5, clear=11, colour=(195, 170, 105), rims="steel_big", roof=55, rr_x=0.03, rf_x=0.60, a_x=0.645, hood_x=0.975,
+    8: design(L=124, colour=(130, 200, 40), rims="spoke5", tail=23, belt_r=25.5, roof=35.5, spoiler="lip", nose=19.5),
+    9: design(SUV, L=132, r=14.5, clear=11, colour=(195, 170, 105), rims="steel_big", roof=55, rr_x=0.03, rf_x=0.60, a_x=0.645, hood_x=0.975,
             nose=37, smooth=1, extras=("hummer",), belt_r=40, belt_f=39.5, cut=(0.03, 0.03), b_x=0.45),
-    10: spec(SUV, L=134, colour=(38, 44, 64), rims="chrome", extras=("rails",)),
-    11: spec(SUV, L=132, colour=(115, 22, 40), rims="chrome", roof=51, rf_x=0.62, extras=("vtail",)),
-    12: spec(COUPE, colour=(190, 95, 45), rims="multi", roof=33, c_x=0.2, rr_x=0.42, spoiler="lip"),
-    13: spec(L=124, colour=(150, 105, 50), rims="disc", roof=36, a_x=0.72, nose=19.5),
-    14: spec(COUPE, L=126, colour=(125, 55, 175), rims="split", c_x=0.16, rr_x=0.38, rf_x=0.55, roof=33.5, tail=24, nose=17.5, spoiler="wing"),
-    15: spec(L=128, colour=(95, 98, 104), rims="split", roof=35.5, tail=23.5, belt_r=25.5, skirt=True, spoiler="lip", nose=19),
-    16: spec(COUPE, L=132, colour=(245, 140, 20), rims="spoke5", roof=32, c_x=0.2, rr_x=0.42, spoiler="hoop"),
-    17: spec(HATCH, L=112, colour=(20, 100, 55), rims="split", roof=37.5, skirt=True, spoiler="roof", c_x=0.05, rr_x=0.16, cut=(0.09, 0.19)),
-    18: spec(HATCH, L=116, colour=(165, 145, 205), rims="multi", roof=38, c_x=0.07, rr_x=0.2, rf_x=0.50, a_x=0.68, cut=(0.11, 0.22)),
-    19: spec(COUPE, L=124, colour=(210, 40, 140), rims="spoke5", roof=34.5, c_x=0.12, rr_x=0.32, tail=25, belt_r=25.5, spoiler="lip"),
-    20: spec(COUPE, L=128, colour=(60, 210, 200), rims="multi", roof=33.5, c_x=0.18, rr_x=0.40, spoiler="wing"),
-    21: spec(COUPE, L=116, colour=(238, 222, 170), rims="disc", rear="dome", roof=35, c_x=0.13, rr_x=0.46, rf_x=0.50, a_x=0.71, hood_x=0.94, smooth=2, cut=(0.24, 0.34), skirt=False, tail=23.5, belt_r=25, belt_f=24, nose=20.5),
-    22: spec(COUPE, L=128, colour=(105, 65, 40), rims="split", roof=33.5, rear="notch", deck_x=0.07, c_x=0.17, rr_x=0.34, cut=(0.2, 0.34), doors=2, b_x=0.5),
-    23: spec(COUPE, L=124, colour=(140, 215, 170), rims="spoke5", roof=33, c_x=0.22, rr_x=0.46, rf_x=0.56, smooth=4),
-    24: spec(COUPE, L=130, colour=(210, 40, 200), rims="multi", roof=34, c_x=0.18, rr_x=0.40),
-    25: spec(COUPE, L=134, colour=(95, 45, 95), rims="disc", roof=32, c_x=0.18, rr_x=0.38, rf_x=0.56, spoiler="wing", extras=("popup",)),
-    26: spec(L=132, colour=(30, 40, 110), rims="spoke5", roof=34.5, deck_x=0.09, c_x=0.22, rr_x=0.34, rf_x=0.58, a_x=0.70, doors=2, b_x=None,
+    10: design(SUV, L=134, colour=(38, 44, 64), rims="chrome", extras=("rails",)),
+    11: design(SUV, L=132, colour=(115, 22, 40), rims="chrome", roof=51, rf_x=0.62, extras=("vtail",)),
+    12: design(COUPE, colour=(190, 95, 45), rims="multi", roof=33, c_x=0.2, rr_x=0.42, spoiler="lip"),
+    13: design(L=124, colour=(150, 105, 50), rims="disc", roof=36, a_x=0.72, nose=19.5),
+    14: design(COUPE, L=126, colour=(125, 55, 175), rims="split", c_x=0.16, rr_x=0.38, rf_x=0.55, roof=33.5, tail=24, nose=17.5, spoiler="wing"),
+    15: design(L=128, colour=(95, 98, 104), rims="split", roof=35.5, tail=23.5, belt_r=25.5, skirt=True, spoiler="lip", nose=19),
+    16: design(COUPE, L=132, colour=(245, 140, 20), rims="spoke5", roof=32, c_x=0.2, rr_x=0.42, spoiler="hoop"),
+    17: design(HATCH, L=112, colour=(20, 100, 55), rims="split", roof=37.5, skirt=True, spoiler="roof", c_x=0.05, rr_x=0.16, cut=(0.09, 0.19)),
+    18: design(HATCH, L=116, colour=(165, 145, 205), rims="multi", roof=38, c_x=0.07, rr_x=0.2, rf_x=0.50, a_x=0.68, cut=(0.11, 0.22)),
+    19: design(COUPE, L=124, colour=(210, 40, 140), rims="spoke5", roof=34.5, c_x=0.12, rr_x=0.32, tail=25, belt_r=25.5, spoiler="lip"),
+    20: design(COUPE, L=128, colour=(60, 210, 200), rims="multi", roof=33.5, c_x=0.18, rr_x=0.40, spoiler="wing"),
+    21: design(COUPE, L=116, colour=(238, 222, 170), rims="disc", rear="dome", roof=35, c_x=0.13, rr_x=0.46, rf_x=0.50, a_x=0.71, hood_x=0.94, smooth=2, cut=(0.24, 0.34), skirt=False, tail=23.5, belt_r=25, belt_f=24, nose=20.5),
+    22: design(COUPE, L=128, colour=(105, 65, 40), rims="split", roof=33.5, rear="notch", deck_x=0.07, c_x=0.17, rr_x=0.34, cut=(0.2, 0.34), doors=2, b_x=0.5),
+    23: design(COUPE, L=124, colour=(140, 215, 170), rims="spoke5", roof=33, c_x=0.22, rr_x=0.46, rf_x=0.56, smooth=4),
+    24: design(COUPE, L=130, colour=(210, 40, 200), rims="multi", roof=34, c_x=0.18, rr_x=0.40),
+    25: design(COUPE, L=134, colour=(95, 45, 95), rims="disc", roof=32, c_x=0.18, rr_x=0.38, rf_x=0.56, spoiler="wing", extras=("popup",)),
+    26: design(L=132, colour=(30, 40, 110), rims="spoke5", roof=34.5, deck_x=0.09, c_x=0.22, rr_x=0.34, rf_x=0.58, a_x=0.70, doors=2, b_x=None,
              cut=(0.24, 0.34), tail=24, belt_r=25, extras=("scoop",)),
-    27: spec(COUPE, L=134, colour=(40, 170, 60), rims="spoke5", roof=34, c_x=0.17, rr_x=0.40, rf_x=0.56, a_x=0.67, stripe="racing", extras=("scoop",), spoiler="lip"),
-    28: spec(COUPE, L=134, colour=(15, 90, 135), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33), spoiler="wing", extras=("roundtail",)),
-    29: spec(L=128, colour=(190, 215, 35), rims="spoke5", roof=36, spoiler="bigwing", skirt=True, stripe="side", rim_col=(230, 230, 235)),
-    30: spec(COUPE, L=122, colour=(235, 140, 130), rims="spoke5", roof=31, c_x=0.2, rr_x=0.44, rf_x=0.55, smooth=4, spoiler="hoop", extras=("popup",)),
-    31: spec(L=126, colour=(20, 110, 200), rims="spoke5", rim_col=(215, 175, 60), roof=36, spoiler="bigwing", skirt=True, extras=("scoop",)),
+    27: design(COUPE, L=134, colour=(40, 170, 60), rims="spoke5", roof=34, c_x=0.17, rr_x=0.40, rf_x=0.56, a_x=0.67, stripe="racing", extras=("scoop",), spoiler="lip"),
+    28: design(COUPE, L=134, colour=(15, 90, 135), rims="spoke5", rear="notch", deck_x=0.08, c_x=0.2, rr_x=0.33, roof=34, cut=(0.22, 0.33), spoiler="wing", extras=("roundtail",)),
+    29: design(L=128, colour=(190, 215, 35), rims="spoke5", roof=36, spoiler="bigwing", skirt=True, stripe="side", rim_col=(230, 230, 235)),
+    30: design(COUPE, L=122, colour=(235, 140, 130), rims="spoke5", roof=31, c_x=0.2, rr_x=0.44, rf_x=0.55, smooth=4, spoiler="hoop", extras=("popup",)),
+    31: design(L=126, colour=(20, 110, 200), rims="spoke5", rim_col=(215, 175, 60), roof=36, spoiler="bigwing", skirt=True, extras=("scoop",)),
 }
 
 

@@ -185,8 +185,8 @@ bool FrmMain::OnCreate() {
 
   // Label14: the version note, boxed and centred over two lines.
   CreateLabel(L"Works for Retail 1.0 and Patch 1.1 Only!", 2400, 120, 1695, 495, SS_CENTER | WS_BORDER, false);
-  for (const LabelSpec& spec : kLabels) {
-    CreateLabel(spec.text, spec.left, spec.top, spec.width, spec.height, SS_LEFTNOWORDWRAP, spec.autoSize);
+  for (const LabelSpec& label : kLabels) {
+    CreateLabel(label.text, label.left, label.top, label.width, label.height, SS_LEFTNOWORDWRAP, label.autoSize);
   }
   label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), 120, 1800, 1275, 195, SS_LEFTNOWORDWRAP, true);
 

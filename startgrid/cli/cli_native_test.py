@@ -1,26 +1,17 @@
 #!/usr/bin/env python3
 """Runs the native startgrid-cli on real folders and checks the profile bytes.
 
-    cli_native_test.py PATH/TO/startgrid-cli PATH/TO/assets/data
+    cli_native_test.py PATH/TO/startgrid-cli
 """
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 
-CLI, DATA = sys.argv[1], sys.argv[2]
+from expected_profile import car3_money5000_pack2, differing_positions, read
 
-CAR3 = {44429: 240, 44430: 78, 44431: 146, 44439: 167, 44440: 125, 44441: 213, 49876: 15, 49877: 90,
-        49878: 120, 50108: 161, 50109: 107, 50112: 246, 50113: 123, 50114: 67, 50116: 168, 50117: 229,
-        50118: 131, 50120: 39, 50121: 7, 50122: 124, 50124: 167, 50125: 214, 50126: 16, 50128: 254,
-        50129: 35, 50130: 233}
-
-
-def base():
-    with open(os.path.join(DATA, "base_profile.bin"), "rb") as f:
-        return bytearray(f.read()[:54966])
+CLI = sys.argv[1]
 
 
 def run(*args):
@@ -33,26 +24,13 @@ def check(cond, message):
         raise AssertionError(message)
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def test_car3_money5000_abc_pack2_is_byte_exact(save):
     code, out, err = run("create", "--save-folder", save, "--name", "abc", "--car", "3", "--money", "5000",
                          "--pack", "2")
     check(code == 0, f"exit {code}: {err}")
-    expected = base()
-    for position, value in CAR3.items():
-        expected[position - 1] = value
-    expected[41322:41326] = b"\x88\x13\x00\x00"
-    expected[53797:53804] = b"abc\0\0\0\0"
-    for block in range(5):
-        for position in range(24055 + 2034 * block, 24063 + 2034 * block):
-            expected[position - 1] = 255
     got = read(os.path.join(save, "abc", "abc"))
     check(len(got) == 54966, f"length {len(got)}")
-    diffs = [i + 1 for i in range(54966) if got[i] != expected[i]]
+    diffs = differing_positions(got, car3_money5000_pack2("abc"))
     check(not diffs, f"{len(diffs)} bytes differ, first at {diffs[:5]}")
     check(os.listdir(os.path.join(save, "abc")) == ["abc"], "a temporary file was left behind")
 

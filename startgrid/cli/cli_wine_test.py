@@ -4,24 +4,11 @@ import os
 import shutil
 
 import harness
+from expected_profile import differing_positions, car3_money5000_pack2, read
 from harness import Wine, check
 
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "data")
-CAR3 = {44429: 240, 44430: 78, 44431: 146, 44439: 167, 44440: 125, 44441: 213, 49876: 15, 49877: 90,
-        49878: 120, 50108: 161, 50109: 107, 50112: 246, 50113: 123, 50114: 67, 50116: 168, 50117: 229,
-        50118: 131, 50120: 39, 50121: 7, 50122: 124, 50124: 167, 50125: 214, 50126: 16, 50128: 254,
-        50129: 35, 50130: 233}
 OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile")
 
-
-def base():
-    with open(os.path.join(DATA, "base_profile.bin"), "rb") as f:
-        return bytearray(f.read()[:54966])
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def remove(path):
@@ -49,17 +36,9 @@ def cases(session):
         code, out, err = session.run("create", "--name", "sgw3", "--car", "3", "--money", "5000", "--pack", "2")
         check(code == 0, f"exit {code}: {err}")
         check("Profile written: C:\\users\\" in out and "\\AppData\\Local\\NFS Underground 2\\sgw3\\sgw3" in out, out)
-        expected = base()
-        for position, value in CAR3.items():
-            expected[position - 1] = value
-        expected[41322:41326] = b"\x88\x13\x00\x00"
-        expected[53797:53804] = b"sgw3\0\0\0"
-        for block in range(5):
-            for position in range(24055 + 2034 * block, 24063 + 2034 * block):
-                expected[position - 1] = 255
         got = read(os.path.join(session.save, "sgw3", "sgw3"))
         check(len(got) == 54966, f"length {len(got)}")
-        diffs = [i + 1 for i in range(54966) if got[i] != expected[i]]
+        diffs = differing_positions(got, car3_money5000_pack2("sgw3"))
         check(not diffs, f"{len(diffs)} bytes differ, first at {diffs[:5]}")
         check(os.listdir(os.path.join(session.save, "sgw3")) == ["sgw3"], "temporary file left behind")
 

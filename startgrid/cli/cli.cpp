@@ -102,7 +102,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
 }
 
 // Sets SaveFolder from --save-folder or, where allowed, from the usual places.
-bool ChooseSaveFolder(const Options& options, CliServices& services, ModMain& state, std::ostream& err) {
+bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& state, std::ostream& err) {
   if (options.saveFolder) {
     state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder);
     if (state.SaveFolder.empty() || !services.folders.PathExists(state.SaveFolder)) {
@@ -132,7 +132,7 @@ int ListCars(std::ostream& out) {
 }
 
 int ListProfiles(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
-  ModMain state;
+  MOD_Main state;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
   ListExistingProfiles(state, services.folders);
   for (int32_t i = 1; i <= state.ExistingProfileCount; ++i) out << state.ExistingProfiles[static_cast<size_t>(i)] << "\n";
@@ -149,7 +149,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
     return kFailed;
   }
 
-  ModMain state;
+  MOD_Main state;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
   ListExistingProfiles(state, services.folders);
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(state, k, services.packResource(k));

@@ -24,8 +24,8 @@ TEST(AddBackslash, AppendsOneBackslashOnlyWhenMissing) {
   for (const auto& c : cases) EXPECT_EQ(AddBackslash(c.path), c.expected) << c.path;
 }
 
-TEST(ModMain, StartsEmptyAndBuildsTheProfilePaths) {
-  ModMain state;
+TEST(MOD_Main, StartsEmptyAndBuildsTheProfilePaths) {
+  MOD_Main state;
   EXPECT_TRUE(state.SaveFolder.empty());
   EXPECT_TRUE(state.ExistingProfiles.empty());
   EXPECT_EQ(state.ExistingProfileCount, 0);

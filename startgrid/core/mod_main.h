@@ -1,4 +1,4 @@
-// The program-wide state of the wizard (`MOD_Main`) and the small routines every page shares.
+// The program-wide state of the wizard, MOD_Main, and the small routines every page shares.
 #pragma once
 
 #include <array>
@@ -26,7 +26,7 @@ struct UnlockPack {
 inline constexpr int32_t kUnlockPackCount = 4;
 
 // Everything that outlives a single window lives here, for one run of the program.
-struct ModMain {
+struct MOD_Main {
   std::string SaveFolder;                      // UTF-8, no trailing backslash
   std::vector<std::string> ExistingProfiles;   // 1-based: index 0 unused
   int32_t ExistingProfileCount = 0;
@@ -43,9 +43,9 @@ struct ModMain {
 std::string AddBackslash(std::string_view path);
 
 // Folder of the new profile: AddBackslash(SaveFolder) + ProfileName.
-std::string ProfileFolderPath(const ModMain& state);
+std::string ProfileFolderPath(const MOD_Main& state);
 // The profile file inside it: folder + "\" + ProfileName.
-std::string ProfileFilePath(const ModMain& state);
+std::string ProfileFilePath(const MOD_Main& state);
 
 // The windows of the wizard in the order they are shown; no window leads back.
 enum class WindowId { frmIntro, frm01, frm02, frm03, frm04, frm05 };

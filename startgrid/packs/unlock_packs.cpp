@@ -12,7 +12,7 @@ constexpr size_t kRecordsStart = 4;
 
 }  // namespace
 
-void LoadUnlockPack(ModMain& state, int32_t pack, std::span<const uint8_t> resource) {
+void LoadUnlockPack(MOD_Main& state, int32_t pack, std::span<const uint8_t> resource) {
   if (pack < 1 || pack > kUnlockPackCount) return;
   UnlockPack& target = state.UnlockPacks[static_cast<size_t>(pack - 1)];
   target.RecordCount = 0;
@@ -34,7 +34,7 @@ void LoadUnlockPack(ModMain& state, int32_t pack, std::span<const uint8_t> resou
   target.RecordCount = static_cast<int32_t>(n);
 }
 
-ApplyResult ApplyUnlockPack(const ModMain& state, int32_t pack, ProfileStore& store) {
+ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store) {
   if (pack < 1 || pack > kUnlockPackCount) return {};
   const UnlockPack& source = state.UnlockPacks[static_cast<size_t>(pack - 1)];
   if (source.RecordCount <= 0) return {};

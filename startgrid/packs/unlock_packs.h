@@ -13,7 +13,7 @@ namespace startgrid {
 // Resource format: count n (32-bit signed LE), then n packed records of Position (32-bit signed LE)
 // and Value (1 byte). Fills UnlockPacks[pack - 1]; a count of 0 or below gives an empty pack.
 // Only complete records inside the resource are read. Packs outside 1..4 are ignored.
-void LoadUnlockPack(ModMain& state, int32_t pack, std::span<const uint8_t> resource);
+void LoadUnlockPack(MOD_Main& state, int32_t pack, std::span<const uint8_t> resource);
 
 struct ApplyResult {
   bool ok = true;
@@ -22,7 +22,7 @@ struct ApplyResult {
 
 // Writes the pack's bytes into the profile file the writer made (opened, never created).
 // RecordCount 0 (or a pack number outside 1..4): does nothing, ok.
-ApplyResult ApplyUnlockPack(const ModMain& state, int32_t pack, ProfileStore& store);
+ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store);
 
 // The loader's message shown before each pack, and the label under each check box.
 const char* UnlockPackLoadMessage(int32_t pack);

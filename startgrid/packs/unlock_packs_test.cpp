@@ -30,8 +30,8 @@ std::vector<uint8_t> Resource(int32_t count, std::vector<PatchRecord> records) {
   return bytes;
 }
 
-ModMain LoadedState() {
-  ModMain state;
+MOD_Main LoadedState() {
+  MOD_Main state;
   for (int32_t k = 1; k <= 4; ++k) LoadUnlockPack(state, k, UnlockPackResource(k));
   state.SaveFolder = kSaveFolder;
   state.ProfileName = "abc";
@@ -39,7 +39,7 @@ ModMain LoadedState() {
 }
 
 TEST(LoadUnlockPack, ReadsCountAndRecordsIntoOneBasedSlots) {
-  ModMain state;
+  MOD_Main state;
   LoadUnlockPack(state, 2, Resource(2, {{100, 7}, {-3, 255}}));
   const UnlockPack& pack = state.UnlockPacks[1];
   EXPECT_EQ(pack.RecordCount, 2);
@@ -65,20 +65,20 @@ TEST(LoadUnlockPack, EmptyNegativeShortOrCutResourcesLoadSafely) {
       {"a cut record", [] { auto r = Resource(2, {{10, 1}, {11, 2}}); r.pop_back(); return r; }(), 1},
   };
   for (const auto& c : cases) {
-    ModMain state;
+    MOD_Main state;
     state.UnlockPacks[0].RecordCount = 9;
     LoadUnlockPack(state, 1, c.resource);
     EXPECT_EQ(state.UnlockPacks[0].RecordCount, c.count) << c.what;
     EXPECT_EQ(state.UnlockPacks[0].Records.size(), static_cast<size_t>(std::max(c.count, 1) + 1)) << c.what;
   }
-  ModMain state;
+  MOD_Main state;
   LoadUnlockPack(state, 0, Resource(1, {{1, 1}}));
   LoadUnlockPack(state, 5, Resource(1, {{1, 1}}));
   for (const UnlockPack& pack : state.UnlockPacks) EXPECT_TRUE(pack.Records.empty());
 }
 
 TEST(UnlockPacks, HoldTheirRecordsInBlockOrder) {
-  const ModMain state = LoadedState();
+  const MOD_Main state = LoadedState();
   const struct {
     int32_t count, first, last;
     size_t resourceSize;
@@ -120,7 +120,7 @@ class ApplyTest : public ::testing::Test {
     ASSERT_EQ(CreateProfile(state, money, store, codePage, BaseProfileResource()).status,
               CreateResult::Status::Written);
   }
-  ModMain state;
+  MOD_Main state;
   MemoryProfileStore store;
   Windows1252CodePage codePage;
 };

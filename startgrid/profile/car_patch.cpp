@@ -27,7 +27,7 @@ std::span<const CarPatchEntry> CarPatchOf(int32_t car) {
   return {first, last};
 }
 
-void LoadCarPatch(ModMain& state, int32_t car) {
+void LoadCarPatch(MOD_Main& state, int32_t car) {
   if (car < 1 || car > kCarCount) return;
   const std::span<const CarPatchEntry> entries = CarPatchOf(car);
   std::vector<int32_t> positions;

@@ -22,6 +22,6 @@ std::span<const CarPatchEntry> CarPatchTable();
 std::span<const CarPatchEntry> CarPatchOf(int32_t car);
 
 // For 1..31 replaces PatchPositions and PatchValues by that car's list; any other number changes nothing.
-void LoadCarPatch(ModMain& state, int32_t car);
+void LoadCarPatch(MOD_Main& state, int32_t car);
 
 }  // namespace startgrid

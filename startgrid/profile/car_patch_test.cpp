@@ -196,7 +196,7 @@ TEST(CarPatchTable, BaseProfileCarriesCarFourInTheCarRecordOnly) {
 }
 
 TEST(LoadCarPatch, ReplacesBothListsForValidCarsOnly) {
-  ModMain state;
+  MOD_Main state;
   LoadCarPatch(state, 0);
   LoadCarPatch(state, 32);
   EXPECT_TRUE(state.PatchPositions.empty());

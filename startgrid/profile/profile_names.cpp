@@ -49,7 +49,7 @@ std::string ExistingNameMessage(std::string_view storedName) {
          "' allredy exists! Please selecet another name to create a new profile!";
 }
 
-NameDecision CheckProfileName(const ModMain& state, std::string_view typed, const CodePage& codePage) {
+NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage) {
   const std::string name = TrimSpaces(typed);
   if (name.empty()) return Refuse(kEmptyNameMessage, kEmptyNameTitle, false);
 
@@ -93,7 +93,7 @@ NameDecision CheckProfileName(const ModMain& state, std::string_view typed, cons
   return decision;
 }
 
-std::string ExistingProfilesLabelText(const ModMain& state) {
+std::string ExistingProfilesLabelText(const MOD_Main& state) {
   if (state.ExistingProfileCount <= 0) return kNoExistingProfilesText;
   std::array<std::string, 9> lines;
   for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size());

@@ -39,9 +39,9 @@ std::string ExistingNameMessage(std::string_view storedName);
 
 // Refuses an empty name, an existing name (ignoring ASCII case), and names that cannot name a
 // Windows folder or cannot be written into the profile's 7-byte name field.
-NameDecision CheckProfileName(const ModMain& state, std::string_view typed, const CodePage& codePage);
+NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage);
 
 // The existing-profiles label: heading and nine CR LF lines; the designed text when there are none.
-std::string ExistingProfilesLabelText(const ModMain& state);
+std::string ExistingProfilesLabelText(const MOD_Main& state);
 
 }  // namespace startgrid

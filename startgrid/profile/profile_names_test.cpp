@@ -6,8 +6,8 @@
 namespace startgrid {
 namespace {
 
-ModMain WithProfiles(std::vector<std::string> names) {
-  ModMain state;
+MOD_Main WithProfiles(std::vector<std::string> names) {
+  MOD_Main state;
   state.ExistingProfiles = {""};
   for (std::string& name : names) state.ExistingProfiles.push_back(std::move(name));
   state.ExistingProfileCount = static_cast<int32_t>(state.ExistingProfiles.size()) - 1;
@@ -16,7 +16,7 @@ ModMain WithProfiles(std::vector<std::string> names) {
 }
 
 TEST(CheckProfileName, TrimsBlanksAndAcceptsANewName) {
-  const ModMain state = WithProfiles({"Anna"});
+  const MOD_Main state = WithProfiles({"Anna"});
   const Windows1252CodePage codePage;
   for (const char* typed : {"abc", "  abc ", "abc   "}) {
     const NameDecision d = CheckProfileName(state, typed, codePage);
@@ -32,7 +32,7 @@ TEST(CheckProfileName, TrimsBlanksAndAcceptsANewName) {
 }
 
 TEST(CheckProfileName, RefusesEmptyAndExistingNamesWithTheirMessages) {
-  const ModMain state = WithProfiles({"Max", "anna"});
+  const MOD_Main state = WithProfiles({"Max", "anna"});
   const Windows1252CodePage codePage;
   for (const char* typed : {"", "   "}) {
     const NameDecision d = CheckProfileName(state, typed, codePage);
@@ -48,13 +48,13 @@ TEST(CheckProfileName, RefusesEmptyAndExistingNamesWithTheirMessages) {
   EXPECT_EQ(d.title, "Existing profile");
   EXPECT_TRUE(d.clearText);
   // Only slots 1..ExistingProfileCount count.
-  ModMain stale = WithProfiles({"Max", "Old"});
+  MOD_Main stale = WithProfiles({"Max", "Old"});
   stale.ExistingProfileCount = 1;
   EXPECT_TRUE(CheckProfileName(stale, "old", codePage).accepted);
 }
 
 TEST(CheckProfileName, RefusesNamesThatCannotNameAProfileFolder) {
-  const ModMain state = WithProfiles({});
+  const MOD_Main state = WithProfiles({});
   const Windows1252CodePage codePage;
   const char* const refused[] = {
       "a\\b", "a/b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "a\tb", "a\x7f", "\x01",
@@ -88,7 +88,7 @@ class DoubleByteCodePage : public CodePage {
 };
 
 TEST(CheckProfileName, RefusesSevenLettersThatNeedMoreThanSevenBytes) {
-  const ModMain state = WithProfiles({});
+  const MOD_Main state = WithProfiles({});
   const DoubleByteCodePage codePage;
   EXPECT_TRUE(CheckProfileName(state, "abcdefg", codePage).accepted);
   EXPECT_TRUE(CheckProfileName(state, "abcde\xC3\xA4", codePage).accepted);  // 6 + 1 character = 7 bytes

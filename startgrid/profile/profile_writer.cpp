@@ -14,7 +14,7 @@ CreateResult Failed(CreateResult::Status status, std::string message) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> BuildProfile(ModMain& state, const CodePage& codePage,
+std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage,
                                                  std::span<const uint8_t> baseResource) {
   if (baseResource.size() < static_cast<size_t>(kProfileSize)) return std::nullopt;
   const std::optional<std::string> name = codePage.Encode(state.ProfileName);
@@ -35,7 +35,7 @@ std::optional<std::vector<uint8_t>> BuildProfile(ModMain& state, const CodePage&
   return bytes;
 }
 
-CreateResult WriteProfile(ModMain& state, ProfileStore& store, const CodePage& codePage,
+CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage,
                           std::span<const uint8_t> baseResource) {
   using Status = CreateResult::Status;
   const std::string folder = ProfileFolderPath(state);
@@ -72,7 +72,7 @@ CreateResult WriteProfile(ModMain& state, ProfileStore& store, const CodePage& c
   return {Status::Written, {}, {}};
 }
 
-CreateResult CreateProfile(ModMain& state, std::string_view moneyText, ProfileStore& store,
+CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store,
                            const CodePage& codePage, std::span<const uint8_t> baseResource) {
   const std::optional<int32_t> money = ReadStartMoney(moneyText);
   if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle};

@@ -22,16 +22,16 @@ struct CreateResult {
 // The bytes of the new profile: the base profile with the car patch (unless car 4), the money and
 // the name. nullopt when the base resource is too short or the name cannot be encoded into 7 bytes.
 // Calls LoadCarPatch(CarNumber) for every car but 4.
-std::optional<std::vector<uint8_t>> BuildProfile(ModMain& state, const CodePage& codePage,
+std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage,
                                                  std::span<const uint8_t> baseResource);
 
 // Creates the folder and writes the file from SaveFolder, ProfileName, CarNumber and StartMoney.
 // Never overwrites an existing file; a failure is reported, never passed off as written.
-CreateResult WriteProfile(ModMain& state, ProfileStore& store, const CodePage& codePage,
+CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage,
                           std::span<const uint8_t> baseResource);
 
 // Reads and checks the money text, stores StartMoney, then WriteProfile.
-CreateResult CreateProfile(ModMain& state, std::string_view moneyText, ProfileStore& store,
+CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store,
                            const CodePage& codePage, std::span<const uint8_t> baseResource);
 
 }  // namespace startgrid

@@ -30,7 +30,7 @@ class ProfileWriterTest : public ::testing::Test {
   const std::vector<uint8_t>& Written() { return store.files.at(kFile); }
   std::span<const uint8_t> Base() { return BaseProfileResource().first(kProfileSize); }
 
-  ModMain state;
+  MOD_Main state;
   MemoryProfileStore store;
   Windows1252CodePage codePage;
 };
@@ -127,21 +127,21 @@ TEST_F(ProfileWriterTest, AnExistingFileIsLeftUntouched) {
 TEST_F(ProfileWriterTest, FailuresAreReportedWithPathAndReason) {
   struct Case {
     const char* what;
-    void (*arrange)(MemoryProfileStore&, ModMain&);
+    void (*arrange)(MemoryProfileStore&, MOD_Main&);
     const char* pathInMessage;
     const char* reasonInMessage;
   };
   const Case cases[] = {
-      {"folder cannot be created", [](MemoryProfileStore& s, ModMain&) { s.failCreateFolder = true; },
+      {"folder cannot be created", [](MemoryProfileStore& s, MOD_Main&) { s.failCreateFolder = true; },
        "NFS Underground 2\\abc", "Access is denied."},
-      {"file cannot be written", [](MemoryProfileStore& s, ModMain&) { s.failWrite = true; }, kFile,
+      {"file cannot be written", [](MemoryProfileStore& s, MOD_Main&) { s.failWrite = true; }, kFile,
        "Access is denied."},
-      {"file comes out short", [](MemoryProfileStore& s, ModMain&) { s.truncateWritesTo = 1000; }, kFile,
+      {"file comes out short", [](MemoryProfileStore& s, MOD_Main&) { s.truncateWritesTo = 1000; }, kFile,
        "1000 bytes"},
-      {"save folder vanished", [](MemoryProfileStore& s, ModMain&) { s.folders.clear(); },
+      {"save folder vanished", [](MemoryProfileStore& s, MOD_Main&) { s.folders.clear(); },
        "NFS Underground 2\\abc", "cannot find the path"},
       {"a file takes the folder's place",
-       [](MemoryProfileStore& s, ModMain&) { s.files[std::string(kSaveFolder) + "\\abc"] = {}; },
+       [](MemoryProfileStore& s, MOD_Main&) { s.files[std::string(kSaveFolder) + "\\abc"] = {}; },
        "NFS Underground 2\\abc", "already exists"},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,7 @@
 
 namespace startgrid {
 
-bool FindSaveFolder(ModMain& state, SaveFolderSystem& system) {
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system) {
   state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlLocalAppData)) + kSaveFolderName;
   if (system.PathExists(state.SaveFolder)) return true;
   state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlAppData)) + kSaveFolderName;
@@ -21,7 +21,7 @@ bool FindSaveFolder(ModMain& state, SaveFolderSystem& system) {
   return false;
 }
 
-void ListExistingProfiles(ModMain& state, SaveFolderSystem& system) {
+void ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system) {
   state.ExistingProfileCount = 0;
   state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
   for (const std::string& entry : system.ListSubfolders(state.SaveFolder)) {

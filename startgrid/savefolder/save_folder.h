@@ -28,10 +28,10 @@ inline constexpr const char* kEnglishLocalAppData = "Local Settings\\Application
 
 // Sets SaveFolder to the first candidate that exists. false: none found; the caller shows
 // kNoSaveFolderMessage and ends.
-bool FindSaveFolder(ModMain& state, SaveFolderSystem& system);
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system);
 
 // Fills ExistingProfiles / ExistingProfileCount from the subfolders of SaveFolder.
-void ListExistingProfiles(ModMain& state, SaveFolderSystem& system);
+void ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system);
 
 inline constexpr const char* kNoSaveFolderMessage =
     "The directory with local settings for current windows user was not found. Please check your installation!";

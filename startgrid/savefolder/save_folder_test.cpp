@@ -38,7 +38,7 @@ TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
   for (const auto& c : cases) {
     MemorySaveFolderSystem system = System();
     for (const std::string& path : c.existing) (c.asFile ? system.files : system.folders).insert(path);
-    ModMain state;
+    MOD_Main state;
     EXPECT_TRUE(FindSaveFolder(state, system)) << c.what;
     EXPECT_EQ(state.SaveFolder, c.expected) << c.what;
   }
@@ -46,7 +46,7 @@ TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
 
 TEST(FindSaveFolder, ReportsNoneFound) {
   MemorySaveFolderSystem system = System();
-  ModMain state;
+  MOD_Main state;
   EXPECT_FALSE(FindSaveFolder(state, system));
   EXPECT_EQ(std::string(kNoSaveFolderMessage),
             "The directory with local settings for current windows user was not found. Please check your "
@@ -57,7 +57,7 @@ TEST(FindSaveFolder, ReportsNoneFound) {
 TEST(FindSaveFolder, MissingShellFoldersAndVariableGiveBareRelativeNames) {
   MemorySaveFolderSystem system;  // no shell folders, no USERPROFILE
   system.folders.insert("Local Settings\\Application Data\\NFS Underground 2");
-  ModMain state;
+  MOD_Main state;
   EXPECT_TRUE(FindSaveFolder(state, system));
   EXPECT_EQ(state.SaveFolder, "Local Settings\\Application Data\\NFS Underground 2");
 
@@ -76,7 +76,7 @@ TEST(ListExistingProfiles, ListsShortNamesAsFoundAndSkipsDiscFolders) {
     system.folders.insert(save + "\\" + name);
   }
   system.folders.insert(save + "\\abc\\inner");  // not an immediate subfolder
-  ModMain state;
+  MOD_Main state;
   state.SaveFolder = save;
   ListExistingProfiles(state, system);
   // "MAGAZINE " with its blank is nine characters already, so such a folder also fails the length rule.
@@ -94,7 +94,7 @@ class ListingSystem : public MemorySaveFolderSystem {
 TEST(ListExistingProfiles, SkipsEntriesWithoutAFolderNameAndCountsCharacters) {
   ListingSystem system;
   system.listing = {"", "noslash", "C:\\Saves\\", "C:\\Saves\\ok", "C:\\Saves\\\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"};
-  ModMain state;
+  MOD_Main state;
   ListExistingProfiles(state, system);
   EXPECT_EQ(state.ExistingProfileCount, 2);  // eight umlauts are eight characters
   EXPECT_EQ(state.ExistingProfiles[1], "ok");
@@ -104,7 +104,7 @@ TEST(ListExistingProfiles, AnEmptyOrMissingFolderGivesOneEmptySlot) {
   MemorySaveFolderSystem system;
   system.folders.insert("C:\\Empty");
   for (const char* folder : {"C:\\Empty", "C:\\Missing"}) {
-    ModMain state;
+    MOD_Main state;
     state.SaveFolder = folder;
     state.ExistingProfileCount = 3;
     state.ExistingProfiles = {"", "a", "b", "c"};

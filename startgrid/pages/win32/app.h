@@ -34,7 +34,7 @@ class App {
   App& operator=(const App&) = delete;
 
   HINSTANCE instance() const { return instance_; }
-  ModMain& state() { return state_; }
+  MOD_Main& state() { return state_; }
 
   // Starts with the loader and runs until no window is left; the process exit code.
   int Run();
@@ -65,7 +65,7 @@ class App {
 
   HINSTANCE instance_;
   std::map<std::wstring, GdiObject<HBITMAP>> pictures_;
-  ModMain state_;
+  MOD_Main state_;
   WizardWindows windows_;
   std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;
   std::vector<std::unique_ptr<Form>> unloaded_;  // freed by the message loop, never inside a handler

@@ -38,7 +38,7 @@ class Frm03 final : public Page {
 
   void ShowCar(int16_t Index) {
     if (Index < 1) Index = 1;
-    ModMain& state = app_.state();
+    MOD_Main& state = app_.state();
     state.CarNumber = Index;
     NFSUList_SetValue(NFSUList1_, Index);
     // Label1(0), (2) and (3) lie on the list, right-aligned just left of its scroll indicator.

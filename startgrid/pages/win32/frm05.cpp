@@ -69,7 +69,7 @@ class Frm05 final : public Page {
 
   // The check box's click: the box has turned to pressed already.
   void ApplyPack(int pack, HWND box) {
-    ModMain& state = app_.state();
+    MOD_Main& state = app_.state();
     if (state.UnlockPacks[static_cast<size_t>(pack - 1)].RecordCount == 0) return;  // the box just toggles
     EnableWindow(hwnd(), FALSE);  // no clicks or keys while the file is open
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));

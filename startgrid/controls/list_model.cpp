@@ -38,7 +38,7 @@ ListModel::ListModel(int32_t itemPictureCount) {
   // from the top.
   buttons_[0] = {kDesignWidth - kButtonWidth, 0, kButtonWidth, kButtonHeight};
   buttons_[1] = {kDesignWidth - kButtonWidth, kDesignHeight - kButtonHeight, kButtonWidth, kButtonHeight};
-  track_ = {kDesignWidth - kButtonWidth, kButtonHeight, kButtonWidth, kDesignHeight - 2 * kButtonHeight};
+  slideBack_ = {kDesignWidth - kButtonWidth, kButtonHeight, kButtonWidth, kDesignHeight - 2 * kButtonHeight};
   pictureTops_.assign(static_cast<size_t>(ItemCount) + 1, 0);
   for (int32_t n = 1; n <= ItemCount; ++n) {
     int64_t top = int64_t{n - 1} * kCellHeight;
@@ -60,33 +60,33 @@ void ListModel::Resize(int32_t width, int32_t height) {
   buttons_[1].y = height - buttons_[1].height;
   int64_t trackHeight = int64_t{buttons_[1].y} - buttons_[0].height;
   if (trackHeight >= 0) {  // a control lower than both buttons leaves the track where it was
-    track_ = {buttons_[0].x, buttons_[0].height, buttons_[0].width, static_cast<int32_t>(trackHeight)};
+    slideBack_ = {buttons_[0].x, buttons_[0].height, buttons_[0].width, static_cast<int32_t>(trackHeight)};
   }
   RefreshList();
 }
 
 void ListModel::RefreshList() {
   if (ItemCount < 1 || Value < 1) {
-    greenVisible_ = false;
-    markerVisible_ = false;
+    slideGreenVisible_ = false;
+    slideButtonVisible_ = false;
     buttonsEnabled_ = false;
     return;
   }
   buttonsEnabled_ = true;
-  markerVisible_ = false;
+  slideButtonVisible_ = false;
   if (Value > ItemCount) Value = ItemCount;
 
-  const double t = RoundHalfEven(static_cast<double>(track_.height));
+  const double t = RoundHalfEven(static_cast<double>(slideBack_.height));
   int32_t pos = 0;
   if (ItemCount != 1) {
     const double raw = t / static_cast<double>(ItemCount - 1) * static_cast<double>(Value - 1);
     pos = static_cast<int32_t>(RoundHalfEven(raw));  // 0 <= raw <= t, so it fits
   }
   if (pos < 0) pos = 0;
-  if (track_.height < pos) pos = static_cast<int32_t>(t);
-  markerTop_ = pos;
-  greenHeight_ = kMarkerSize / 2.0 + pos;
-  greenVisible_ = true;
+  if (slideBack_.height < pos) pos = static_cast<int32_t>(t);
+  slideButtonTop_ = pos;
+  slideGreenHeight_ = kMarkerSize / 2.0 + pos;
+  slideGreenVisible_ = true;
 
   for (int32_t n = 1; n <= ItemCount; ++n) {
     const int64_t top = -(int64_t{Value} - 1) * kCellHeight + (int64_t{n} - 1) * kCellHeight;
@@ -111,7 +111,7 @@ std::optional<int16_t> ListModel::ClickButton(int32_t index) {
 
 std::optional<int16_t> ListModel::PressTrack(int32_t trackY) {
   int64_t v = Value;
-  if (trackY > markerTop_) {
+  if (trackY > slideButtonTop_) {
     v += 5;
     if (v >= ItemCount) v = ItemCount;
   } else {
@@ -137,7 +137,7 @@ ListHit ListModel::HitTest(int32_t x, int32_t y) const {
   for (int32_t i = 0; i < 2; ++i) {
     if (buttons_[i].Contains(x, y)) return {ListPart::Button, i, 0};
   }
-  if (track_.Contains(x, y)) return {ListPart::Track, 0, y - track_.y};
+  if (slideBack_.Contains(x, y)) return {ListPart::Track, 0, y - slideBack_.y};
   if (x >= kItemWidth) return {};
   // Cells are 96 pixels apart, so at most one item's picture or caption lies under y.
   for (int32_t n = 1; n <= ItemCount; ++n) {

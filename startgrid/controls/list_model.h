@@ -87,12 +87,12 @@ class ListModel {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   const ListRect& ButtonRect(int32_t index) const { return buttons_[index == 0 ? 0 : 1]; }
-  const ListRect& TrackRect() const { return track_; }
+  const ListRect& SlideBackRect() const { return slideBack_; }  // the track
   bool ButtonsEnabled() const { return buttonsEnabled_; }
-  bool GreenVisible() const { return greenVisible_; }
-  double GreenHeight() const { return greenHeight_; }  // 7.5 + marker position
-  bool MarkerVisible() const { return markerVisible_; }
-  int32_t MarkerTop() const { return markerTop_; }  // marker position in the track
+  bool SlideGreenVisible() const { return slideGreenVisible_; }
+  double SlideGreenHeight() const { return slideGreenHeight_; }  // 7.5 + marker position
+  bool SlideButtonVisible() const { return slideButtonVisible_; }
+  int32_t SlideButtonTop() const { return slideButtonTop_; }  // marker position in the track
   ListRect PictureRect(int32_t n) const;            // n in 1..ItemCount
   ListRect CaptionRect(int32_t n) const;            // n in 1..ItemCount
 
@@ -100,12 +100,12 @@ class ListModel {
   int32_t width_ = kDesignWidth;
   int32_t height_ = kDesignHeight;
   std::array<ListRect, 2> buttons_{};
-  ListRect track_{};
+  ListRect slideBack_{};
   bool buttonsEnabled_ = true;
-  bool greenVisible_ = true;
-  double greenHeight_ = kMarkerSize / 2.0;
-  bool markerVisible_ = false;
-  int32_t markerTop_ = 0;
+  bool slideGreenVisible_ = true;
+  double slideGreenHeight_ = kMarkerSize / 2.0;
+  bool slideButtonVisible_ = false;
+  int32_t slideButtonTop_ = 0;
   std::vector<int32_t> pictureTops_;  // 1-based: slot 0 unused
   std::vector<ListRect> deadAreas_;
 };

@@ -31,13 +31,13 @@ TEST(ListModel, FirstResizeOnTheCarPageLaysOutTheIndicatorAndShowsCarOne) {
   m.Resize(545, 100);
   EXPECT_EQ(m.ButtonRect(0), (ListRect{530, 0, 15, 24}));
   EXPECT_EQ(m.ButtonRect(1), (ListRect{530, 76, 15, 24}));
-  EXPECT_EQ(m.TrackRect(), (ListRect{530, 24, 15, 52}));
+  EXPECT_EQ(m.SlideBackRect(), (ListRect{530, 24, 15, 52}));
   EXPECT_EQ(m.Value, 1);
   EXPECT_TRUE(m.ButtonsEnabled());
-  EXPECT_TRUE(m.GreenVisible());
-  EXPECT_FALSE(m.MarkerVisible());
-  EXPECT_EQ(m.MarkerTop(), 0);
-  EXPECT_DOUBLE_EQ(m.GreenHeight(), 7.5);
+  EXPECT_TRUE(m.SlideGreenVisible());
+  EXPECT_FALSE(m.SlideButtonVisible());
+  EXPECT_EQ(m.SlideButtonTop(), 0);
+  EXPECT_DOUBLE_EQ(m.SlideGreenHeight(), 7.5);
   EXPECT_EQ(m.PictureRect(1), (ListRect{0, 0, 150, 80}));
   EXPECT_EQ(m.CaptionRect(1), (ListRect{0, 80, 150, 16}));
   EXPECT_EQ(m.PictureRect(2), (ListRect{0, 96, 150, 80}));
@@ -56,10 +56,10 @@ TEST(ListModel, RefreshPlacesMarkerFillAndItemsForEveryValue) {
     ListModel m = CarPageList();
     m.SetValue(c.value);
     EXPECT_EQ(m.Value, c.value);
-    EXPECT_EQ(m.MarkerTop(), c.pos);
-    EXPECT_DOUBLE_EQ(m.GreenHeight(), 7.5 + c.pos);
-    EXPECT_TRUE(m.GreenVisible());
-    EXPECT_FALSE(m.MarkerVisible());
+    EXPECT_EQ(m.SlideButtonTop(), c.pos);
+    EXPECT_DOUBLE_EQ(m.SlideGreenHeight(), 7.5 + c.pos);
+    EXPECT_TRUE(m.SlideGreenVisible());
+    EXPECT_FALSE(m.SlideButtonVisible());
     for (int32_t n = 1; n <= 31; ++n) {
       EXPECT_EQ(m.PictureRect(n).y, (n - c.value) * 96);
       EXPECT_EQ(m.CaptionRect(n).y, (n - c.value) * 96 + 80);
@@ -78,9 +78,9 @@ TEST(ListModel, MarkerPositionRoundsHalvesToEven) {
     SCOPED_TRACE(c.value);
     ListModel m;
     m.Resize(545, 93);
-    ASSERT_EQ(m.TrackRect().height, 45);
+    ASSERT_EQ(m.SlideBackRect().height, 45);
     m.SetValue(c.value);
-    EXPECT_EQ(m.MarkerTop(), c.pos);
+    EXPECT_EQ(m.SlideButtonTop(), c.pos);
   }
 }
 
@@ -89,8 +89,8 @@ TEST(ListModel, WritingAboveTheLastItemShowsTheLastItem) {
   m.SetValue(40);
   EXPECT_EQ(m.Value, 31);
   EXPECT_EQ(m.PictureRect(31).y, 0);
-  EXPECT_EQ(m.MarkerTop(), 52);
-  EXPECT_DOUBLE_EQ(m.GreenHeight(), 59.5);
+  EXPECT_EQ(m.SlideButtonTop(), 52);
+  EXPECT_DOUBLE_EQ(m.SlideGreenHeight(), 59.5);
   EXPECT_TRUE(m.ButtonsEnabled());
 }
 
@@ -100,13 +100,13 @@ TEST(ListModel, WritingBelowOneGivesTheDisabledLookAndLeavesItemsAlone) {
     ListModel m = CarPageList();
     m.SetValue(7);
     const std::vector<ListRect> before = ItemRects(m);
-    const int32_t markerBefore = m.MarkerTop();
+    const int32_t markerBefore = m.SlideButtonTop();
     m.SetValue(written);
     EXPECT_EQ(m.Value, written);
     EXPECT_FALSE(m.ButtonsEnabled());
-    EXPECT_FALSE(m.GreenVisible());
-    EXPECT_FALSE(m.MarkerVisible());
-    EXPECT_EQ(m.MarkerTop(), markerBefore);
+    EXPECT_FALSE(m.SlideGreenVisible());
+    EXPECT_FALSE(m.SlideButtonVisible());
+    EXPECT_EQ(m.SlideButtonTop(), markerBefore);
     EXPECT_EQ(ItemRects(m), before);
     // Disabled buttons take no clicks.
     EXPECT_EQ(m.ClickButton(1), std::nullopt);
@@ -115,7 +115,7 @@ TEST(ListModel, WritingBelowOneGivesTheDisabledLookAndLeavesItemsAlone) {
     // A later valid write brings the normal look back.
     m.SetValue(2);
     EXPECT_TRUE(m.ButtonsEnabled());
-    EXPECT_TRUE(m.GreenVisible());
+    EXPECT_TRUE(m.SlideGreenVisible());
     EXPECT_EQ(m.PictureRect(2).y, 0);
   }
 }
@@ -127,8 +127,8 @@ TEST(ListModel, SingleItemKeepsTheMarkerAtTheTop) {
     m.Resize(545, 100);
     m.SetValue(written);
     EXPECT_EQ(m.Value, 1);
-    EXPECT_EQ(m.MarkerTop(), 0);
-    EXPECT_DOUBLE_EQ(m.GreenHeight(), 7.5);
+    EXPECT_EQ(m.SlideButtonTop(), 0);
+    EXPECT_DOUBLE_EQ(m.SlideGreenHeight(), 7.5);
     EXPECT_EQ(m.PictureRect(1).y, 0);
   }
 }
@@ -137,7 +137,7 @@ TEST(ListModel, NoItemsAlwaysShowsTheDisabledLook) {
   ListModel m(0);
   m.Resize(545, 100);
   EXPECT_FALSE(m.ButtonsEnabled());
-  EXPECT_FALSE(m.GreenVisible());
+  EXPECT_FALSE(m.SlideGreenVisible());
   EXPECT_EQ(m.HitTest(10, 10), ListHit{});
 }
 
@@ -271,20 +271,20 @@ TEST(ListModel, ControlLowerThanBothButtonsKeepsTheTrackWhereItWas) {
   m.Resize(545, 40);  // track height would be -8
   EXPECT_EQ(m.ButtonRect(0), (ListRect{530, 0, 15, 24}));
   EXPECT_EQ(m.ButtonRect(1), (ListRect{530, 16, 15, 24}));
-  EXPECT_EQ(m.TrackRect(), (ListRect{530, 24, 15, 52}));
-  EXPECT_EQ(m.MarkerTop(), 52);  // RefreshList still ran with the old track
+  EXPECT_EQ(m.SlideBackRect(), (ListRect{530, 24, 15, 52}));
+  EXPECT_EQ(m.SlideButtonTop(), 52);  // RefreshList still ran with the old track
 
   m.Resize(300, 48);  // track height exactly 0 is placed
-  EXPECT_EQ(m.TrackRect(), (ListRect{285, 24, 15, 0}));
-  EXPECT_EQ(m.MarkerTop(), 0);
-  EXPECT_DOUBLE_EQ(m.GreenHeight(), 7.5);
+  EXPECT_EQ(m.SlideBackRect(), (ListRect{285, 24, 15, 0}));
+  EXPECT_EQ(m.SlideButtonTop(), 0);
+  EXPECT_DOUBLE_EQ(m.SlideGreenHeight(), 7.5);
 }
 
 TEST(ListModel, DesignedLayoutBeforeTheFirstResize) {
   ListModel m;
   EXPECT_EQ(m.ButtonRect(0), (ListRect{152, 0, 15, 24}));
   EXPECT_EQ(m.ButtonRect(1), (ListRect{152, 294, 15, 24}));
-  EXPECT_EQ(m.TrackRect(), (ListRect{152, 24, 15, 270}));
+  EXPECT_EQ(m.SlideBackRect(), (ListRect{152, 24, 15, 270}));
   EXPECT_EQ(m.PictureRect(3).y, 192);
 }
 

@@ -51,7 +51,7 @@ class NFSUList {
     arrowUpGreyed_.reset(MakeDisabledPicture(arrowUp_.get()));
     arrowDown_.reset(LoadPicture(module, L"ARROWDOWN"));
     arrowDownGreyed_.reset(MakeDisabledPicture(arrowDown_.get()));
-    track_.reset(LoadPicture(module, L"TRACK"));
+    slideBack_.reset(LoadPicture(module, L"TRACK"));
     green_.reset(LoadPicture(module, L"GREEN"));
     marker_.reset(LoadPicture(module, L"MARKER"));
     hand_ = HandCursor(module);
@@ -219,17 +219,17 @@ class NFSUList {
     }
 
     // The track with its green fill (clipped to the track) and the position marker.
-    const ListRect track = model_.TrackRect();
+    const ListRect track = model_.SlideBackRect();
     if (track.height > 0) {
-      DrawPicture(dc, track_.get(), track.x, track.y, track.width, track.height);
+      DrawPicture(dc, slideBack_.get(), track.x, track.y, track.width, track.height);
       const int saved = SaveDC(dc);
       IntersectClipRect(dc, track.x, track.y, track.x + track.width, track.y + track.height);
-      if (model_.GreenVisible()) {
-        const int greenHeight = static_cast<int>(std::lround(model_.GreenHeight()));
+      if (model_.SlideGreenVisible()) {
+        const int greenHeight = static_cast<int>(std::lround(model_.SlideGreenHeight()));
         DrawPicture(dc, green_.get(), track.x, track.y, track.width, greenHeight);
       }
-      if (model_.MarkerVisible()) {
-        DrawPicture(dc, marker_.get(), track.x + 1, track.y + model_.MarkerTop(), ListModel::kMarkerSize,
+      if (model_.SlideButtonVisible()) {
+        DrawPicture(dc, marker_.get(), track.x + 1, track.y + model_.SlideButtonTop(), ListModel::kMarkerSize,
                     ListModel::kMarkerSize);
       }
       RestoreDC(dc, saved);
@@ -256,7 +256,7 @@ class NFSUList {
   std::array<GdiObject<HBITMAP>, ListModel::kDesignItemCount + 1> cars_;  // 1-based
   std::array<std::wstring, ListModel::kDesignItemCount + 1> captions_;    // 1-based
   GdiObject<HBITMAP> face_, faceGreyed_, arrowUp_, arrowUpGreyed_, arrowDown_, arrowDownGreyed_;
-  GdiObject<HBITMAP> track_, green_, marker_;
+  GdiObject<HBITMAP> slideBack_, green_, marker_;
   HCURSOR hand_ = nullptr;
   std::vector<TextLabel> overlays_;
   std::optional<ListHit> pressed_;  // element the left button went down on, until it comes up

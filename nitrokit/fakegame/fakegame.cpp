@@ -25,9 +25,7 @@ namespace {
 
 using namespace fakegame;
 
-unsigned char* At(std::uint32_t address) {
-  return fakegame_memory + (address - kSectionStart);
-}
+unsigned char* At(std::uint32_t address) { return fakegame_memory + (address - kSectionStart); }
 void PutInt32(std::uint32_t address, std::int32_t value) { std::memcpy(At(address), &value, 4); }
 void PutFloat(std::uint32_t address, float value) { std::memcpy(At(address), &value, 4); }
 void PutBytes(std::uint32_t address, const char* bytes, int count) { std::memcpy(At(address), bytes, count); }
@@ -101,11 +99,8 @@ LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       EndPaint(window, &ps);
       return 0;
     }
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -33,11 +33,11 @@ inline constexpr std::int32_t CameraPatchCount = 3;
 
 // Offsets in `CarRecord` (all fields are 32-bit floats).
 namespace CarRecord {
-inline constexpr std::int32_t Position = 80;         // x, y, z
-inline constexpr std::int32_t Orientation1 = 96;     // forward direction
+inline constexpr std::int32_t Position = 80;      // x, y, z
+inline constexpr std::int32_t Orientation1 = 96;  // forward direction
 inline constexpr std::int32_t Orientation2 = 112;
 inline constexpr std::int32_t Orientation3 = 128;
-inline constexpr std::int32_t Velocity = 160;        // z is vertical
+inline constexpr std::int32_t Velocity = 160;  // z is vertical
 inline constexpr std::int32_t AngularVelocity = 176;
 }  // namespace CarRecord
 
@@ -52,15 +52,13 @@ std::optional<std::int32_t> AddressSum(std::int32_t base, std::int32_t offset);
 // The same sum as an address of the game process (the 32 bits taken as unsigned).
 std::optional<GameAddress> FieldAddress(std::int32_t base, std::int32_t offset);
 
-inline GameAddress AsGameAddress(std::int32_t value) {
-  return static_cast<GameAddress>(value);
-}
+inline GameAddress AsGameAddress(std::int32_t value) { return static_cast<GameAddress>(value); }
 
 // Result of walking the chain CarPointerAddress -> a; a + 32 -> b; C = b - 48.
 struct CarLocation {
-  std::int32_t C = 0;          // base of CarRecord, as far as it could be computed
-  bool computed = false;       // false when an address sum overflowed
-  bool chainRead = false;      // both links were read successfully from the game
+  std::int32_t C = 0;      // base of CarRecord, as far as it could be computed
+  bool computed = false;   // false when an address sum overflowed
+  bool chainRead = false;  // both links were read successfully from the game
   bool Usable() const { return computed && chainRead; }
 };
 

@@ -73,57 +73,66 @@ TEST_F(HotkeyPollTest, EachRowHasItsEffect) {
     std::function<void(HotkeyPollTest&)> check;
   };
   const Case cases[] = {
-      {"Insert", {VirtualKey::Insert},
+      {"Insert",
+       {VirtualKey::Insert},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.game.PeekInt32(kNitrous1), 9999999);
          EXPECT_EQ(t.game.PeekInt32(kNitrous2), 9999999);
          EXPECT_EQ(t.WrittenAddresses(), (std::vector<GameAddress>{kNitrous1, kNitrous2}));
        }},
-      {"Delete", {VirtualKey::Delete},
+      {"Delete",
+       {VirtualKey::Delete},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.game.PeekInt32(kNitrous1), 8000);
          EXPECT_EQ(t.game.PeekInt32(kNitrous2), 8000);
        }},
-      {"Y", {VirtualKey::Y},
+      {"Y",
+       {VirtualKey::Y},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.Car(160), 3.0f);
          EXPECT_EQ(t.Car(164), -4.0f);
          EXPECT_EQ(t.Car(168), 6.5f);
          EXPECT_EQ(t.WrittenAddresses(), (std::vector<GameAddress>{kCar + 160, kCar + 164, kCar + 168}));
        }},
-      {"End", {VirtualKey::End},
+      {"End",
+       {VirtualKey::End},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.Car(168), 13.25f);
          EXPECT_EQ(t.Car(160), 1.5f);
        }},
-      {"PageUp", {VirtualKey::PageUp},
+      {"PageUp",
+       {VirtualKey::PageUp},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.Car(80), 10.0f + 4.0f * 0.6f);
          EXPECT_EQ(t.Car(84), 20.0f + 4.0f * 0.8f);
          EXPECT_EQ(t.Car(88), 30.0f);
          EXPECT_EQ(t.WrittenAddresses(), (std::vector<GameAddress>{kCar + 80, kCar + 84, kCar + 88}));
        }},
-      {"PageDown", {VirtualKey::PageDown},
+      {"PageDown",
+       {VirtualKey::PageDown},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.clipboard.texts, (std::vector<std::string>{"B02000"}));
-         EXPECT_EQ(t.WrittenAddresses(), (std::vector<GameAddress>{kCar + 160, kCar + 164, kCar + 168, kCar + 176,
-                                                                   kCar + 180, kCar + 184}));
+         EXPECT_EQ(t.WrittenAddresses(),
+                   (std::vector<GameAddress>{kCar + 160, kCar + 164, kCar + 168, kCar + 176, kCar + 180, kCar + 184}));
          for (std::int32_t offset : {160, 164, 168, 176, 180, 184}) EXPECT_EQ(t.Car(offset), 0.0f);
        }},
-      {"U", {VirtualKey::U},
+      {"U",
+       {VirtualKey::U},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.game.PeekBytes(EngineCodeAddress, 7),
                    (std::vector<std::uint8_t>{0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x8B}));
          EXPECT_EQ(t.game.PeekBytes(EngineCodeAddressAlt, 1), (std::vector<std::uint8_t>{0x0F}));
        }},
-      {"I", {VirtualKey::I},
+      {"I",
+       {VirtualKey::I},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.Car(160), 105.0f * 0.6f);
          EXPECT_EQ(t.Car(164), 105.0f * 0.8f);
          EXPECT_EQ(t.Car(168), 0.0f);
        }},
       {"O", {VirtualKey::O}, [](HotkeyPollTest& t) { EXPECT_EQ(t.game.PeekInt32(MoneyAddress), 99999999); }},
-      {"L", {VirtualKey::L},
+      {"L",
+       {VirtualKey::L},
        [](HotkeyPollTest& t) {
          EXPECT_EQ(t.WrittenAddresses(), (std::vector<GameAddress>{CameraCodeAddress}));
          EXPECT_EQ(t.game.Writes()[0].bytes, (std::vector<std::uint8_t>{0x55, 0x8B, 0xEC}));
@@ -144,8 +153,8 @@ TEST_F(HotkeyPollTest, EachRowHasItsEffect) {
 }
 
 TEST_F(HotkeyPollTest, OncePerPressRowsFireOnceWhileHeldAndAgainAfterRelease) {
-  for (std::int32_t key : {VirtualKey::Insert, VirtualKey::Delete, VirtualKey::Y, VirtualKey::End,
-                           VirtualKey::PageUp, VirtualKey::L}) {
+  for (std::int32_t key :
+       {VirtualKey::Insert, VirtualKey::Delete, VirtualKey::Y, VirtualKey::End, VirtualKey::PageUp, VirtualKey::L}) {
     SCOPED_TRACE(key);
     HoldFor({key}, 1);
     const std::size_t perPress = game.Writes().size();
@@ -175,8 +184,8 @@ TEST_F(HotkeyPollTest, EveryTickRowsRepeatWhileHeld) {
 }
 
 TEST_F(HotkeyPollTest, RowsActInTableOrderWithinOneTick) {
-  HoldFor({VirtualKey::L, VirtualKey::O, VirtualKey::Y, VirtualKey::Insert, VirtualKey::Digit0 + 1,
-           VirtualKey::Control});
+  HoldFor(
+      {VirtualKey::L, VirtualKey::O, VirtualKey::Y, VirtualKey::Insert, VirtualKey::Digit0 + 1, VirtualKey::Control});
   poll.Positions.Store(0, FakeGameLayout::CarState);
   HoldFor({});
   ReleaseAndTick();

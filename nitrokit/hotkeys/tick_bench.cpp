@@ -14,10 +14,9 @@ void Report(const char* what, FakeGameSystem& game, FakeKeyState& keys, HotkeyPo
   game.ClearLog();
   keys.queries.clear();
   poll.Tick();
-  std::printf("%-40s window lookups %d, process-id queries %d, opens %d, reads %d, writes %d, key queries %zu\n",
-              what, game.Count(CallKind::FindWindow), game.Count(CallKind::GetProcessId),
-              game.Count(CallKind::OpenProcess), game.Count(CallKind::Read), game.Count(CallKind::Write),
-              keys.queries.size());
+  std::printf("%-40s window lookups %d, process-id queries %d, opens %d, reads %d, writes %d, key queries %zu\n", what,
+              game.Count(CallKind::FindWindow), game.Count(CallKind::GetProcessId), game.Count(CallKind::OpenProcess),
+              game.Count(CallKind::Read), game.Count(CallKind::Write), keys.queries.size());
 }
 }  // namespace
 

@@ -7,9 +7,9 @@
 
 namespace nitrokit {
 
-using WindowHandle = std::uintptr_t;       // 0: no window
+using WindowHandle = std::uintptr_t;        // 0: no window
 using ProcessHandleValue = std::uintptr_t;  // 0: no handle
-using GameAddress = std::uint32_t;         // the game is a 32-bit process
+using GameAddress = std::uint32_t;          // the game is a 32-bit process
 
 // Rights asked for when opening the game: query information, VM write, VM read, VM operation.
 inline constexpr std::uint32_t kGameProcessAccess = 0x438;
@@ -29,8 +29,8 @@ class GameSystem {
                                  std::size_t* bytesRead) = 0;
   virtual bool VirtualProtectEx(ProcessHandleValue process, GameAddress address, std::size_t size,
                                 std::uint32_t newProtection, std::uint32_t* oldProtection) = 0;
-  virtual bool WriteProcessMemory(ProcessHandleValue process, GameAddress address, const void* buffer,
-                                  std::size_t size, std::size_t* bytesWritten) = 0;
+  virtual bool WriteProcessMemory(ProcessHandleValue process, GameAddress address, const void* buffer, std::size_t size,
+                                  std::size_t* bytesWritten) = 0;
   virtual bool FlushInstructionCache(ProcessHandleValue process, GameAddress address, std::size_t size) = 0;
   virtual bool CloseHandle(ProcessHandleValue handle) = 0;
 };

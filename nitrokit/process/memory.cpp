@@ -131,8 +131,7 @@ bool Memory::HexToBytes(std::string_view text) {
   return true;
 }
 
-bool Memory::WriteHexBytes(GameAddress address, std::string_view text, std::int32_t count,
-                           PatchProtection protection) {
+bool Memory::WriteHexBytes(GameAddress address, std::string_view text, std::int32_t count, PatchProtection protection) {
   const std::string copy(text);
   if (!HexToBytes(copy) || count <= 0) {
     return false;

@@ -13,7 +13,7 @@ namespace nitrokit {
 // The module's state; all zero or empty at start.
 struct MemoryState {
   WindowHandle GameWindow = 0;
-  std::uint32_t GameProcessId = 0;   // 0 whenever the last FindGame found no window
+  std::uint32_t GameProcessId = 0;       // 0 whenever the last FindGame found no window
   ProcessHandleValue ProcessHandle = 0;  // non-zero only inside one memory operation
   std::int32_t Int32Buffer = 0;
   float FloatBuffer = 0.0f;
@@ -31,8 +31,8 @@ struct ReadResult {
 
 // How a byte patch leaves the protection of the patched range.
 enum class PatchProtection : std::uint32_t {
-  Data = kPageReadWrite,           // data: read-write
-  Code = kPageExecuteReadWrite,    // game code: stays executable; the instruction cache is flushed
+  Data = kPageReadWrite,         // data: read-write
+  Code = kPageExecuteReadWrite,  // game code: stays executable; the instruction cache is flushed
 };
 
 class Memory {

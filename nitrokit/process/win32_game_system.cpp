@@ -5,13 +5,9 @@
 namespace nitrokit {
 
 namespace {
-HANDLE AsHandle(ProcessHandleValue value) {
-  return reinterpret_cast<HANDLE>(value);
-}
+HANDLE AsHandle(ProcessHandleValue value) { return reinterpret_cast<HANDLE>(value); }
 // Game addresses are 32-bit; zero-extended they are the same address in a 64-bit view of the process.
-LPVOID AsPointer(GameAddress address) {
-  return reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(address));
-}
+LPVOID AsPointer(GameAddress address) { return reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(address)); }
 }  // namespace
 
 WindowHandle Win32GameSystem::FindWindowA(const char* className, const char* windowName) {
@@ -31,8 +27,8 @@ ProcessHandleValue Win32GameSystem::OpenProcess(std::uint32_t access, bool inher
   return reinterpret_cast<ProcessHandleValue>(::OpenProcess(access, inheritHandle ? TRUE : FALSE, processId));
 }
 
-bool Win32GameSystem::ReadProcessMemory(ProcessHandleValue process, GameAddress address, void* buffer,
-                                        std::size_t size, std::size_t* bytesRead) {
+bool Win32GameSystem::ReadProcessMemory(ProcessHandleValue process, GameAddress address, void* buffer, std::size_t size,
+                                        std::size_t* bytesRead) {
   SIZE_T done = 0;
   const BOOL ok = ::ReadProcessMemory(AsHandle(process), AsPointer(address), buffer, size, &done);
   *bytesRead = done;
@@ -59,8 +55,6 @@ bool Win32GameSystem::FlushInstructionCache(ProcessHandleValue process, GameAddr
   return ::FlushInstructionCache(AsHandle(process), AsPointer(address), size) != FALSE;
 }
 
-bool Win32GameSystem::CloseHandle(ProcessHandleValue handle) {
-  return ::CloseHandle(AsHandle(handle)) != FALSE;
-}
+bool Win32GameSystem::CloseHandle(ProcessHandleValue handle) { return ::CloseHandle(AsHandle(handle)) != FALSE; }
 
 }  // namespace nitrokit

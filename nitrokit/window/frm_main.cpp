@@ -19,9 +19,7 @@ constexpr int kClientWidthTwips = 4275;
 constexpr int kClientHeightTwips = 3675;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
 
-int Px(int twips) {
-  return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
+int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 
 std::wstring Widen(const std::string& text) {
   return std::wstring(text.begin(), text.end());  // the label texts are ASCII
@@ -35,17 +33,17 @@ struct LabelSpec {
 };
 
 constexpr LabelSpec kLabels[] = {
-    {L"Insert - Infinite N2O Refill", 120, 195, 1755, 195, true},                                   // Label3
-    {L"Delete - Short N2O Refill", 120, 420, 1740, 195, true},                                      // Label4
-    {L"End - Jump", 120, 630, 795, 195, true},                                                      // Label2
-    {L"Page Up - Move one unit forward (to get past red barriers)", 120, 870, 4065, 195, true},     // Label5
-    {L"Page Down - Super Brakes", 120, 1095, 1935, 195, true},                                      // Label6
-    {L"Y - 2X Boost", 120, 1320, 885, 195, true},                                                   // Label1
-    {L"U - Enable 'No Blown Engines'", 120, 1560, 2160, 195, true},                                 // Label7
-    {L"O - Lots of money", 120, 2040, 1245, 195, true},                                             // Label12
-    {L"L - Toggle Camera Lock", 120, 2280, 1710, 195, true},                                        // Label13
-    {L"Shift + # - Remember position in world", 120, 2640, 2775, 255, false},                       // Label10
-    {L"Control + # - Warp to position in world", 120, 2880, 2775, 255, false},                      // Label11
+    {L"Insert - Infinite N2O Refill", 120, 195, 1755, 195, true},                                // Label3
+    {L"Delete - Short N2O Refill", 120, 420, 1740, 195, true},                                   // Label4
+    {L"End - Jump", 120, 630, 795, 195, true},                                                   // Label2
+    {L"Page Up - Move one unit forward (to get past red barriers)", 120, 870, 4065, 195, true},  // Label5
+    {L"Page Down - Super Brakes", 120, 1095, 1935, 195, true},                                   // Label6
+    {L"Y - 2X Boost", 120, 1320, 885, 195, true},                                                // Label1
+    {L"U - Enable 'No Blown Engines'", 120, 1560, 2160, 195, true},                              // Label7
+    {L"O - Lots of money", 120, 2040, 1245, 195, true},                                          // Label12
+    {L"L - Toggle Camera Lock", 120, 2280, 1710, 195, true},                                     // Label13
+    {L"Shift + # - Remember position in world", 120, 2640, 2775, 255, false},                    // Label10
+    {L"Control + # - Warp to position in world", 120, 2880, 2775, 255, false},                   // Label11
 };
 
 constexpr const wchar_t* kLongestLabel = kLabels[3].text;
@@ -70,9 +68,9 @@ bool FrmMain::Create(HINSTANCE instance, int showCommand) {
   wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
                                              ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                               ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
-                                               LR_DEFAULTCOLOR));
+  wc.hIconSm =
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
@@ -108,8 +106,7 @@ LRESULT CALLBACK FrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, L
 
 LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      return OnCreate() ? 0 : -1;
+    case WM_CREATE: return OnCreate() ? 0 : -1;
     case WM_TIMER:
       if (wParam == kTimerId) OnTimer();
       return 0;
@@ -136,13 +133,11 @@ LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       window_ = nullptr;
       return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    default:
-      return ::DefWindowProcW(window_, message, wParam, lParam);
+    default: return ::DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 
-HWND FrmMain::CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style,
-                          bool autoSize) {
+HWND FrmMain::CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize) {
   HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, Px(left), Px(top),
                                  Px(width), Px(height), window_, nullptr, nullptr, nullptr);
   if (!label) return nullptr;
@@ -217,9 +212,7 @@ void FrmMain::OnLoad() {
   poll_->InstantSpeed = 105.0f;
 }
 
-void FrmMain::OnTimer() {
-  poll_->Tick();
-}
+void FrmMain::OnTimer() { poll_->Tick(); }
 
 void FrmMain::OnHScroll(WPARAM wParam) {
   if (LOWORD(wParam) > SB_ENDSCROLL) return;

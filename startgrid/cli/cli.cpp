@@ -78,10 +78,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       return args[++i];
     };
     std::optional<std::string>* target = nullptr;
-    if (flag == "--save-folder") target = &options.saveFolder;
-    else if (flag == "--name") target = &options.name;
-    else if (flag == "--car") target = &options.car;
-    else if (flag == "--money") target = &options.money;
+    if (flag == "--save-folder")
+      target = &options.saveFolder;
+    else if (flag == "--name")
+      target = &options.name;
+    else if (flag == "--car")
+      target = &options.car;
+    else if (flag == "--money")
+      target = &options.money;
     if (target) {
       *target = value();
       if (!*target) return "missing value after " + flag;
@@ -135,7 +139,8 @@ int ListProfiles(const Options& options, CliServices& services, std::ostream& ou
   MOD_Main state;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
   ListExistingProfiles(state, services.folders);
-  for (int32_t i = 1; i <= state.ExistingProfileCount; ++i) out << state.ExistingProfiles[static_cast<size_t>(i)] << "\n";
+  for (int32_t i = 1; i <= state.ExistingProfileCount; ++i)
+    out << state.ExistingProfiles[static_cast<size_t>(i)] << "\n";
   return kOk;
 }
 
@@ -162,8 +167,8 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   state.ProfileName = decision.name;
   state.CarNumber = *car;
 
-  const CreateResult created = CreateProfile(state, *options.money, services.store, services.codePage,
-                                             services.baseResource);
+  const CreateResult created =
+      CreateProfile(state, *options.money, services.store, services.codePage, services.baseResource);
   if (created.status != CreateResult::Status::Written) {
     Report(err, created.title, created.message);
     return kFailed;

@@ -18,8 +18,8 @@ struct CliServices {
   SaveFolderSystem& folders;
   ProfileStore& store;
   const CodePage& codePage;
-  std::span<const uint8_t> baseResource;                             // the "SG" resource
-  std::function<std::span<const uint8_t>(int32_t)> packResource;     // pack k's resource bytes
+  std::span<const uint8_t> baseResource;                          // the "SG" resource
+  std::function<std::span<const uint8_t>(int32_t)> packResource;  // pack k's resource bytes
   bool findSaveFolderByDefault = false;  // without --save-folder, use the folder FindSaveFolder finds
 };
 

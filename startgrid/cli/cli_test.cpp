@@ -23,8 +23,9 @@ class CliTest : public ::testing::Test {
   int Run(std::vector<std::string> args, bool findByDefault = false) {
     out.str("");
     err.str("");
-    CliServices services{folders, store, codePage, BaseProfileResource(),
-                         [](int32_t k) { return UnlockPackResource(k); }, findByDefault};
+    CliServices services{
+        folders,      store, codePage, BaseProfileResource(), [](int32_t k) { return UnlockPackResource(k); },
+        findByDefault};
     return RunCli(args, services, out, err);
   }
   std::vector<std::string> CreateArgs(std::string name, std::string car, std::string money) {

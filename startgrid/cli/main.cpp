@@ -70,8 +70,12 @@ int main(int argc, char** argv) {
   const startgrid::Windows1252CodePage codePage;
   const bool findByDefault = false;
 #endif
-  startgrid::CliServices services{folders, store, codePage, startgrid::BaseProfileResource(),
-                                  [](int32_t pack) { return startgrid::UnlockPackResource(pack); }, findByDefault};
+  startgrid::CliServices services{folders,
+                                  store,
+                                  codePage,
+                                  startgrid::BaseProfileResource(),
+                                  [](int32_t pack) { return startgrid::UnlockPackResource(pack); },
+                                  findByDefault};
   const int status = startgrid::RunCli(args, services, out, err);
 #ifdef _WIN32
   std::string text = out.str();

@@ -150,13 +150,10 @@ ListHit ListModel::HitTest(int32_t x, int32_t y) const {
 bool ListModel::HandCursorAt(int32_t x, int32_t y) const {
   const ListHit hit = HitTest(x, y);
   switch (hit.part) {
-    case ListPart::Button:
-      return buttonsEnabled_;
+    case ListPart::Button: return buttonsEnabled_;
     case ListPart::Picture:
-    case ListPart::Caption:
-      return true;
-    default:
-      return false;
+    case ListPart::Caption: return true;
+    default: return false;
   }
 }
 

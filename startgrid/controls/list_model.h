@@ -93,8 +93,8 @@ class ListModel {
   double SlideGreenHeight() const { return slideGreenHeight_; }  // 7.5 + marker position
   bool SlideButtonVisible() const { return slideButtonVisible_; }
   int32_t SlideButtonTop() const { return slideButtonTop_; }  // marker position in the track
-  ListRect PictureRect(int32_t n) const;            // n in 1..ItemCount
-  ListRect CaptionRect(int32_t n) const;            // n in 1..ItemCount
+  ListRect PictureRect(int32_t n) const;                      // n in 1..ItemCount
+  ListRect CaptionRect(int32_t n) const;                      // n in 1..ItemCount
 
  private:
   int32_t width_ = kDesignWidth;

@@ -15,11 +15,8 @@ TEST(AddBackslash, AppendsOneBackslashOnlyWhenMissing) {
     const char* path;
     const char* expected;
   } cases[] = {
-      {"", ""},
-      {"C:\\Saves", "C:\\Saves\\"},
-      {"C:\\Saves\\", "C:\\Saves\\"},
-      {"\\", "\\"},
-      {"C:/Saves/", "C:/Saves/\\"},  // only a backslash counts
+      {"", ""},     {"C:\\Saves", "C:\\Saves\\"}, {"C:\\Saves\\", "C:\\Saves\\"},
+      {"\\", "\\"}, {"C:/Saves/", "C:/Saves/\\"},  // only a backslash counts
   };
   for (const auto& c : cases) EXPECT_EQ(AddBackslash(c.path), c.expected) << c.path;
 }

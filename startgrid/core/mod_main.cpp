@@ -8,12 +8,8 @@ std::string AddBackslash(std::string_view path) {
   return result;
 }
 
-std::string ProfileFolderPath(const MOD_Main& state) {
-  return AddBackslash(state.SaveFolder) + state.ProfileName;
-}
+std::string ProfileFolderPath(const MOD_Main& state) { return AddBackslash(state.SaveFolder) + state.ProfileName; }
 
-std::string ProfileFilePath(const MOD_Main& state) {
-  return ProfileFolderPath(state) + "\\" + state.ProfileName;
-}
+std::string ProfileFilePath(const MOD_Main& state) { return ProfileFolderPath(state) + "\\" + state.ProfileName; }
 
 }  // namespace startgrid

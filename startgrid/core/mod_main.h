@@ -27,14 +27,14 @@ inline constexpr int32_t kUnlockPackCount = 4;
 
 // Everything that outlives a single window lives here, for one run of the program.
 struct MOD_Main {
-  std::string SaveFolder;                      // UTF-8, no trailing backslash
-  std::vector<std::string> ExistingProfiles;   // 1-based: index 0 unused
+  std::string SaveFolder;                     // UTF-8, no trailing backslash
+  std::vector<std::string> ExistingProfiles;  // 1-based: index 0 unused
   int32_t ExistingProfileCount = 0;
   std::array<UnlockPack, kUnlockPackCount> UnlockPacks;  // pack k at [k - 1]
-  std::vector<int32_t> PatchPositions;         // 0-based, parallel to PatchValues
+  std::vector<int32_t> PatchPositions;                   // 0-based, parallel to PatchValues
   std::vector<uint8_t> PatchValues;
   int32_t CarNumber = 0;
-  std::string ProfileName;                     // UTF-8, trimmed
+  std::string ProfileName;  // UTF-8, trimmed
   int32_t StartMoney = 0;
   int32_t TempFileCounter = 0;
 };

@@ -38,8 +38,8 @@ ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& s
   if (pack < 1 || pack > kUnlockPackCount) return {};
   const UnlockPack& source = state.UnlockPacks[static_cast<size_t>(pack - 1)];
   if (source.RecordCount <= 0) return {};
-  const size_t count = std::min(static_cast<size_t>(source.RecordCount),
-                                source.Records.empty() ? size_t{0} : source.Records.size() - 1);
+  const size_t count =
+      std::min(static_cast<size_t>(source.RecordCount), source.Records.empty() ? size_t{0} : source.Records.size() - 1);
   const std::span<const PatchRecord> records(source.Records.data() + 1, count);
   const std::string file = ProfileFilePath(state);
   const StoreResult patched = store.PatchFile(file, records);

@@ -62,7 +62,13 @@ TEST(LoadUnlockPack, EmptyNegativeShortOrCutResourcesLoadSafely) {
       {"no bytes", {}, 0},
       {"three bytes", {1, 0, 0}, 0},
       {"count above the records held", Resource(3, {{10, 1}, {11, 2}}), 2},
-      {"a cut record", [] { auto r = Resource(2, {{10, 1}, {11, 2}}); r.pop_back(); return r; }(), 1},
+      {"a cut record",
+       [] {
+         auto r = Resource(2, {{10, 1}, {11, 2}});
+         r.pop_back();
+         return r;
+       }(),
+       1},
   };
   for (const auto& c : cases) {
     MOD_Main state;
@@ -82,8 +88,8 @@ TEST(UnlockPacks, HoldTheirRecordsInBlockOrder) {
   const struct {
     int32_t count, first, last;
     size_t resourceSize;
-  } expected[] = {{1100, 23763, 32514, 5504}, {40, 24055, 32198, 204}, {560, 23871, 32118, 2804},
-                  {400, 23799, 32794, 2004}};
+  } expected[] = {
+      {1100, 23763, 32514, 5504}, {40, 24055, 32198, 204}, {560, 23871, 32118, 2804}, {400, 23799, 32794, 2004}};
   std::set<int32_t> seen;
   for (int32_t k = 1; k <= 4; ++k) {
     const UnlockPack& pack = state.UnlockPacks[static_cast<size_t>(k - 1)];

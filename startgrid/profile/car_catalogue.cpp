@@ -6,14 +6,17 @@ namespace startgrid {
 namespace {
 
 constexpr std::array<const char*, kCarCount> kCarNames = {
-    "Peugeout 106",      "Opel Corsa",         "Peugeout 206",     "Ford Focus",
-    "Toyota Corolla",    "Nissan 240 SX",      "Mazda MX5",        "Honda Civic",
-    "Hummer H2",         "Lincoln Navigator",  "Cadillac Escalade", "Hyundai Tiburon",
-    "Nissan Sentra",     "Toyota Celica",      "Lexus IS300",      "Toyota Supra",
-    "VW Golf GTI",       "Audi A3",            "Acura RSX",        "Mitsubishi Eclipse",
-    "Audi TT",           "Mazda RX8",          "Nissan 350Z",      "Infinity G35",
-    "Mitsubishi 300GT",  "Pontiac GTO",        "Ford Mustang GT",  "Nissan Skyline",
-    "Mitsubishi EVO VIII", "Mazda RX7",        "Subaru Impreza WRX",
+    "Peugeout 106",       "Opel Corsa",          "Peugeout 206",
+    "Ford Focus",         "Toyota Corolla",      "Nissan 240 SX",
+    "Mazda MX5",          "Honda Civic",         "Hummer H2",
+    "Lincoln Navigator",  "Cadillac Escalade",   "Hyundai Tiburon",
+    "Nissan Sentra",      "Toyota Celica",       "Lexus IS300",
+    "Toyota Supra",       "VW Golf GTI",         "Audi A3",
+    "Acura RSX",          "Mitsubishi Eclipse",  "Audi TT",
+    "Mazda RX8",          "Nissan 350Z",         "Infinity G35",
+    "Mitsubishi 300GT",   "Pontiac GTO",         "Ford Mustang GT",
+    "Nissan Skyline",     "Mitsubishi EVO VIII", "Mazda RX7",
+    "Subaru Impreza WRX",
 };
 
 }  // namespace

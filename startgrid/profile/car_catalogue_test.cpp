@@ -14,12 +14,12 @@ constexpr const char* kPros = "For professionals only (to get more fun at the be
 
 TEST(CarCatalogue, NamesEveryCarExactlyAndNothingOutside) {
   const char* const names[] = {
-      "Peugeout 106",     "Opel Corsa",        "Peugeout 206",       "Ford Focus",       "Toyota Corolla",
-      "Nissan 240 SX",    "Mazda MX5",         "Honda Civic",        "Hummer H2",        "Lincoln Navigator",
-      "Cadillac Escalade", "Hyundai Tiburon",  "Nissan Sentra",      "Toyota Celica",    "Lexus IS300",
-      "Toyota Supra",     "VW Golf GTI",       "Audi A3",            "Acura RSX",        "Mitsubishi Eclipse",
-      "Audi TT",          "Mazda RX8",         "Nissan 350Z",        "Infinity G35",     "Mitsubishi 300GT",
-      "Pontiac GTO",      "Ford Mustang GT",   "Nissan Skyline",     "Mitsubishi EVO VIII", "Mazda RX7",
+      "Peugeout 106",      "Opel Corsa",      "Peugeout 206",   "Ford Focus",          "Toyota Corolla",
+      "Nissan 240 SX",     "Mazda MX5",       "Honda Civic",    "Hummer H2",           "Lincoln Navigator",
+      "Cadillac Escalade", "Hyundai Tiburon", "Nissan Sentra",  "Toyota Celica",       "Lexus IS300",
+      "Toyota Supra",      "VW Golf GTI",     "Audi A3",        "Acura RSX",           "Mitsubishi Eclipse",
+      "Audi TT",           "Mazda RX8",       "Nissan 350Z",    "Infinity G35",        "Mitsubishi 300GT",
+      "Pontiac GTO",       "Ford Mustang GT", "Nissan Skyline", "Mitsubishi EVO VIII", "Mazda RX7",
       "Subaru Impreza WRX"};
   for (int32_t n = 1; n <= 31; ++n) EXPECT_EQ(CarName(n), names[n - 1]) << n;
   for (int32_t n : {0, 32, -1, 1000}) EXPECT_EQ(CarName(n), "") << n;

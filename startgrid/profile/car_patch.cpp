@@ -20,10 +20,8 @@ std::span<const CarPatchEntry> CarPatchTable() { return kCarPatchTable; }
 std::span<const CarPatchEntry> CarPatchOf(int32_t car) {
   if (car < 1 || car > kCarCount) return {};
   const std::span<const CarPatchEntry> table = CarPatchTable();
-  const auto first = std::find_if(table.begin(), table.end(),
-                                  [car](const CarPatchEntry& e) { return e.Car == car; });
-  const auto last = std::find_if(first, table.end(),
-                                 [car](const CarPatchEntry& e) { return e.Car != car; });
+  const auto first = std::find_if(table.begin(), table.end(), [car](const CarPatchEntry& e) { return e.Car == car; });
+  const auto last = std::find_if(first, table.end(), [car](const CarPatchEntry& e) { return e.Car != car; });
   return {first, last};
 }
 

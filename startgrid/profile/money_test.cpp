@@ -19,20 +19,20 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"-1", std::nullopt},
       {"1000001", std::nullopt},
       {"99999999999", std::nullopt},
-      {"1000000.5", 1000000},          // halves go to the even neighbour
+      {"1000000.5", 1000000},  // halves go to the even neighbour
       {"1000000.6", std::nullopt},
       {"", 0},
-      {"abc", 0},                      // no number reads as 0
+      {"abc", 0},  // no number reads as 0
       {"12abc", 12},
-      {"1 000", 1000},                 // blanks anywhere are ignored
-      {" \t1\n2 3 ", 123},             // tabs and line feeds too
-      {"1,000", 1},                    // stops at the first character that cannot continue
+      {"1 000", 1000},      // blanks anywhere are ignored
+      {" \t1\n2 3 ", 123},  // tabs and line feeds too
+      {"1,000", 1},         // stops at the first character that cannot continue
       {"2.5", 2},
       {"3.5", 4},
       {"0.5", 0},
       {"1.5", 2},
       {"2.4999", 2},
-      {"-0.4", 0},                     // rounds to zero
+      {"-0.4", 0},  // rounds to zero
       {"-0.6", std::nullopt},
       {"+250", 250},
       {"--5", 0},
@@ -41,9 +41,9 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"1e7", std::nullopt},
       {"2.5e2", 250},
       {"1e-2", 0},
-      {"5e", 5},                       // an exponent needs digits
+      {"5e", 5},  // an exponent needs digits
       {"5e+", 5},
-      {"1e400", std::nullopt},         // beyond any number
+      {"1e400", std::nullopt},  // beyond any number
       {"1e-400", 0},
       {".5", 0},
       {".6", 1},
@@ -57,11 +57,11 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"&H", 0},
       {"&HZ", 0},
       {"&O17", 15},
-      {"&o78", 7},                      // 8 is no octal digit
+      {"&o78", 7},  // 8 is no octal digit
       {"&X12", 0},
       {"12.34.56", 12},
       {"3 . 5", 4},
-      {"1\r000", 1},                   // a carriage return is not ignored
+      {"1\r000", 1},  // a carriage return is not ignored
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadStartMoney(c.text), c.money) << '"' << c.text << '"';

@@ -5,17 +5,17 @@
 
 namespace startgrid {
 
-inline constexpr int32_t kProfileSize = 54966;          // every profile file
-inline constexpr int32_t kBaseResourceSize = 54968;     // the "SG" resource: the profile plus two zero bytes
+inline constexpr int32_t kProfileSize = 54966;       // every profile file
+inline constexpr int32_t kBaseResourceSize = 54968;  // the "SG" resource: the profile plus two zero bytes
 
 // Header (read by nobody here; written as part of the whole copy).
-inline constexpr int32_t kHeaderMagicPosition = 1;      // "20CM"
-inline constexpr int32_t kHeaderLengthPosition = 5;     // 54966
-inline constexpr int32_t kHeaderEightPosition = 9;      // 8
-inline constexpr int32_t kHeaderRestPosition = 13;      // 54930
-inline constexpr int32_t kHeaderOpaquePosition = 17;    // 16 opaque bytes
+inline constexpr int32_t kHeaderMagicPosition = 1;    // "20CM"
+inline constexpr int32_t kHeaderLengthPosition = 5;   // 54966
+inline constexpr int32_t kHeaderEightPosition = 9;    // 8
+inline constexpr int32_t kHeaderRestPosition = 13;    // 54930
+inline constexpr int32_t kHeaderOpaquePosition = 17;  // 16 opaque bytes
 inline constexpr int32_t kHeaderOpaqueSize = 16;
-inline constexpr int32_t kHeaderRestAgainPosition = 33; // 54930
+inline constexpr int32_t kHeaderRestAgainPosition = 33;  // 54930
 inline constexpr int32_t kHeaderSize = 36;
 inline constexpr uint32_t kHeaderRestValue = 54930;
 

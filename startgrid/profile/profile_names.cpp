@@ -28,8 +28,7 @@ bool IsReservedDeviceName(std::string_view name) {
   for (std::string_view reserved : kPlain) {
     if (base == reserved) return true;
   }
-  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
-      base[3] <= '9') {
+  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9') {
     return true;
   }
   return false;
@@ -54,8 +53,7 @@ NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, con
   if (name.empty()) return Refuse(kEmptyNameMessage, kEmptyNameTitle, false);
 
   const std::string upper = AsciiUpper(name);
-  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size());
-       ++i) {
+  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
     const std::string& existing = state.ExistingProfiles[static_cast<size_t>(i)];
     if (AsciiUpper(existing) == upper) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
   }
@@ -96,8 +94,7 @@ NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, con
 std::string ExistingProfilesLabelText(const MOD_Main& state) {
   if (state.ExistingProfileCount <= 0) return kNoExistingProfilesText;
   std::array<std::string, 9> lines;
-  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size());
-       ++i) {
+  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
     std::string& line = lines[static_cast<size_t>((i - 1) % 9)];
     line += (i <= 9 ? "\xE2\x80\xA2 " : ", ") + state.ExistingProfiles[static_cast<size_t>(i)];
   }

@@ -27,8 +27,7 @@ inline constexpr const char* kEmptyNameMessage = "You must enter a name (min 1 c
 inline constexpr const char* kEmptyNameTitle = "Nothing to create";
 inline constexpr const char* kExistingNameTitle = "Existing profile";
 inline constexpr const char* kNoExistingProfilesText = "\xE2\x80\xA2 No existing profiles in directory!";
-inline constexpr const char* kExistingProfilesHeading =
-    "This profiles allready exists - don't use one of this names:";
+inline constexpr const char* kExistingProfilesHeading = "This profiles allready exists - don't use one of this names:";
 inline constexpr const char* kProgramTitle = "Startgrid";
 
 // The typed text without leading and trailing space characters.

@@ -43,8 +43,7 @@ TEST(CheckProfileName, RefusesEmptyAndExistingNamesWithTheirMessages) {
   }
   const NameDecision d = CheckProfileName(state, " ANNA ", codePage);
   EXPECT_FALSE(d.accepted);
-  EXPECT_EQ(d.message,
-            "The profile 'anna' allredy exists! Please selecet another name to create a new profile!");
+  EXPECT_EQ(d.message, "The profile 'anna' allredy exists! Please selecet another name to create a new profile!");
   EXPECT_EQ(d.title, "Existing profile");
   EXPECT_TRUE(d.clearText);
   // Only slots 1..ExistingProfileCount count.
@@ -57,13 +56,38 @@ TEST(CheckProfileName, RefusesNamesThatCannotNameAProfileFolder) {
   const MOD_Main state = WithProfiles({});
   const Windows1252CodePage codePage;
   const char* const refused[] = {
-      "a\\b", "a/b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "a\tb", "a\x7f", "\x01",
-      "a\xC2\x85",                                       // a control character beyond ASCII
-      ".", "..", "abc.", "abc..",
-      "CON", "con", "Prn", "AUX", "nul", "COM1", "com9", "LPT1", "lpt9", "con.txt", "NUL.a", "CON .x",
-      "\xE4\xB8\xAD",                                    // not in the code page
-      "\xC3",                                            // broken UTF-8
-      "abcdefgh",                                        // more than seven letters
+      "a\\b",
+      "a/b",
+      "a:b",
+      "a*",
+      "a?",
+      "a\"b",
+      "<a",
+      "a>",
+      "a|b",
+      "a\tb",
+      "a\x7f",
+      "\x01",
+      "a\xC2\x85",  // a control character beyond ASCII
+      ".",
+      "..",
+      "abc.",
+      "abc..",
+      "CON",
+      "con",
+      "Prn",
+      "AUX",
+      "nul",
+      "COM1",
+      "com9",
+      "LPT1",
+      "lpt9",
+      "con.txt",
+      "NUL.a",
+      "CON .x",
+      "\xE4\xB8\xAD",  // not in the code page
+      "\xC3",          // broken UTF-8
+      "abcdefgh",      // more than seven letters
   };
   for (const char* typed : refused) {
     const NameDecision d = CheckProfileName(state, typed, codePage);
@@ -80,8 +104,10 @@ class DoubleByteCodePage : public CodePage {
   std::optional<std::string> Encode(std::string_view utf8) const override {
     std::string bytes;
     for (unsigned char c : utf8) {
-      if (c < 0x80) bytes.push_back(static_cast<char>(c));
-      else if ((c & 0xC0) != 0x80) bytes += "\x81\x40";
+      if (c < 0x80)
+        bytes.push_back(static_cast<char>(c));
+      else if ((c & 0xC0) != 0x80)
+        bytes += "\x81\x40";
     }
     return bytes;
   }

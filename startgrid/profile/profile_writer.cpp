@@ -46,21 +46,21 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
                                            made.reason + "\r\n\r\nNo profile was written.");
   }
   if (store.Exists(file)) {
-    return Failed(Status::AlreadyExists, "There is a file already at\r\n" + file +
-                                             "\r\n\r\nIt was left as it is; no profile was written.");
+    return Failed(Status::AlreadyExists,
+                  "There is a file already at\r\n" + file + "\r\n\r\nIt was left as it is; no profile was written.");
   }
   const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, baseResource);
   if (!bytes) {
-    return Failed(Status::WriteFailed, "The profile could not be put together for\r\n" + file +
-                                           "\r\n\r\nNo profile was written.");
+    return Failed(Status::WriteFailed,
+                  "The profile could not be put together for\r\n" + file + "\r\n\r\nNo profile was written.");
   }
   if (const StoreResult written = store.WriteNewFile(file, *bytes); !written.ok) {
     if (written.alreadyExists) {
-      return Failed(Status::AlreadyExists, "There is a file already at\r\n" + file +
-                                               "\r\n\r\nIt was left as it is; no profile was written.");
+      return Failed(Status::AlreadyExists,
+                    "There is a file already at\r\n" + file + "\r\n\r\nIt was left as it is; no profile was written.");
     }
-    return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" +
-                                           written.reason + "\r\n\r\nNo profile was written.");
+    return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" + written.reason +
+                                           "\r\n\r\nNo profile was written.");
   }
   const std::optional<int64_t> size = store.FileSize(file);
   if (size != kProfileSize) {
@@ -72,8 +72,8 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
   return {Status::Written, {}, {}};
 }
 
-CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store,
-                           const CodePage& codePage, std::span<const uint8_t> baseResource) {
+CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
+                           std::span<const uint8_t> baseResource) {
   const std::optional<int32_t> money = ReadStartMoney(moneyText);
   if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle};
   state.StartMoney = *money;

@@ -31,7 +31,7 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
                           std::span<const uint8_t> baseResource);
 
 // Reads and checks the money text, stores StartMoney, then WriteProfile.
-CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store,
-                           const CodePage& codePage, std::span<const uint8_t> baseResource);
+CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
+                           std::span<const uint8_t> baseResource);
 
 }  // namespace startgrid

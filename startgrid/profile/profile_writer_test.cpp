@@ -61,8 +61,7 @@ TEST_F(ProfileWriterTest, OtherCarsGetTheirWholeListAndNothingElseChanges) {
     MemoryProfileStore fresh;
     fresh.folders.insert(kSaveFolder);
     state.CarNumber = car;
-    ASSERT_EQ(CreateProfile(state, "0", fresh, codePage, BaseProfileResource()).status,
-              CreateResult::Status::Written);
+    ASSERT_EQ(CreateProfile(state, "0", fresh, codePage, BaseProfileResource()).status, CreateResult::Status::Written);
     const std::vector<uint8_t>& bytes = fresh.files.at(kFile);
     std::vector<uint8_t> expected(Base().begin(), Base().end());
     for (const CarPatchEntry& e : CarPatchOf(car)) expected[static_cast<size_t>(e.Position) - 1] = e.Value;
@@ -94,8 +93,7 @@ TEST_F(ProfileWriterTest, MoneyAndNameFieldEncodings) {
     const std::vector<uint8_t>& bytes = fresh.files.at(AddBackslash(kSaveFolder) + c.name + "\\" + c.name);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kMoneyPosition - 1, bytes.begin() + kMoneyPosition + 3),
               c.moneyBytes);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kNamePosition - 1, bytes.begin() + kNamePosition + 6),
-              c.nameBytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kNamePosition - 1, bytes.begin() + kNamePosition + 6), c.nameBytes);
   }
 }
 
@@ -138,8 +136,8 @@ TEST_F(ProfileWriterTest, FailuresAreReportedWithPathAndReason) {
        "Access is denied."},
       {"file comes out short", [](MemoryProfileStore& s, MOD_Main&) { s.truncateWritesTo = 1000; }, kFile,
        "1000 bytes"},
-      {"save folder vanished", [](MemoryProfileStore& s, MOD_Main&) { s.folders.clear(); },
-       "NFS Underground 2\\abc", "cannot find the path"},
+      {"save folder vanished", [](MemoryProfileStore& s, MOD_Main&) { s.folders.clear(); }, "NFS Underground 2\\abc",
+       "cannot find the path"},
       {"a file takes the folder's place",
        [](MemoryProfileStore& s, MOD_Main&) { s.files[std::string(kSaveFolder) + "\\abc"] = {}; },
        "NFS Underground 2\\abc", "already exists"},

@@ -14,9 +14,9 @@ namespace startgrid {
 class SaveFolderSystem {
  public:
   virtual ~SaveFolderSystem() = default;
-  virtual std::string GetSpecialFolderPath(int32_t csidl) = 0;    // "" when the shell has none
-  virtual std::string EnvironmentVariable(std::string_view name) = 0;  // "" when unset
-  virtual bool PathExists(std::string_view path) = 0;             // file or folder
+  virtual std::string GetSpecialFolderPath(int32_t csidl) = 0;                   // "" when the shell has none
+  virtual std::string EnvironmentVariable(std::string_view name) = 0;            // "" when unset
+  virtual bool PathExists(std::string_view path) = 0;                            // file or folder
   virtual std::vector<std::string> ListSubfolders(std::string_view folder) = 0;  // full paths, "\"-joined
 };
 

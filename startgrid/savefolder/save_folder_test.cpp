@@ -26,13 +26,19 @@ TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
     bool asFile;
     std::string expected;
   } cases[] = {
-      {"local", {std::string(kLocal) + "\\NFS Underground 2", std::string(kRoaming) + "\\NFS Underground 2"},
-       false, std::string(kLocal) + "\\NFS Underground 2"},
-      {"roaming", {std::string(kRoaming) + "\\NFS Underground 2", kGerman, kEnglish}, false,
+      {"local",
+       {std::string(kLocal) + "\\NFS Underground 2", std::string(kRoaming) + "\\NFS Underground 2"},
+       false,
+       std::string(kLocal) + "\\NFS Underground 2"},
+      {"roaming",
+       {std::string(kRoaming) + "\\NFS Underground 2", kGerman, kEnglish},
+       false,
        std::string(kRoaming) + "\\NFS Underground 2"},
       {"German wins over English", {kEnglish, kGerman}, false, kGerman},
       {"English", {kEnglish}, false, kEnglish},
-      {"a file passes the test", {std::string(kLocal) + "\\NFS Underground 2"}, true,
+      {"a file passes the test",
+       {std::string(kLocal) + "\\NFS Underground 2"},
+       true,
        std::string(kLocal) + "\\NFS Underground 2"},
   };
   for (const auto& c : cases) {
@@ -71,8 +77,8 @@ TEST(ListExistingProfiles, ListsShortNamesAsFoundAndSkipsDiscFolders) {
   MemorySaveFolderSystem system;
   const std::string save = "C:\\Saves\\NFS Underground 2";
   system.folders.insert(save);
-  for (const char* name : {"abc", "Mixed", "EIGHTCHR", "NINECHARS", "DVD 1", "DVD1", "dvd 2", "MAGAZINE 1",
-                           "MAGAZINE1", "xMagazine"}) {
+  for (const char* name :
+       {"abc", "Mixed", "EIGHTCHR", "NINECHARS", "DVD 1", "DVD1", "dvd 2", "MAGAZINE 1", "MAGAZINE1", "xMagazine"}) {
     system.folders.insert(save + "\\" + name);
   }
   system.folders.insert(save + "\\abc\\inner");  // not an immediate subfolder
@@ -93,7 +99,8 @@ class ListingSystem : public MemorySaveFolderSystem {
 
 TEST(ListExistingProfiles, SkipsEntriesWithoutAFolderNameAndCountsCharacters) {
   ListingSystem system;
-  system.listing = {"", "noslash", "C:\\Saves\\", "C:\\Saves\\ok", "C:\\Saves\\\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"};
+  system.listing = {"", "noslash", "C:\\Saves\\", "C:\\Saves\\ok",
+                    "C:\\Saves\\\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"};
   MOD_Main state;
   ListExistingProfiles(state, system);
   EXPECT_EQ(state.ExistingProfileCount, 2);  // eight umlauts are eight characters

@@ -10,18 +10,18 @@
 namespace nitrokit::testing {
 
 struct FakeGameLayout {
-  static constexpr GameAddress ChainLink = 0x00A01000;    // a, read at CarPointerAddress
-  static constexpr GameAddress Car = 0x00B02000;          // C; b = C + 48 lies at a + 32
-  static constexpr GameAddress Nitrous = 0x00C03000;      // P, read at NitrousPointerAddress
+  static constexpr GameAddress ChainLink = 0x00A01000;  // a, read at CarPointerAddress
+  static constexpr GameAddress Car = 0x00B02000;        // C; b = C + 48 lies at a + 32
+  static constexpr GameAddress Nitrous = 0x00C03000;    // P, read at NitrousPointerAddress
 
   // The car's eighteen CarStateFields values as installed.
   static constexpr std::array<float, 18> CarState = {
-      10.0f, 20.0f, 30.0f,   // position
-      0.6f,  0.8f,  0.0f,    // orientation row 1 (forward)
-      -0.8f, 0.6f,  0.0f,    // row 2
-      0.0f,  0.0f,  1.0f,    // row 3
-      1.5f,  -2.0f, 3.25f,   // velocity
-      0.1f,  0.2f,  0.3f,    // angular velocity
+      10.0f, 20.0f, 30.0f,  // position
+      0.6f,  0.8f,  0.0f,   // orientation row 1 (forward)
+      -0.8f, 0.6f,  0.0f,   // row 2
+      0.0f,  0.0f,  1.0f,   // row 3
+      1.5f,  -2.0f, 3.25f,  // velocity
+      0.1f,  0.2f,  0.3f,   // angular velocity
   };
 
   // Starts a game with this process id and lays it out.

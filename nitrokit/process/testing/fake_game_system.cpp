@@ -18,9 +18,7 @@ SystemCall MakeCall(CallKind kind, ProcessHandleValue handle = 0, std::uint32_t 
   return call;
 }
 
-bool Readable(std::uint32_t protection) {
-  return protection != kPageNoAccess && protection != 0;
-}
+bool Readable(std::uint32_t protection) { return protection != kPageNoAccess && protection != 0; }
 bool Writable(std::uint32_t protection) {
   return protection == kPageReadWrite || protection == kPageExecuteReadWrite || protection == 0x08 ||
          protection == 0x80;
@@ -152,8 +150,8 @@ ProcessHandleValue FakeGameSystem::OpenProcess(std::uint32_t access, bool inheri
   return handle;
 }
 
-bool FakeGameSystem::ReadProcessMemory(ProcessHandleValue process, GameAddress address, void* buffer,
-                                       std::size_t size, std::size_t* bytesRead) {
+bool FakeGameSystem::ReadProcessMemory(ProcessHandleValue process, GameAddress address, void* buffer, std::size_t size,
+                                       std::size_t* bytesRead) {
   SystemCall call = MakeCall(CallKind::Read, process, ProcessOf(process), address, size);
   calls_.push_back(call);
   *bytesRead = 0;

@@ -67,8 +67,8 @@ class FakeGameSystem : public GameSystem {
   ProcessHandleValue OpenProcess(std::uint32_t access, bool inheritHandle, std::uint32_t processId) override;
   bool ReadProcessMemory(ProcessHandleValue process, GameAddress address, void* buffer, std::size_t size,
                          std::size_t* bytesRead) override;
-  bool VirtualProtectEx(ProcessHandleValue process, GameAddress address, std::size_t size,
-                        std::uint32_t newProtection, std::uint32_t* oldProtection) override;
+  bool VirtualProtectEx(ProcessHandleValue process, GameAddress address, std::size_t size, std::uint32_t newProtection,
+                        std::uint32_t* oldProtection) override;
   bool WriteProcessMemory(ProcessHandleValue process, GameAddress address, const void* buffer, std::size_t size,
                           std::size_t* bytesWritten) override;
   bool FlushInstructionCache(ProcessHandleValue process, GameAddress address, std::size_t size) override;

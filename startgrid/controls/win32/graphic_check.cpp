@@ -17,13 +17,9 @@ class GraphicCheck {
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-      case WM_ERASEBKGND:
-        return TRUE;
-      case WM_PAINT:
-        OnPaint();
-        return 0;
-      case WM_GETDLGCODE:
-        return DLGC_BUTTON;
+      case WM_ERASEBKGND: return TRUE;
+      case WM_PAINT: OnPaint(); return 0;
+      case WM_GETDLGCODE: return DLGC_BUTTON;
       case WM_LBUTTONDOWN:
         SetFocus(hwnd_);
         pressed_ = true;
@@ -85,11 +81,8 @@ class GraphicCheck {
         spaceDown_ = false;
         Redraw();
         return 0;
-      case WM_ENABLE:
-        Redraw();
-        return 0;
-      case BM_GETCHECK:
-        return checked_ ? BST_CHECKED : BST_UNCHECKED;
+      case WM_ENABLE: Redraw(); return 0;
+      case BM_GETCHECK: return checked_ ? BST_CHECKED : BST_UNCHECKED;
       case BM_SETCHECK:
         checked_ = (wp == BST_CHECKED);
         Redraw();
@@ -97,8 +90,7 @@ class GraphicCheck {
       case BM_CLICK:
         if (IsWindowEnabled(hwnd_)) ToggleAndNotify();
         return 0;
-      default:
-        break;
+      default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
   }

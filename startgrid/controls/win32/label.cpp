@@ -8,15 +8,9 @@ namespace {
 UINT DrawFlags(const TextLabel& label) {
   UINT flags = DT_NOPREFIX;
   switch (label.align) {
-    case TextLabel::Centre:
-      flags |= DT_CENTER;
-      break;
-    case TextLabel::Right:
-      flags |= DT_RIGHT;
-      break;
-    case TextLabel::Left:
-      flags |= DT_LEFT;
-      break;
+    case TextLabel::Centre: flags |= DT_CENTER; break;
+    case TextLabel::Right: flags |= DT_RIGHT; break;
+    case TextLabel::Left: flags |= DT_LEFT; break;
   }
   if (label.wrap && label.width > 0)
     flags |= DT_WORDBREAK;

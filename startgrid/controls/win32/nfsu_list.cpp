@@ -64,14 +64,9 @@ class NFSUList {
         OnSize(cs->cx, cs->cy);  // the first sizing by the host
         return 0;
       }
-      case WM_SIZE:
-        OnSize(LOWORD(lp), HIWORD(lp));
-        return 0;
-      case WM_ERASEBKGND:
-        return TRUE;
-      case WM_PAINT:
-        OnPaint();
-        return 0;
+      case WM_SIZE: OnSize(LOWORD(lp), HIWORD(lp)); return 0;
+      case WM_ERASEBKGND: return TRUE;
+      case WM_PAINT: OnPaint(); return 0;
       case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT) {
           POINT p{};
@@ -89,11 +84,8 @@ class NFSUList {
       case WM_LBUTTONUP:
         OnLButtonUp(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;  // may have raised Click: touch nothing more
-      case WM_CAPTURECHANGED:
-        pressed_.reset();
-        return 0;
-      default:
-        break;
+      case WM_CAPTURECHANGED: pressed_.reset(); return 0;
+      default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
   }

@@ -15,11 +15,8 @@ class PictureButton {
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-      case WM_ERASEBKGND:
-        return TRUE;
-      case WM_PAINT:
-        OnPaint();
-        return 0;
+      case WM_ERASEBKGND: return TRUE;
+      case WM_PAINT: OnPaint(); return 0;
       case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT) {
           SetCursor(HandCursor(detail::ResourceModule()));
@@ -33,11 +30,8 @@ class PictureButton {
       case WM_LBUTTONUP:
         OnLButtonUp(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         return 0;  // the parent's handler may have destroyed this window: touch nothing more
-      case WM_CAPTURECHANGED:
-        pressed_ = false;
-        return 0;
-      default:
-        break;
+      case WM_CAPTURECHANGED: pressed_ = false; return 0;
+      default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
   }

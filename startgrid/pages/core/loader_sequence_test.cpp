@@ -53,12 +53,12 @@ TEST(LoaderSequence, ShowsTheMessagesInOrderAndEndsWithTheTimerOn) {
   m.Run();
   EXPECT_TRUE(m.centred);
   EXPECT_EQ(m.messagesSeen, (std::vector<std::string>{"Get all folders and profiles...", "Load body parts...",
-                                                       "Load performance data ...", "Load graphics...",
-                                                       "Load specialties...", "Load cars...", "Load program..."}));
+                                                      "Load performance data ...", "Load graphics...",
+                                                      "Load specialties...", "Load cars...", "Load program..."}));
   EXPECT_TRUE(m.timerOn);
-  EXPECT_FALSE(m.fillShown);    // the fill is hidden at the end ...
-  EXPECT_TRUE(m.progressShown); // ... while the frame stays
-  EXPECT_EQ(m.fill, 250);       // the inner right edge of the 251-pixel frame
+  EXPECT_FALSE(m.fillShown);     // the fill is hidden at the end ...
+  EXPECT_TRUE(m.progressShown);  // ... while the frame stays
+  EXPECT_EQ(m.fill, 250);        // the inner right edge of the 251-pixel frame
   EXPECT_EQ(kProgressFillLeft + m.fill, kProgressFrameLeft + kProgressFrameWidth);
 }
 
@@ -74,9 +74,8 @@ TEST(LoaderSequence, LoadsEachPackAfterItsMessageAndListsProfilesLast) {
   LoaderModel m;
   m.Run();
   EXPECT_EQ(m.work, (std::vector<std::string>{"FindSaveFolder", "pack 1 after Load body parts...",
-                                               "pack 2 after Load performance data ...",
-                                               "pack 3 after Load graphics...", "pack 4 after Load specialties...",
-                                               "ListExistingProfiles"}));
+                                              "pack 2 after Load performance data ...", "pack 3 after Load graphics...",
+                                              "pack 4 after Load specialties...", "ListExistingProfiles"}));
 }
 
 TEST(LoaderSequence, WithoutASaveFolderOnlyTheFirstMessageWasShown) {

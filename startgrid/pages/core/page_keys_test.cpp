@@ -16,19 +16,27 @@ struct KeyCase {
 
 TEST(PageKeys, EnterContinuesEscQuitsExceptOnTheExtrasPage) {
   const KeyCase cases[] = {
-      {W::frm01, kKeyEnter, false, PageAction::Continue}, {W::frm01, kKeyEscape, false, PageAction::Quit},
-      {W::frm02, kKeyEnter, false, PageAction::Continue}, {W::frm02, kKeyEscape, false, PageAction::Quit},
-      {W::frm03, kKeyEnter, false, PageAction::Continue}, {W::frm03, kKeyEscape, false, PageAction::Quit},
-      {W::frm04, kKeyEnter, false, PageAction::Continue}, {W::frm04, kKeyEscape, false, PageAction::Quit},
-      {W::frm05, kKeyEnter, false, PageAction::Continue}, {W::frm05, kKeyEscape, false, PageAction::None},
+      {W::frm01, kKeyEnter, false, PageAction::Continue},
+      {W::frm01, kKeyEscape, false, PageAction::Quit},
+      {W::frm02, kKeyEnter, false, PageAction::Continue},
+      {W::frm02, kKeyEscape, false, PageAction::Quit},
+      {W::frm03, kKeyEnter, false, PageAction::Continue},
+      {W::frm03, kKeyEscape, false, PageAction::Quit},
+      {W::frm04, kKeyEnter, false, PageAction::Continue},
+      {W::frm04, kKeyEscape, false, PageAction::Quit},
+      {W::frm05, kKeyEnter, false, PageAction::Continue},
+      {W::frm05, kKeyEscape, false, PageAction::None},
       // other keys do nothing at page level: Space (toggles a check box), Tab, a letter
-      {W::frm05, 32, false, PageAction::None}, {W::frm01, 9, false, PageAction::None},
+      {W::frm05, 32, false, PageAction::None},
+      {W::frm01, 9, false, PageAction::None},
       {W::frm04, 'A', false, PageAction::None},
       // a held key runs the action once: its auto-repeats do nothing
-      {W::frm01, kKeyEnter, true, PageAction::None}, {W::frm04, kKeyEscape, true, PageAction::None},
+      {W::frm01, kKeyEnter, true, PageAction::None},
+      {W::frm04, kKeyEscape, true, PageAction::None},
       {W::frm05, kKeyEnter, true, PageAction::None},
       // the loader takes no keys
-      {W::frmIntro, kKeyEnter, false, PageAction::None}, {W::frmIntro, kKeyEscape, false, PageAction::None},
+      {W::frmIntro, kKeyEnter, false, PageAction::None},
+      {W::frmIntro, kKeyEscape, false, PageAction::None},
   };
   for (const KeyCase& c : cases)
     EXPECT_EQ(KeyAction(c.page, c.key, c.repeat), c.expected)

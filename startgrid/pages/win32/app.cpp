@@ -64,8 +64,10 @@ Form* App::Show(WindowId window) {
 void App::Unload(WindowId window) {
   Form* form = forms_[Slot(window)].get();
   if (!form) return;
-  if (form->hwnd()) DestroyWindow(form->hwnd());  // WM_NCDESTROY calls FormDestroyed
-  else FormDestroyed(window);
+  if (form->hwnd())
+    DestroyWindow(form->hwnd());  // WM_NCDESTROY calls FormDestroyed
+  else
+    FormDestroyed(window);
 }
 
 void App::FormDestroyed(WindowId window) {

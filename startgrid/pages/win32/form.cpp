@@ -43,8 +43,10 @@ bool Form::Show() {
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
-  if (HWND first = FirstFocus()) SetFocus(first);
-  else SetFocus(hwnd_);
+  if (HWND first = FirstFocus())
+    SetFocus(first);
+  else
+    SetFocus(hwnd_);
   return true;
 }
 

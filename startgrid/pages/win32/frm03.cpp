@@ -43,8 +43,7 @@ class Frm03 final : public Page {
     NFSUList_SetValue(NFSUList1_, Index);
     // Label1(0), (2) and (3) lie on the list, right-aligned just left of its scroll indicator.
     std::vector<TextLabel> Label1 = {
-        {Widen(CarName(state.CarNumber)), 20, 2, 500, 0, L"Arial", 20.25, true, true, kLightYellow,
-         TextLabel::Right},
+        {Widen(CarName(state.CarNumber)), 20, 2, 500, 0, L"Arial", 20.25, true, true, kLightYellow, TextLabel::Right},
         {Widen(AvailabilityNote(Index)), 162, 36, 356, 0, L"Arial", 9, true, true, kLightYellow, TextLabel::Right,
          true},
         {Widen(DifficultyNote(Index)), 19, 78, 500, 0, L"Arial", 9, true, true, kWhite, TextLabel::Right},

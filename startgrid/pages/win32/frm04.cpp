@@ -34,8 +34,8 @@ class Frm04 final : public Page {
 
   void Continue() override {
     Win32ProfileStore store;
-    const CreateResult result = CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, Win32CodePage(),
-                                              app_.ResourceBytes(L"SG"));
+    const CreateResult result =
+        CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, Win32CodePage(), app_.ResourceBytes(L"SG"));
     switch (result.status) {
       case CreateResult::Status::Written: app_.HandOver(id()); return;
       case CreateResult::Status::MoneyRefused:

@@ -47,8 +47,8 @@ class FrmIntro final : public Form {
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
     Label1_[0] = {L"Startgrid 1.2", 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
     Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 16, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
-    Label1_[2] = {L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite,
-                  TextLabel::Right};
+    Label1_[2] = {
+        L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite, TextLabel::Right};
     Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 380, 17, L"Arial", 9, false, false, kWhite};
     Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 250, 16, L"Arial", 8.25, false, true, kWhite};
     // Compose the unchanging part of the picture now, before the window shows.
@@ -82,15 +82,14 @@ class FrmIntro final : public Form {
         case LoaderOp::FindSaveFolder:
           if (!startgrid::FindSaveFolder(app_.state(), system)) {
             ShowMessage(Widen(kNoSaveFolderMessage).c_str(), Widen(kNoSaveFolderTitle).c_str(),
-                       MB_OK | MB_ICONEXCLAMATION);
+                        MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
             return;
           }
           break;
         case LoaderOp::LoadUnlockPack:
           // The pack's bytes come straight from its numbered RCDATA resource.
-          LoadUnlockPack(app_.state(), step.value,
-                         app_.ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));
+          LoadUnlockPack(app_.state(), step.value, app_.ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));
           break;
         case LoaderOp::ListExistingProfiles: startgrid::ListExistingProfiles(app_.state(), system); break;
         case LoaderOp::EnableTimer: SetTimer(hwnd(), kTimer1, kLoaderHandOverDelayMs, nullptr); break;

@@ -9,8 +9,7 @@ namespace startgrid {
 Form::FrameStyle Page::Frame() const {
   if (look_.sizable) return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 600, 460, L"Startgrid"};
   // Fixed dialog border, close box, no minimise or maximise button.
-  return {WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW, 600, 460,
-          L"Startgrid"};
+  return {WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW, 600, 460, L"Startgrid"};
 }
 
 bool Page::CreateControls() {
@@ -34,8 +33,7 @@ void Page::RunKeyAction(PageAction action) {
 }
 
 void Page::ConfirmQuit() {
-  if (ShowMessage(L"Do you really want to close this program?", L"User abort", MB_YESNO | MB_ICONEXCLAMATION) ==
-      IDYES)
+  if (ShowMessage(L"Do you really want to close this program?", L"User abort", MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
     app_.Unload(id());  // the only window: the program ends, nothing is saved
 }
 
@@ -82,8 +80,10 @@ LRESULT Page::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Page::OnCommand(int id, int code, HWND) {
   if (code != BN_CLICKED) return 0;
-  if (id == kIdImage1) Continue();
-  else if (id == kIdImage2 && look_.quitButton) ConfirmQuit();
+  if (id == kIdImage1)
+    Continue();
+  else if (id == kIdImage2 && look_.quitButton)
+    ConfirmQuit();
   return 0;
 }
 

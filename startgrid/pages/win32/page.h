@@ -43,8 +43,7 @@ class Page : public Form {
   virtual void LoadPage() {}
 
   // A single-line text box: black background, white text in the given font, no border.
-  HWND CreateTextBox(int x, int y, int width, int height, double points, bool rightAligned,
-                     const wchar_t* initialText);
+  HWND CreateTextBox(int x, int y, int width, int height, double points, bool rightAligned, const wchar_t* initialText);
   std::wstring WindowText(HWND control) const;
 
   // A message box owned by this page; texts are UTF-8 from the engine.

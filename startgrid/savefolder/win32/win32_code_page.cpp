@@ -8,8 +8,8 @@ namespace startgrid {
 
 std::optional<std::string> Win32CodePage::Encode(std::string_view utf8) const {
   if (utf8.empty()) return std::string();
-  const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                             static_cast<int>(utf8.size()), nullptr, 0);
+  const int wideLength =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   if (wideLength <= 0) return std::nullopt;
   // With UTF-8 as the system's ANSI code page every character is representable (and the
   // used-default flag may not be asked for); the name field's 7-byte limit still applies.
@@ -21,8 +21,8 @@ std::optional<std::string> Win32CodePage::Encode(std::string_view utf8) const {
   if (length <= 0 || usedDefault) return std::nullopt;
   std::string bytes(static_cast<size_t>(length), '\0');
   usedDefault = FALSE;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                      length, nullptr, &usedDefault);
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(), length,
+                      nullptr, &usedDefault);
   if (usedDefault) return std::nullopt;
   return bytes;
 }

@@ -71,7 +71,8 @@ StoreResult Win32ProfileStore::WriteNewFile(std::string_view path, std::span<con
   for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
     temporary = Widen(TemporaryFileName(path, attempt));
     created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return StoreResult::Failure(LastErrorText());
+    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+      return StoreResult::Failure(LastErrorText());
   }
   if (created == INVALID_HANDLE_VALUE) return StoreResult::Failure(LastErrorText());
   FileHandle file(created);

@@ -52,8 +52,8 @@ std::vector<std::string> Win32SaveFolderSystem::ListSubfolders(std::string_view 
     FindClose(search);
   }
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    const int order = CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                           static_cast<int>(b.size()), TRUE);
+    const int order =
+        CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE);
     return order == CSTR_EQUAL ? a < b : order == CSTR_LESS_THAN;
   });
   std::vector<std::string> paths;

@@ -50,16 +50,6 @@ ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& s
           "Startgrid"};
 }
 
-const char* UnlockPackLoadMessage(int32_t pack) {
-  switch (pack) {
-    case 1: return "Load body parts...";
-    case 2: return "Load performance data ...";
-    case 3: return "Load graphics...";
-    case 4: return "Load specialties...";
-    default: return "";
-  }
-}
-
 const char* UnlockPackLabel(int32_t pack) {
   switch (pack) {
     case 1: return "BODY PARTS";

@@ -25,7 +25,16 @@ struct ApplyResult {
 ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store);
 
 // The loader's message shown before each pack, and the label under each check box.
-const char* UnlockPackLoadMessage(int32_t pack);
+// The loader's message shown before pack 1 to 4 is loaded; constexpr so the loader sequence is data.
+constexpr const char* UnlockPackLoadMessage(int32_t pack) {
+  switch (pack) {
+    case 1: return "Load body parts...";
+    case 2: return "Load performance data ...";
+    case 3: return "Load graphics...";
+    case 4: return "Load specialties...";
+    default: return "";
+  }
+}
 const char* UnlockPackLabel(int32_t pack);
 
 }  // namespace startgrid

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "packs/unlock_packs.h"
+
 namespace startgrid {
 namespace {
 
@@ -29,26 +31,13 @@ constexpr auto MakeSequence() {
   add(DoEvents);
   add(FindSaveFolder);
   add(Pause, 500);
-  add(SetFillWidth, 50);
-  add(SetMessage, 0, "Load body parts...");
-  add(DoEvents);
-  add(Pause, 500);
-  add(LoadUnlockPack, 1);
-  add(SetFillWidth, 75);
-  add(SetMessage, 0, "Load performance data ...");
-  add(DoEvents);
-  add(Pause, 500);
-  add(LoadUnlockPack, 2);
-  add(SetFillWidth, 100);
-  add(SetMessage, 0, "Load graphics...");
-  add(DoEvents);
-  add(Pause, 500);
-  add(LoadUnlockPack, 3);
-  add(SetFillWidth, 125);
-  add(SetMessage, 0, "Load specialties...");
-  add(DoEvents);
-  add(Pause, 500);
-  add(LoadUnlockPack, 4);
+  for (int32_t pack = 1; pack <= kUnlockPackCount; ++pack) {
+    add(SetFillWidth, 25 * (pack + 1));
+    add(SetMessage, 0, UnlockPackLoadMessage(pack));
+    add(DoEvents);
+    add(Pause, 500);
+    add(LoadUnlockPack, pack);
+  }
   add(ListExistingProfiles);
   add(SetMessage, 0, "Load cars...");
   for (int k = 0; k < kCarSteps; ++k) {

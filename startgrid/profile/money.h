@@ -7,13 +7,12 @@
 
 namespace startgrid {
 
-// Reads a number from the start of `text`: blanks, tabs and line feeds anywhere are ignored; an
+// Reads the amount from the start of `text`: blanks, tabs and line feeds anywhere are ignored; an
 // optional sign, digits, a decimal fraction and an exponent; "&H" / "&O" read hexadecimal / octal.
 // Reading stops at the first character that cannot continue the number; no number reads as 0.
-double ReadNumber(std::string_view text);
-
-// The money as stored: ReadNumber rounded to the nearest whole number (halves to the even one);
-// nullopt when that lies outside 0..1000000.
+// The number is rounded to the nearest whole number (halves to the even one) and returned when that
+// lies within 0..1000000, otherwise nullopt. The reading is exact, whatever the number of digits or
+// the size of the exponent: no amount outside the range is ever taken for one inside it.
 std::optional<int32_t> ReadStartMoney(std::string_view text);
 
 inline constexpr const char* kMoneyRefusedMessage = "Please type a valid value between 0 and 1000000!";

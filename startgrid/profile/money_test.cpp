@@ -62,17 +62,48 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"12.34.56", 12},
       {"3 . 5", 4},
       {"1\r000", 1},  // a carriage return is not ignored
+      {"-12.75", std::nullopt},
+      {"1.5E+2x", 150},
+      {"  - 3", std::nullopt},
+      {"&HFFFFFFFF", std::nullopt},
+      {"&HFFFFFFFFFFFFFFFFFFFFFFFF", std::nullopt},
+      {"&O0000000000000000000001", 1},
+      // However long the text or large the exponent, the amount is read exactly.
+      {"-0.5", 0},  // one half below zero rounds to the even zero
+      {"-0.5000000000000000000000001", std::nullopt},
+      {"1000000.5000000000000000000001", std::nullopt},
+      {"0.50000000000000000000000001", 1},
+      {"999999.49999999999999999999999", 999999},
+      {"1e-99999999999999999999999", 0},
+      {"1e99999999999999999999999", std::nullopt},
+      {"0e99999999999999999999999", 0},
+      {"00000000000000000000000000000000000000001000000", 1000000},
+      {"100000000000000000000000000e-20", 1000000},
+      {"100000000000000000000000000e-19", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadStartMoney(c.text), c.money) << '"' << c.text << '"';
   }
 }
 
-TEST(ReadNumber, KeepsSignFractionAndExponent) {
-  EXPECT_DOUBLE_EQ(ReadNumber("-12.75"), -12.75);
-  EXPECT_DOUBLE_EQ(ReadNumber("1.5E+2x"), 150.0);
-  EXPECT_DOUBLE_EQ(ReadNumber("  - 3"), -3.0);
-  EXPECT_DOUBLE_EQ(ReadNumber("&HFFFFFFFF"), 4294967295.0);
+TEST(ReadStartMoney, ReadsVeryLongNumbersExactly) {
+  const std::string zeros310(310, '0'), zeros400(400, '0');
+  const struct {
+    std::string text;
+    std::optional<int32_t> money;
+  } cases[] = {
+      {"1" + zeros310 + "e-1", std::nullopt},  // far too much, not zero
+      {"0." + zeros400 + "1", 0},              // a tiny amount is zero
+      {"1" + zeros310 + "e-310", 1},
+      {"5" + zeros310 + "e-311", 0},  // one half: to the even zero
+      {"15" + zeros310 + "e-311", 2},
+      {"0." + zeros400 + "1e401", 1},
+      {"-0." + zeros400 + "1", 0},
+      {"1000000." + zeros400 + "1", 1000000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadStartMoney(c.text), c.money) << c.text.substr(0, 12) << "... (" << c.text.size() << " characters)";
+  }
 }
 
 }  // namespace

@@ -20,16 +20,22 @@ NameDecision RefuseUnusable(std::string_view why) {
   return Refuse(std::string(why) + " Please type another name.", kProgramTitle, false);
 }
 
+// Windows keeps these names for devices in every folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, and
+// COM and LPT with a digit 0 to 9 or a superscript one, two or three. Letter case does not matter,
+// and neither does an extension ("con.txt" is CON) or blanks before it ("NUL .a").
 bool IsReservedDeviceName(std::string_view name) {
-  // The part before the first dot decides ("con.txt" is CON); trailing blanks of it do not count.
   std::string base = AsciiUpper(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-  for (std::string_view reserved : kPlain) {
+  while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.pop_back();
+  static constexpr std::array<std::string_view, 6> kNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (std::string_view reserved : kNames) {
     if (base == reserved) return true;
   }
-  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9') {
-    return true;
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
+  const std::string_view number = std::string_view(base).substr(3);
+  static constexpr std::array<std::string_view, 3> kSuperscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+  if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') return true;
+  for (std::string_view superscript : kSuperscripts) {
+    if (number == superscript) return true;
   }
   return false;
 }
@@ -52,10 +58,9 @@ NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, con
   const std::string name = TrimSpaces(typed);
   if (name.empty()) return Refuse(kEmptyNameMessage, kEmptyNameTitle, false);
 
-  const std::string upper = AsciiUpper(name);
   for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
     const std::string& existing = state.ExistingProfiles[static_cast<size_t>(i)];
-    if (AsciiUpper(existing) == upper) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
+    if (codePage.SameName(existing, name)) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
   }
 
   // The name becomes a folder and a file name in the save folder and is written into the profile:

@@ -9,11 +9,15 @@
 
 namespace startgrid {
 
-// The system's single-byte code page, used for the name inside the profile file.
+// The system's single-byte code page, used for the name inside the profile file, and the system's
+// way of comparing names.
 class CodePage {
  public:
   virtual ~CodePage() = default;
   virtual std::optional<std::string> Encode(std::string_view utf8) const = 0;  // nullopt: not representable
+  // Whether two names (UTF-8) name the same folder: equal once turned to upper case, as the file
+  // system compares them.
+  virtual bool SameName(std::string_view a, std::string_view b) const = 0;
 };
 
 struct NameDecision {
@@ -36,8 +40,8 @@ std::string TrimSpaces(std::string_view text);
 // The message shown when `storedName` (as listed) exists already.
 std::string ExistingNameMessage(std::string_view storedName);
 
-// Refuses an empty name, an existing name (ignoring ASCII case), and names that cannot name a
-// Windows folder or cannot be written into the profile's 7-byte name field.
+// Refuses an empty name, an existing name (ignoring letter case, as the code page's system does), and
+// names that cannot name a Windows folder or cannot be written into the profile's 7-byte name field.
 NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage);
 
 // The existing-profiles label: heading and nine CR LF lines; the designed text when there are none.

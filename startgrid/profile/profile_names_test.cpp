@@ -26,8 +26,11 @@ TEST(CheckProfileName, TrimsBlanksAndAcceptsANewName) {
   }
   EXPECT_TRUE(CheckProfileName(state, "J\xC3\xBCrgen", codePage).accepted);  // 6 characters, 6 bytes
   EXPECT_TRUE(CheckProfileName(state, "a.b", codePage).accepted);
-  EXPECT_TRUE(CheckProfileName(state, "COM0", codePage).accepted);
-  EXPECT_TRUE(CheckProfileName(state, "CONSOLE", codePage).accepted);
+  for (const char* name : {"CONSOLE", "COM10", "LPT", "COMA", "CONIN", "CONOUT", "CON$", "NULL", "AUX1",
+                           "\xC2\xB9"
+                           "COM"}) {
+    EXPECT_TRUE(CheckProfileName(state, name, codePage).accepted) << name;
+  }
   EXPECT_TRUE(CheckProfileName(state, "Anna2", codePage).accepted);
 }
 
@@ -50,6 +53,62 @@ TEST(CheckProfileName, RefusesEmptyAndExistingNamesWithTheirMessages) {
   MOD_Main stale = WithProfiles({"Max", "Old"});
   stale.ExistingProfileCount = 1;
   EXPECT_TRUE(CheckProfileName(stale, "old", codePage).accepted);
+}
+
+TEST(CheckProfileName, ComparesNamesInUpperCaseAsTheSystemDoes) {
+  // Upper case covers every letter of the code page, as the file system compares names; letters
+  // without a capital of their own stay as they are.
+  const struct {
+    const char* existing;
+    const char* typed;
+    bool taken;
+  } cases[] = {
+      {"\xC3\x84"
+       "bc",
+       "\xC3\xA4"
+       "bc",
+       true},  // Äbc / äbc
+      {"\xC3\x96"
+       "de",
+       "\xC3\xB6"
+       "DE",
+       true},                          // Öde / öDE
+      {"\xC5\xB8", "\xC3\xBF", true},  // Ÿ / ÿ
+      {"\xC5\xA0"
+       "a",
+       "\xC5\xA1"
+       "A",
+       true},                          // Ša / šA
+      {"\xC5\x92", "\xC5\x93", true},  // Œ / œ
+      {"\xC5\xBD", "\xC5\xBE", true},  // Ž / ž
+      {"\xC3\x9E"
+       "orn",
+       "\xC3\xBE"
+       "ORN",
+       true},                                          // Þorn / þORN
+      {"\xC3\x80\xC3\x9D", "\xC3\xA0\xC3\xBD", true},  // ÀÝ / àý
+      {"\xC3\x97", "\xC3\xB7", false},                 // × / ÷: no letters
+      {"\xCE\x9C", "\xC2\xB5", false},                 // Μ / µ: µ has no capital in the table
+      {"SS", "\xC3\x9F", false},                       // ß stays ß
+      {"I", "\xC4\xB1", false},                        // ı stays ı
+      {"\xC3\x84"
+       "bc",
+       "abc", false},  // Ä is not A
+      {"ab", "abc", false},
+  };
+  const Windows1252CodePage codePage;
+  for (const auto& c : cases) {
+    const MOD_Main state = WithProfiles({"Max", c.existing});
+    const NameDecision d = CheckProfileName(state, c.typed, codePage);
+    EXPECT_EQ(codePage.SameName(c.existing, c.typed), c.taken) << c.existing << " / " << c.typed;
+    if (c.taken) {
+      EXPECT_FALSE(d.accepted) << c.typed;
+      EXPECT_EQ(d.message, ExistingNameMessage(c.existing));
+      EXPECT_EQ(d.title, "Existing profile");
+    } else {
+      EXPECT_NE(d.title, "Existing profile") << c.existing << " / " << c.typed;
+    }
+  }
 }
 
 TEST(CheckProfileName, RefusesNamesThatCannotNameAProfileFolder) {
@@ -78,13 +137,23 @@ TEST(CheckProfileName, RefusesNamesThatCannotNameAProfileFolder) {
       "Prn",
       "AUX",
       "nul",
+      "COM0",
       "COM1",
       "com9",
+      "LPT0",
       "LPT1",
       "lpt9",
+      "COM\xC2\xB9",  // COM and LPT with a superscript one, two or three
+      "com\xC2\xB2",
+      "Lpt\xC2\xB3",
+      "CONIN$",
+      "conout$",
       "con.txt",
       "NUL.a",
       "CON .x",
+      "aux  .txt",
+      "CONIN$.log",
+      "LPT\xC2\xB9.a",
       "\xE4\xB8\xAD",  // not in the code page
       "\xC3",          // broken UTF-8
       "abcdefgh",      // more than seven letters
@@ -111,6 +180,7 @@ class DoubleByteCodePage : public CodePage {
     }
     return bytes;
   }
+  bool SameName(std::string_view a, std::string_view b) const override { return a == b; }
 };
 
 TEST(CheckProfileName, RefusesSevenLettersThatNeedMoreThanSevenBytes) {

@@ -15,7 +15,32 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The upper case of a letter of this code page, as the system's case table has it: the small
+// letters of ASCII and of Latin-1 (not the division sign), and ÿ š œ ž, whose capitals lie
+// outside Latin-1. µ and ß have no capital there and stay; other characters stay too.
+char32_t UpperCase(char32_t c) {
+  if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  switch (c) {
+    case 0xFF: return 0x178;
+    case 0x161: return 0x160;
+    case 0x153: return 0x152;
+    case 0x17E: return 0x17D;
+    default: return c;
+  }
+}
+
 }  // namespace
+
+bool Windows1252CodePage::SameName(std::string_view a, std::string_view b) const {
+  const std::optional<std::u32string> left = DecodeUtf8(a);
+  const std::optional<std::u32string> right = DecodeUtf8(b);
+  if (!left || !right) return a == b;
+  if (left->size() != right->size()) return false;
+  for (size_t i = 0; i < left->size(); ++i) {
+    if (UpperCase((*left)[i]) != UpperCase((*right)[i])) return false;
+  }
+  return true;
+}
 
 std::optional<std::string> Windows1252CodePage::Encode(std::string_view utf8) const {
   const std::optional<std::u32string> characters = DecodeUtf8(utf8);

@@ -11,11 +11,15 @@ def test_full_run_writes_the_profile():
     """Loader to farewell: refused names, Esc/No, a car from the list's buttons and track, refused and
     corrected money, two packs, Enter on a focused check box finishes; the file is byte-exact."""
     with harness.Wine() as w:
-        folder = wz.fresh_save_folder(w, profiles=["Abc", "Speedy"])
+        folder = wz.fresh_save_folder(w, profiles=["Abc", "Speedy", "\u00d6de"])
         proc = wz.start_wizard(w)
-        time.sleep(2.5)
+        loader = []
+        end = time.monotonic() + 5.0  # the loader shows for 5.6 s; a busy machine starts it late
+        while not loader and time.monotonic() < end:
+            time.sleep(0.2)
+            loader = w.xdotool("search", "--onlyvisible", "--class", "startgrid", check=False).split()
+        time.sleep(0.5)
         w.screenshot("01_loader")
-        loader = w.xdotool("search", "--onlyvisible", "--class", "startgrid").split()
         check(len(loader) == 1, f"one loader window while loading: {loader}")
         w.key(int(loader[0]), "alt+F4")  # no close box: the loader cannot be closed while it works
 
@@ -37,6 +41,14 @@ def test_full_run_writes_the_profile():
         box = wz.wait_box(w, "Existing profile")
         w.screenshot("04_frm01_existing_name")
         wz.answer_box(w, box)
+
+        # Letters beyond ASCII compare in upper case too: "öDE" is the existing "Öde".
+        w.type_text(page, "\u00f6DE")
+        w.key(page, "Return")
+        box = wz.wait_box(w, "Existing profile")
+        w.screenshot("04b_frm01_existing_name_beyond_ascii")
+        wz.answer_box(w, box)
+        check(wz.pages(w) == [page], "the name page stays after the existing name")
 
         # A name that cannot name a folder: the engine's refusal, titled "Startgrid".
         w.type_text(page, "a:b")

@@ -27,4 +27,11 @@ std::optional<std::string> Win32CodePage::Encode(std::string_view utf8) const {
   return bytes;
 }
 
+bool Win32CodePage::SameName(std::string_view a, std::string_view b) const {
+  const std::wstring left = Widen(a);
+  const std::wstring right = Widen(b);
+  return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(), static_cast<int>(right.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace startgrid

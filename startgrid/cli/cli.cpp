@@ -60,10 +60,13 @@ std::optional<int32_t> FindCar(std::string_view text) {
   return std::nullopt;
 }
 
-// The save folder as the wizard keeps it: without trailing separators (a drive root keeps its own).
-std::string WithoutTrailingSeparators(std::string folder) {
-  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') &&
-         !(folder.size() == 3 && folder[1] == ':')) {
+// The save folder as the wizard keeps it: without trailing separators (a root keeps its own). On
+// Windows "/" separates too; elsewhere "\" is an ordinary letter of a name.
+std::string WithoutTrailingSeparators(std::string folder, char separator) {
+  const bool windows = separator == '\\';
+  auto isSeparator = [&](char c) { return c == separator || (windows && c == '/'); };
+  auto isDriveRoot = [&] { return windows && folder.size() == 3 && folder[1] == ':'; };
+  while (folder.size() > 1 && isSeparator(folder.back()) && !isDriveRoot()) {
     folder.pop_back();
   }
   return folder;
@@ -108,7 +111,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
 // Sets SaveFolder from --save-folder or, where allowed, from the usual places.
 bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& state, std::ostream& err) {
   if (options.saveFolder) {
-    state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder);
+    state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.folders.Separator());
     if (state.SaveFolder.empty() || !services.folders.PathExists(state.SaveFolder)) {
       Report(err, kProgramTitle, "The save folder '" + *options.saveFolder + "' does not exist.");
       return false;
@@ -135,10 +138,18 @@ int ListCars(std::ostream& out) {
   return kOk;
 }
 
+// The names taken in the save folder; a folder that cannot be listed is reported.
+bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
+  std::string reason;
+  if (ListExistingProfiles(state, services.folders, &reason)) return true;
+  Report(err, kProgramTitle, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
+  return false;
+}
+
 int ListProfiles(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
   MOD_Main state;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
-  ListExistingProfiles(state, services.folders);
+  if (!ListProfilesOf(state, services, err)) return kFailed;
   for (int32_t i = 1; i <= state.ExistingProfileCount; ++i)
     out << state.ExistingProfiles[static_cast<size_t>(i)] << "\n";
   return kOk;
@@ -156,7 +167,8 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
 
   MOD_Main state;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
-  ListExistingProfiles(state, services.folders);
+  // Without the names taken, the name cannot be checked: nothing is written.
+  if (!ListProfilesOf(state, services, err)) return kFailed;
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(state, k, services.packResource(k));
 
   const NameDecision decision = CheckProfileName(state, *options.name, services.codePage);
@@ -173,7 +185,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
     Report(err, created.title, created.message);
     return kFailed;
   }
-  out << "Profile written: " << ProfileFilePath(state) << "\n";
+  out << "Profile written: " << ProfileFilePath(state, services.store.Separator()) << "\n";
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
 
   int status = kOk;

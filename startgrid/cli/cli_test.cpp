@@ -106,6 +106,19 @@ TEST_F(CliTest, RefusesWhatTheWizardRefuses) {
   EXPECT_EQ(store.folders.size(), 1u);
 }
 
+TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {
+  folders.unlistable.insert(kSave);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"profiles", "--save-folder", kSave}, CreateArgs("abc", "1", "400")}) {
+    EXPECT_EQ(Run(args), 1) << args[0];
+    EXPECT_EQ(out.str(), "") << args[0];
+    EXPECT_NE(err.str().find("The save folder '" + std::string(kSave) + "' cannot be listed: Access is denied."),
+              std::string::npos)
+        << err.str();
+  }
+  EXPECT_EQ(store.createCalls, 0);
+}
+
 TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {
   folders.specialFolders.clear();
   EXPECT_EQ(Run({"create", "--name", "abc", "--car", "1", "--money", "1"}, true), 1);

@@ -2,12 +2,14 @@
 """startgrid-cli.exe under Wine: profiles written into the Wine prefix, checked byte for byte."""
 import os
 import shutil
+import subprocess
 
 import harness
 from expected_profile import differing_positions, car3_money5000_pack2, read
 from harness import Wine, check
 
-OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile")
+OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile", "\u00d6de", "\u00d6df", "\u0178s", "sgwleft",
+             "~startgrid-0.tmp", "~startgrid-1.tmp", "~startgrid-2.tmp", "~startgrid-x.tmp")
 
 
 
@@ -88,7 +90,7 @@ def cases(session):
         with open(path, "wb") as f:
             f.write(b"mine")
         code, _, err = session.run("create", "--name", "sgwfile", "--car", "1", "--money", "1")
-        check(code == 1 and "The profile folder could not be created" in err and "sgwfile" in err, err)
+        check(code == 1 and "There is a file or folder already at" in err and "sgwfile" in err, err)
         check(read(path) == b"mine", "the file was changed")
         os.remove(path)
 
@@ -99,8 +101,75 @@ def cases(session):
         check(got[53797:53804] == b"J\xf6rg\0\0\0", repr(got[53797:53804]))
         check(got[41322:41326] == b"\0\0\0\0", "money")
 
+    def names_are_compared_in_upper_case_as_windows_does():
+        os.makedirs(os.path.join(session.save, "\u00d6de"))  # Öde
+        os.makedirs(os.path.join(session.save, "\u0178s"))  # Ÿs
+        with open(os.path.join(session.save, "\u00d6df"), "wb") as f:
+            f.write(b"mine")
+        before = sorted(os.listdir(session.save))
+        for typed, stored in (("\u00f6DE", "\u00d6de"), ("\u00ffS", "\u0178s")):
+            code, _, err = session.run("create", "--name", typed, "--car", "1", "--money", "1")
+            check(code == 1 and f"The profile '{stored}' allredy exists!" in err, f"{typed}: {code} {err}")
+        # A file in the way, named in other letter case: Windows finds it; nothing goes into it or beside it.
+        code, _, err = session.run("create", "--name", "\u00f6DF", "--car", "1", "--money", "1")
+        check(code == 1 and "There is a file or folder already at" in err, err)
+        check(read(os.path.join(session.save, "\u00d6df")) == b"mine", "the file was changed")
+        for device in ("CONIN$", "conout$", "COM\u00b9", "lpt\u00b2", "LPT0"):
+            code, _, err = session.run("create", "--name", device, "--car", "1", "--money", "1")
+            check(code == 1 and "reserves the name" in err, f"{device}: {err}")
+        check(sorted(os.listdir(session.save)) == before, f"written: {os.listdir(session.save)}")
+
+    def leftovers_of_interrupted_runs_are_cleared_and_nothing_else():
+        save = session.save
+        with open(os.path.join(save, "~startgrid-0.tmp"), "wb") as f:
+            f.write(b"half")
+        os.makedirs(os.path.join(save, "~startgrid-1.tmp"))
+        with open(os.path.join(save, "~startgrid-1.tmp", "sgwleft"), "wb") as f:
+            f.write(b"half")
+        os.makedirs(os.path.join(save, "~startgrid-2.tmp", "inner"))
+        with open(os.path.join(save, "~startgrid-x.tmp"), "wb") as f:
+            f.write(b"keep")
+        code, _, err = session.run("create", "--name", "sgwleft", "--car", "1", "--money", "1", "--pack", "2")
+        check(code == 0, err)
+        names = set(os.listdir(save))
+        check("~startgrid-0.tmp" not in names and "~startgrid-1.tmp" not in names, f"not cleared: {names}")
+        check({"~startgrid-2.tmp", "~startgrid-x.tmp", "sgwleft"} <= names, f"cleared too much: {names}")
+        check(os.listdir(os.path.join(save, "sgwleft")) == ["sgwleft"], "a temporary file is left in the profile")
+
+    def a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all():
+        if os.geteuid() != 0:
+            print("     (no tmpfs without root: the file-size limit of the native test covers the write failure)")
+            return
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli full")
+        os.makedirs(folder, exist_ok=True)
+        win_folder = session.wine.to_windows_path(folder)
+        try:
+            # 40 KB: no profile fits. Reported twice alike: nothing is left to block the name.
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", folder], check=True)
+            for _ in range(2):
+                code, _, err = session.run("create", "--save-folder", win_folder, "--name", "sgwfull", "--car", "1",
+                                           "--money", "1")
+                # ERROR_DISK_FULL: "Disk full." in Wine's words, "There is not enough space on the disk." in Windows'.
+                check(code == 1 and "The profile could not be written" in err and
+                      ("Disk full." in err or "not enough space" in err), err)
+                check(os.listdir(folder) == [], f"left behind: {os.listdir(folder)}")
+            subprocess.run(["umount", folder], check=True)
+            # 100 KB: the profile fits, its patched copy does not: the pack is refused whole.
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=100k", "tmpfs", folder], check=True)
+            code, out, err = session.run("create", "--save-folder", win_folder, "--name", "sgwfull", "--car", "1",
+                                         "--money", "1", "--pack", "1")
+            check(code == 1 and "Profile written" in out and "BODY PARTS could not be written" in err, f"{out} {err}")
+            data = read(os.path.join(folder, "sgwfull", "sgwfull"))
+            check(len(data) == 54966 and data[23763 - 1] == 0 and data[32514 - 1] == 0, "pack 1 partly written")
+            check(os.listdir(folder) == ["sgwfull"], f"left behind: {os.listdir(folder)}")
+        finally:
+            subprocess.run(["umount", folder], capture_output=True)
+            shutil.rmtree(folder, ignore_errors=True)
+
     return [default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
-            a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page]
+            a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page,
+            names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
+            a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all]
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
 // startgrid-cli: the profile writer without windows.
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,11 @@
 #include "savefolder/win32/win32_profile_store.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 #else
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
 #include "profile/posix_profile_store.h"
 #include "profile/windows1252.h"
 #include "savefolder/posix_save_folder_system.h"
@@ -35,19 +39,47 @@ std::vector<std::string> Arguments() {
   return args;
 }
 
-// A console gets the text as UTF-16; a pipe or file gets UTF-8 bytes.
-void Emit(DWORD which, const std::string& utf8) {
-  if (utf8.empty()) return;
-  const HANDLE handle = GetStdHandle(which);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
-  DWORD mode = 0;
-  DWORD written = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    const std::wstring wide = startgrid::Widen(utf8);
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-  } else {
-    WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+// Writes all of `text` to standard output or standard error; false when it could not be written.
+// A console gets the text as UTF-16; a pipe or file gets UTF-8 bytes. Lines end in CR LF.
+bool Print(bool errors, const std::string& text) {
+  if (text.empty()) return true;
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
   }
+  const HANDLE handle = GetStdHandle(errors ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = startgrid::Widen(crlf);
+    DWORD written = 0;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+           written == wide.size();
+  }
+  size_t done = 0;
+  while (done < crlf.size()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, crlf.data() + done, static_cast<DWORD>(crlf.size() - done), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+#else
+// Writes all of `text` to standard output or standard error; false when it could not be written.
+bool Print(bool errors, const std::string& text) {
+  const int fd = errors ? STDERR_FILENO : STDOUT_FILENO;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
 }
 #endif
 
@@ -64,6 +96,10 @@ int main(int argc, char** argv) {
   const startgrid::Win32CodePage codePage;
   const bool findByDefault = true;
 #else
+  // A file-size limit makes a write fail with its reason instead of ending the program unannounced,
+  // and a closed pipe makes printing fail instead of ending it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   startgrid::PosixSaveFolderSystem folders;
   startgrid::PosixProfileStore store;
@@ -76,24 +112,14 @@ int main(int argc, char** argv) {
                                   startgrid::BaseProfileResource(),
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },
                                   findByDefault};
-  const int status = startgrid::RunCli(args, services, out, err);
-#ifdef _WIN32
-  std::string text = out.str();
-  std::string errors = err.str();
-  // Console conventions: CR LF line ends.
-  auto crlf = [](const std::string& s) {
-    std::string r;
-    for (char c : s) {
-      if (c == '\n') r.push_back('\r');
-      r.push_back(c);
-    }
-    return r;
-  };
-  Emit(STD_OUTPUT_HANDLE, crlf(text));
-  Emit(STD_ERROR_HANDLE, crlf(errors));
-#else
-  std::cout << out.str() << std::flush;
-  std::cerr << err.str() << std::flush;
-#endif
+  int status = startgrid::RunCli(args, services, out, err);
+
+  // Output that cannot be written is a failure of the command too.
+  const bool printed = Print(false, out.str());
+  const bool reported = Print(true, err.str());
+  if (!printed) {
+    if (reported) Print(true, "startgrid-cli: the output could not be written.\n");
+    if (status == 0) status = 1;
+  }
   return status;
 }

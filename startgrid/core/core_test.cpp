@@ -75,7 +75,19 @@ TEST(Text, DecodesStrictUtf8AndFoldsAsciiCase) {
   EXPECT_FALSE(DecodeUtf8("\xC3").has_value());          // cut short
   EXPECT_EQ(CharacterCount("\xC3\xA4\xC3\xB6\xC3\xBC"), 3u);
   EXPECT_EQ(AsciiUpper("dvd 1\xC3\xA4"), "DVD 1\xC3\xA4");
-  EXPECT_EQ(ToPosixPath("a\\b\\c"), "a/b/c");
+}
+
+TEST(JoinPath, JoinsWithTheSystemsSeparatorOnly) {
+  EXPECT_EQ(JoinPath("C:\\Saves", "abc", '\\'), "C:\\Saves\\abc");
+  EXPECT_EQ(JoinPath("C:\\Saves\\", "abc", '\\'), "C:\\Saves\\abc");
+  EXPECT_EQ(JoinPath("", "abc", '\\'), "abc");                      // as AddBackslash("") + name
+  EXPECT_EQ(JoinPath("saves/x\\y", "abc", '/'), "saves/x\\y/abc");  // a backslash is a letter on POSIX
+  EXPECT_EQ(JoinPath("/", "abc", '/'), "/abc");
+
+  MOD_Main state;
+  state.SaveFolder = "/home/u/x\\y";
+  state.ProfileName = "abc";
+  EXPECT_EQ(ProfileFilePath(state, '/'), "/home/u/x\\y/abc/abc");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/mod_main.h"
 
+#include "core/paths.h"
+
 namespace startgrid {
 
 std::string AddBackslash(std::string_view path) {
@@ -8,8 +10,12 @@ std::string AddBackslash(std::string_view path) {
   return result;
 }
 
-std::string ProfileFolderPath(const MOD_Main& state) { return AddBackslash(state.SaveFolder) + state.ProfileName; }
+std::string ProfileFolderPath(const MOD_Main& state, char separator) {
+  return JoinPath(state.SaveFolder, state.ProfileName, separator);
+}
 
-std::string ProfileFilePath(const MOD_Main& state) { return ProfileFolderPath(state) + "\\" + state.ProfileName; }
+std::string ProfileFilePath(const MOD_Main& state, char separator) {
+  return JoinPath(ProfileFolderPath(state, separator), state.ProfileName, separator);
+}
 
 }  // namespace startgrid

@@ -42,10 +42,11 @@ struct MOD_Main {
 // "" stays ""; otherwise one "\" is appended unless the last character already is one.
 std::string AddBackslash(std::string_view path);
 
-// Folder of the new profile: AddBackslash(SaveFolder) + ProfileName.
-std::string ProfileFolderPath(const MOD_Main& state);
+// Folder of the new profile: AddBackslash(SaveFolder) + ProfileName. Another separator than "\"
+// spells the same place for a system that joins paths with it.
+std::string ProfileFolderPath(const MOD_Main& state, char separator = '\\');
 // The profile file inside it: folder + "\" + ProfileName.
-std::string ProfileFilePath(const MOD_Main& state);
+std::string ProfileFilePath(const MOD_Main& state, char separator = '\\');
 
 // The windows of the wizard in the order they are shown; no window leads back.
 enum class WindowId { frmIntro, frm01, frm02, frm03, frm04, frm05 };

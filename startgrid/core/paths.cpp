@@ -2,11 +2,10 @@
 
 namespace startgrid {
 
-std::string ToPosixPath(std::string_view path) {
-  std::string result(path);
-  for (char& c : result) {
-    if (c == '\\') c = '/';
-  }
+std::string JoinPath(std::string_view folder, std::string_view name, char separator) {
+  std::string result(folder);
+  if (!result.empty() && result.back() != separator) result.push_back(separator);
+  result.append(name);
   return result;
 }
 

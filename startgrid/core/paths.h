@@ -1,4 +1,4 @@
-// Path spelling shared by the POSIX services: the wizard joins paths with "\".
+// Joining a folder and a name with the system's separator.
 #pragma once
 
 #include <string>
@@ -6,7 +6,8 @@
 
 namespace startgrid {
 
-// Every "\" becomes "/", so paths built the Windows way name the same place on a POSIX system.
-std::string ToPosixPath(std::string_view path);
+// The folder, one `separator` unless it ends in one already, and the name; an empty folder gives the
+// bare name. With "\" this is AddBackslash(folder) + name, the way the wizard joins every path.
+std::string JoinPath(std::string_view folder, std::string_view name, char separator);
 
 }  // namespace startgrid

@@ -41,12 +41,12 @@ ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& s
   const size_t count =
       std::min(static_cast<size_t>(source.RecordCount), source.Records.empty() ? size_t{0} : source.Records.size() - 1);
   const std::span<const PatchRecord> records(source.Records.data() + 1, count);
-  const std::string file = ProfileFilePath(state);
-  const StoreResult patched = store.PatchFile(file, records);
+  const std::string file = ProfileFilePath(state, store.Separator());
+  const StoreResult patched = store.PatchProfile(state.SaveFolder, state.ProfileName, records);
   if (patched.ok) return {};
   return {false,
           std::string("The unlock pack ") + UnlockPackLabel(pack) + " could not be written into the profile\r\n" +
-              file + "\r\n\r\n" + patched.reason,
+              file + "\r\n\r\n" + patched.reason + "\r\n\r\nThe profile was left as it was.",
           "Startgrid"};
 }
 

@@ -20,7 +20,7 @@ struct ApplyResult {
   std::string message, title;  // message when the file could not be patched
 };
 
-// Writes the pack's bytes into the profile file the writer made (opened, never created).
+// Writes the pack's bytes into the profile file the writer made, all or none (never creates the file).
 // RecordCount 0 (or a pack number outside 1..4): does nothing, ok.
 ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store);
 

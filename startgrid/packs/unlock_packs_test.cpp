@@ -192,10 +192,13 @@ TEST_F(ApplyTest, AMissingOrFailingFileIsReportedAndNeverCreated) {
   EXPECT_FALSE(store.files.contains(kFile));
 
   Create(4, "400");
+  const std::vector<uint8_t> written = store.files.at(kFile);
   store.failPatch = true;
   const ApplyResult failed = ApplyUnlockPack(state, 2, store);
   EXPECT_FALSE(failed.ok);
-  EXPECT_NE(failed.message.find("Access is denied."), std::string::npos);
+  EXPECT_NE(failed.message.find("There is not enough space on the disk."), std::string::npos);
+  EXPECT_NE(failed.message.find("The profile was left as it was."), std::string::npos);
+  EXPECT_EQ(store.files.at(kFile), written);
 }
 
 TEST(UnlockPackTexts, LoaderMessagesAndLabels) {

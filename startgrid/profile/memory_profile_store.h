@@ -1,4 +1,5 @@
-// An in-memory ProfileStore for tests; chosen operations can be made to fail.
+// An in-memory ProfileStore for tests, spelling paths the Windows way; chosen operations can be made
+// to fail. Like the real stores it publishes a profile or a patch whole or not at all.
 #pragma once
 
 #include <map>
@@ -15,21 +16,20 @@ class MemoryProfileStore : public ProfileStore {
   std::map<std::string, std::vector<uint8_t>> files;  // exact paths
   std::set<std::string> folders;
 
-  // Failure injection: the named operation fails with `failureReason`.
-  bool failCreateFolder = false;
+  // Failure injection: writing a new profile, or a patch, fails with `failureReason` before anything
+  // is published.
   bool failWrite = false;
   bool failPatch = false;
-  int64_t truncateWritesTo = -1;  // >= 0: a written file keeps only this many bytes
-  std::string failureReason = "Access is denied.";
+  std::string failureReason = "There is not enough space on the disk.";
 
-  int writeCalls = 0;
+  int createCalls = 0;
   int patchCalls = 0;
 
-  bool Exists(std::string_view path) override;
-  StoreResult CreateFolder(std::string_view path) override;
-  StoreResult WriteNewFile(std::string_view path, std::span<const uint8_t> bytes) override;
-  StoreResult PatchFile(std::string_view path, std::span<const PatchRecord> patches) override;
-  std::optional<int64_t> FileSize(std::string_view path) override;
+  char Separator() const override { return '\\'; }
+  StoreResult CreateProfile(std::string_view saveFolder, std::string_view name,
+                            std::span<const uint8_t> bytes) override;
+  StoreResult PatchProfile(std::string_view saveFolder, std::string_view name,
+                           std::span<const PatchRecord> patches) override;
 };
 
 }  // namespace startgrid

@@ -1,4 +1,6 @@
-// ProfileStore for the native command-line front end: "\" in paths means "/".
+// ProfileStore on a POSIX file system, for the native command-line front end. Paths are taken as
+// they are and joined with "/". Every step works relative to the open save folder, so a symbolic link
+// placed at the profile's folder or file is never followed.
 #pragma once
 
 #include "profile/profile_store.h"
@@ -7,11 +9,18 @@ namespace startgrid {
 
 class PosixProfileStore : public ProfileStore {
  public:
-  bool Exists(std::string_view path) override;
-  StoreResult CreateFolder(std::string_view path) override;
-  StoreResult WriteNewFile(std::string_view path, std::span<const uint8_t> bytes) override;
-  StoreResult PatchFile(std::string_view path, std::span<const PatchRecord> patches) override;
-  std::optional<int64_t> FileSize(std::string_view path) override;
+  // Without `renameNoReplace` the profile folder is published the way file systems that cannot rename
+  // without replacing need it: an empty folder is made first and the temporary folder replaces it.
+  explicit PosixProfileStore(bool renameNoReplace = true) : renameNoReplace_(renameNoReplace) {}
+
+  char Separator() const override { return '/'; }
+  StoreResult CreateProfile(std::string_view saveFolder, std::string_view name,
+                            std::span<const uint8_t> bytes) override;
+  StoreResult PatchProfile(std::string_view saveFolder, std::string_view name,
+                           std::span<const PatchRecord> patches) override;
+
+ private:
+  bool renameNoReplace_;
 };
 
 }  // namespace startgrid

@@ -38,38 +38,22 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
 CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage,
                           std::span<const uint8_t> baseResource) {
   using Status = CreateResult::Status;
-  const std::string folder = ProfileFolderPath(state);
-  const std::string file = ProfileFilePath(state);
+  const std::string folder = ProfileFolderPath(state, store.Separator());
+  const std::string file = ProfileFilePath(state, store.Separator());
 
-  if (const StoreResult made = store.CreateFolder(folder); !made.ok) {
-    return Failed(Status::WriteFailed, "The profile folder could not be created:\r\n" + folder + "\r\n\r\n" +
-                                           made.reason + "\r\n\r\nNo profile was written.");
-  }
-  if (store.Exists(file)) {
-    return Failed(Status::AlreadyExists,
-                  "There is a file already at\r\n" + file + "\r\n\r\nIt was left as it is; no profile was written.");
-  }
   const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, baseResource);
   if (!bytes) {
     return Failed(Status::WriteFailed,
                   "The profile could not be put together for\r\n" + file + "\r\n\r\nNo profile was written.");
   }
-  if (const StoreResult written = store.WriteNewFile(file, *bytes); !written.ok) {
-    if (written.alreadyExists) {
-      return Failed(Status::AlreadyExists,
-                    "There is a file already at\r\n" + file + "\r\n\r\nIt was left as it is; no profile was written.");
-    }
-    return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" + written.reason +
-                                           "\r\n\r\nNo profile was written.");
+  const StoreResult written = store.CreateProfile(state.SaveFolder, state.ProfileName, *bytes);
+  if (written.ok) return {Status::Written, {}, {}};
+  if (written.alreadyExists) {
+    return Failed(Status::AlreadyExists, "There is a file or folder already at\r\n" + folder +
+                                             "\r\n\r\nIt was left as it is; no profile was written.");
   }
-  const std::optional<int64_t> size = store.FileSize(file);
-  if (size != kProfileSize) {
-    return Failed(Status::WriteFailed,
-                  "The profile was not written completely:\r\n" + file + "\r\n\r\nIt holds " +
-                      (size ? std::to_string(*size) + " bytes" : std::string("an unknown number of bytes")) +
-                      " instead of " + std::to_string(kProfileSize) + ".");
-  }
-  return {Status::Written, {}, {}};
+  return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" + written.reason +
+                                         "\r\n\r\nNothing was written.");
 }
 
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,

@@ -25,8 +25,9 @@ struct CreateResult {
 std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage,
                                                  std::span<const uint8_t> baseResource);
 
-// Creates the folder and writes the file from SaveFolder, ProfileName, CarNumber and StartMoney.
-// Never overwrites an existing file; a failure is reported, never passed off as written.
+// Writes the new profile, folder and file, from SaveFolder, ProfileName, CarNumber and StartMoney:
+// whole or not at all. Nothing that exists is overwritten; a failure is reported, never passed off as
+// written, and leaves the save folder as it was.
 CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage,
                           std::span<const uint8_t> baseResource);
 

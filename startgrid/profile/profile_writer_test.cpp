@@ -107,50 +107,49 @@ TEST_F(ProfileWriterTest, RefusedMoneyWritesNothing) {
   }
   EXPECT_EQ(state.StartMoney, 77);
   EXPECT_EQ(store.folders.size(), 1u);
-  EXPECT_EQ(store.writeCalls, 0);
+  EXPECT_EQ(store.createCalls, 0);
   EXPECT_EQ(Create("1000000.5").status, CreateResult::Status::Written);
   EXPECT_EQ(state.StartMoney, 1000000);
 }
 
-TEST_F(ProfileWriterTest, AnExistingFileIsLeftUntouched) {
-  store.folders.insert(std::string(kSaveFolder) + "\\abc");
-  store.files[kFile] = {1, 2, 3};
-  const CreateResult result = Create("400");
-  EXPECT_EQ(result.status, CreateResult::Status::AlreadyExists);
-  EXPECT_NE(result.message.find(kFile), std::string::npos);
-  EXPECT_EQ(result.title, "Startgrid");
-  EXPECT_EQ(store.files.at(kFile), (std::vector<uint8_t>{1, 2, 3}));
-}
-
-TEST_F(ProfileWriterTest, FailuresAreReportedWithPathAndReason) {
+TEST_F(ProfileWriterTest, FailuresAreReportedAndLeaveTheSaveFolderAsItWas) {
+  using Status = CreateResult::Status;
   struct Case {
     const char* what;
-    void (*arrange)(MemoryProfileStore&, MOD_Main&);
+    void (*arrange)(MemoryProfileStore&);
+    Status status;
     const char* pathInMessage;
     const char* reasonInMessage;
   };
   const Case cases[] = {
-      {"folder cannot be created", [](MemoryProfileStore& s, MOD_Main&) { s.failCreateFolder = true; },
-       "NFS Underground 2\\abc", "Access is denied."},
-      {"file cannot be written", [](MemoryProfileStore& s, MOD_Main&) { s.failWrite = true; }, kFile,
-       "Access is denied."},
-      {"file comes out short", [](MemoryProfileStore& s, MOD_Main&) { s.truncateWritesTo = 1000; }, kFile,
-       "1000 bytes"},
-      {"save folder vanished", [](MemoryProfileStore& s, MOD_Main&) { s.folders.clear(); }, "NFS Underground 2\\abc",
+      {"the write fails", [](MemoryProfileStore& s) { s.failWrite = true; }, Status::WriteFailed, kFile,
+       "There is not enough space on the disk."},
+      {"the save folder vanished", [](MemoryProfileStore& s) { s.folders.clear(); }, Status::WriteFailed, kFile,
        "cannot find the path"},
       {"a file takes the folder's place",
-       [](MemoryProfileStore& s, MOD_Main&) { s.files[std::string(kSaveFolder) + "\\abc"] = {}; },
-       "NFS Underground 2\\abc", "already exists"},
+       [](MemoryProfileStore& s) {
+         s.files[std::string(kSaveFolder) + "\\abc"] = {1, 2, 3};
+       },
+       Status::AlreadyExists, "NFS Underground 2\\abc\r\n", "left as it is"},
+      {"an unlisted folder holds a file of that name",
+       [](MemoryProfileStore& s) {
+         s.folders.insert(std::string(kSaveFolder) + "\\abc");
+         s.files[kFile] = {1, 2, 3};
+       },
+       Status::AlreadyExists, "NFS Underground 2\\abc\r\n", "left as it is"},
   };
   for (const Case& c : cases) {
     MemoryProfileStore fresh;
     fresh.folders.insert(kSaveFolder);
-    c.arrange(fresh, state);
+    c.arrange(fresh);
+    const MemoryProfileStore before = fresh;
     const CreateResult result = CreateProfile(state, "400", fresh, codePage, BaseProfileResource());
-    EXPECT_EQ(result.status, CreateResult::Status::WriteFailed) << c.what;
+    EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.title, "Startgrid") << c.what;
     EXPECT_NE(result.message.find(c.pathInMessage), std::string::npos) << c.what << ": " << result.message;
     EXPECT_NE(result.message.find(c.reasonInMessage), std::string::npos) << c.what << ": " << result.message;
+    EXPECT_EQ(fresh.files, before.files) << c.what;
+    EXPECT_EQ(fresh.folders, before.folders) << c.what;
   }
 }
 
@@ -159,7 +158,7 @@ TEST_F(ProfileWriterTest, ADamagedBaseProfileOrAnUnwritableNameWritesNothing) {
   EXPECT_EQ(CreateProfile(state, "400", store, codePage, shortBase).status, CreateResult::Status::WriteFailed);
   state.ProfileName = "\xE4\xB8\xAD";
   EXPECT_EQ(Create("400").status, CreateResult::Status::WriteFailed);
-  EXPECT_EQ(store.writeCalls, 0);
+  EXPECT_EQ(store.createCalls, 0);
 }
 
 }  // namespace

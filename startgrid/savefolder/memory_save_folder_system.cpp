@@ -19,9 +19,17 @@ bool MemorySaveFolderSystem::PathExists(std::string_view path) {
   return folders.contains(key) || files.contains(key);
 }
 
-std::vector<std::string> MemorySaveFolderSystem::ListSubfolders(std::string_view folder) {
+std::optional<std::vector<std::string>> MemorySaveFolderSystem::ListSubfolders(std::string_view folder,
+                                                                               std::string& error) {
   std::vector<std::string> result;
-  if (!folders.contains(std::string(folder))) return result;
+  if (!folders.contains(std::string(folder))) {
+    error = "The system cannot find the path specified.";
+    return std::nullopt;
+  }
+  if (unlistable.contains(std::string(folder))) {
+    error = "Access is denied.";
+    return std::nullopt;
+  }
   const std::string prefix = std::string(folder) + "\\";
   for (const std::string& path : folders) {
     if (path.size() > prefix.size() && path.starts_with(prefix) &&

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/paths.h"
 
@@ -19,24 +21,37 @@ std::string PosixSaveFolderSystem::EnvironmentVariable(std::string_view name) {
 
 bool PosixSaveFolderSystem::PathExists(std::string_view path) {
   struct stat info {};
-  return !path.empty() && ::stat(ToPosixPath(path).c_str(), &info) == 0;
+  return !path.empty() && ::stat(std::string(path).c_str(), &info) == 0;
 }
 
-std::vector<std::string> PosixSaveFolderSystem::ListSubfolders(std::string_view folder) {
-  std::vector<std::string> names;
-  const std::string base = ToPosixPath(folder);
+std::optional<std::vector<std::string>> PosixSaveFolderSystem::ListSubfolders(std::string_view folder,
+                                                                              std::string& error) {
+  const std::string base(folder);
   DIR* dir = ::opendir(base.c_str());
-  if (!dir) return names;
+  if (!dir) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (::stat((base + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+    if (name != "." && name != "..") {
+      struct stat info {};
+      if (::stat(JoinPath(base, name, '/').c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+    }
+    errno = 0;
   }
+  const int readError = errno;
   ::closedir(dir);
+  if (readError != 0) {
+    error = std::strerror(readError);
+    return std::nullopt;
+  }
   std::sort(names.begin(), names.end());
   std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(AddBackslash(folder) + name);
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(JoinPath(base, name, '/'));
   return paths;
 }
 

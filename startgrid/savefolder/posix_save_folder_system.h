@@ -1,4 +1,4 @@
-// SaveFolderSystem for the native command-line front end: "\" in paths means "/".
+// SaveFolderSystem for the native command-line front end: paths are taken as they are, joined with "/".
 #pragma once
 
 #include "savefolder/save_folder.h"
@@ -10,7 +10,8 @@ class PosixSaveFolderSystem : public SaveFolderSystem {
   std::string GetSpecialFolderPath(int32_t csidl) override;  // always "": no shell folders here
   std::string EnvironmentVariable(std::string_view name) override;
   bool PathExists(std::string_view path) override;
-  std::vector<std::string> ListSubfolders(std::string_view folder) override;
+  char Separator() const override { return '/'; }
+  std::optional<std::vector<std::string>> ListSubfolders(std::string_view folder, std::string& error) override;
 };
 
 }  // namespace startgrid

@@ -21,11 +21,17 @@ bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system) {
   return false;
 }
 
-void ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system) {
+bool ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system, std::string* error) {
   state.ExistingProfileCount = 0;
   state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
-  for (const std::string& entry : system.ListSubfolders(state.SaveFolder)) {
-    const size_t slash = entry.rfind('\\');
+  std::string reason;
+  const std::optional<std::vector<std::string>> subfolders = system.ListSubfolders(state.SaveFolder, reason);
+  if (!subfolders) {
+    if (error) *error = reason;
+    return false;
+  }
+  for (const std::string& entry : *subfolders) {
+    const size_t slash = entry.rfind(system.Separator());
     if (entry.empty() || slash == std::string::npos) continue;
     const std::string name = entry.substr(slash + 1);
     if (name.empty()) continue;
@@ -38,6 +44,7 @@ void ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system) {
     state.ExistingProfiles.resize(static_cast<size_t>(state.ExistingProfileCount) + 1);
     state.ExistingProfiles[static_cast<size_t>(state.ExistingProfileCount)] = name;
   }
+  return true;
 }
 
 }  // namespace startgrid

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,14 @@ namespace startgrid {
 class SaveFolderSystem {
  public:
   virtual ~SaveFolderSystem() = default;
-  virtual std::string GetSpecialFolderPath(int32_t csidl) = 0;                   // "" when the shell has none
-  virtual std::string EnvironmentVariable(std::string_view name) = 0;            // "" when unset
-  virtual bool PathExists(std::string_view path) = 0;                            // file or folder
-  virtual std::vector<std::string> ListSubfolders(std::string_view folder) = 0;  // full paths, "\"-joined
+  virtual std::string GetSpecialFolderPath(int32_t csidl) = 0;         // "" when the shell has none
+  virtual std::string EnvironmentVariable(std::string_view name) = 0;  // "" when unset
+  virtual bool PathExists(std::string_view path) = 0;                  // file or folder
+  // How this system joins a folder and a name: "\" on Windows, "/" on POSIX systems.
+  virtual char Separator() const { return '\\'; }
+  // The immediate subfolders of `folder` as full paths joined with Separator(); nullopt, with the
+  // system's reason in `error`, when the folder cannot be listed.
+  virtual std::optional<std::vector<std::string>> ListSubfolders(std::string_view folder, std::string& error) = 0;
 };
 
 inline constexpr int32_t kCsidlLocalAppData = 28;
@@ -30,8 +35,9 @@ inline constexpr const char* kEnglishLocalAppData = "Local Settings\\Application
 // kNoSaveFolderMessage and ends.
 bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system);
 
-// Fills ExistingProfiles / ExistingProfileCount from the subfolders of SaveFolder.
-void ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system);
+// Fills ExistingProfiles / ExistingProfileCount from the subfolders of SaveFolder. false, with the
+// system's reason in `error` when asked for, when the folder cannot be listed: the count stays 0.
+bool ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system, std::string* error = nullptr);
 
 inline constexpr const char* kNoSaveFolderMessage =
     "The directory with local settings for current windows user was not found. Please check your installation!";

@@ -94,7 +94,7 @@ TEST(ListExistingProfiles, ListsShortNamesAsFoundAndSkipsDiscFolders) {
 class ListingSystem : public MemorySaveFolderSystem {
  public:
   std::vector<std::string> listing;
-  std::vector<std::string> ListSubfolders(std::string_view) override { return listing; }
+  std::optional<std::vector<std::string>> ListSubfolders(std::string_view, std::string&) override { return listing; }
 };
 
 TEST(ListExistingProfiles, SkipsEntriesWithoutAFolderNameAndCountsCharacters) {
@@ -110,14 +110,27 @@ TEST(ListExistingProfiles, SkipsEntriesWithoutAFolderNameAndCountsCharacters) {
 TEST(ListExistingProfiles, AnEmptyOrMissingFolderGivesOneEmptySlot) {
   MemorySaveFolderSystem system;
   system.folders.insert("C:\\Empty");
-  for (const char* folder : {"C:\\Empty", "C:\\Missing"}) {
+  system.folders.insert("C:\\Locked");
+  system.unlistable.insert("C:\\Locked");
+  const struct {
+    const char* folder;
+    bool listed;
+    const char* error;
+  } cases[] = {
+      {"C:\\Empty", true, ""},
+      {"C:\\Missing", false, "The system cannot find the path specified."},
+      {"C:\\Locked", false, "Access is denied."},
+  };
+  for (const auto& c : cases) {
     MOD_Main state;
-    state.SaveFolder = folder;
+    state.SaveFolder = c.folder;
     state.ExistingProfileCount = 3;
     state.ExistingProfiles = {"", "a", "b", "c"};
-    ListExistingProfiles(state, system);
-    EXPECT_EQ(state.ExistingProfileCount, 0) << folder;
-    EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", ""})) << folder;
+    std::string error;
+    EXPECT_EQ(ListExistingProfiles(state, system, &error), c.listed) << c.folder;
+    EXPECT_EQ(error, c.error) << c.folder;
+    EXPECT_EQ(state.ExistingProfileCount, 0) << c.folder;
+    EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", ""})) << c.folder;
   }
 }
 

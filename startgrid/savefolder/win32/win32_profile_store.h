@@ -9,11 +9,11 @@ class Win32ProfileStore : public ProfileStore {
  public:
   Win32ProfileStore() = default;
 
-  bool Exists(std::string_view path) override;
-  StoreResult CreateFolder(std::string_view path) override;
-  StoreResult WriteNewFile(std::string_view path, std::span<const uint8_t> bytes) override;
-  StoreResult PatchFile(std::string_view path, std::span<const PatchRecord> patches) override;
-  std::optional<int64_t> FileSize(std::string_view path) override;
+  char Separator() const override { return '\\'; }
+  StoreResult CreateProfile(std::string_view saveFolder, std::string_view name,
+                            std::span<const uint8_t> bytes) override;
+  StoreResult PatchProfile(std::string_view saveFolder, std::string_view name,
+                           std::span<const PatchRecord> patches) override;
 };
 
 }  // namespace startgrid

@@ -38,18 +38,25 @@ bool Win32SaveFolderSystem::PathExists(std::string_view path) {
   return true;
 }
 
-std::vector<std::string> Win32SaveFolderSystem::ListSubfolders(std::string_view folder) {
+std::optional<std::vector<std::string>> Win32SaveFolderSystem::ListSubfolders(std::string_view folder,
+                                                                              std::string& error) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data{};
+  // A folder always holds "." and "..": finding nothing at all means it cannot be listed.
   const HANDLE search = FindFirstFileW((Widen(AddBackslash(folder)) + L"*").c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") {
-        names.push_back(name);
-      }
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
+  if (search == INVALID_HANDLE_VALUE) {
+    error = SystemErrorText(GetLastError());
+    return std::nullopt;
+  }
+  do {
+    const std::wstring name = data.cFileName;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &data));
+  const DWORD stopped = GetLastError();
+  FindClose(search);
+  if (stopped != ERROR_NO_MORE_FILES) {
+    error = SystemErrorText(stopped);
+    return std::nullopt;
   }
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
     const int order =

@@ -14,7 +14,7 @@ class Win32SaveFolderSystem : public SaveFolderSystem {
   std::string GetSpecialFolderPath(int32_t csidl) override;
   std::string EnvironmentVariable(std::string_view name) override;
   bool PathExists(std::string_view path) override;
-  std::vector<std::string> ListSubfolders(std::string_view folder) override;
+  std::optional<std::vector<std::string>> ListSubfolders(std::string_view folder, std::string& error) override;
 
  private:
   HWND owner_;

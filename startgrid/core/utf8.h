@@ -9,6 +9,9 @@ namespace startgrid {
 
 std::optional<std::u32string> DecodeUtf8(std::string_view text);
 
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& text, char32_t c);
+
 // Number of characters (code points); invalid UTF-8 counts one per byte.
 size_t CharacterCount(std::string_view text);
 

@@ -123,7 +123,7 @@ class ApplyTest : public ::testing::Test {
   }
   void Create(int32_t car, const char* money) {
     state.CarNumber = car;
-    ASSERT_EQ(CreateProfile(state, money, store, codePage, BaseProfileResource()).status,
+    ASSERT_EQ(CreateProfile(state, money, store, codePage, BuiltInData(BaseProfileResource())).status,
               CreateResult::Status::Written);
   }
   MOD_Main state;

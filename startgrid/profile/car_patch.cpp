@@ -1,7 +1,7 @@
 #include "profile/car_patch.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "profile/car_catalogue.h"
 
@@ -17,17 +17,18 @@ constexpr CarPatchEntry kCarPatchTable[] = {
 
 std::span<const CarPatchEntry> CarPatchTable() { return kCarPatchTable; }
 
-std::span<const CarPatchEntry> CarPatchOf(int32_t car) {
+std::span<const CarPatchEntry> CarPatchOf(std::span<const CarPatchEntry> table, int32_t car) {
   if (car < 1 || car > kCarCount) return {};
-  const std::span<const CarPatchEntry> table = CarPatchTable();
   const auto first = std::find_if(table.begin(), table.end(), [car](const CarPatchEntry& e) { return e.Car == car; });
   const auto last = std::find_if(first, table.end(), [car](const CarPatchEntry& e) { return e.Car != car; });
   return {first, last};
 }
 
-void LoadCarPatch(MOD_Main& state, int32_t car) {
+std::span<const CarPatchEntry> CarPatchOf(int32_t car) { return CarPatchOf(CarPatchTable(), car); }
+
+void LoadCarPatch(MOD_Main& state, int32_t car, std::span<const CarPatchEntry> table) {
   if (car < 1 || car > kCarCount) return;
-  const std::span<const CarPatchEntry> entries = CarPatchOf(car);
+  const std::span<const CarPatchEntry> entries = CarPatchOf(table, car);
   std::vector<int32_t> positions;
   std::vector<uint8_t> values;
   positions.reserve(entries.size());
@@ -39,5 +40,7 @@ void LoadCarPatch(MOD_Main& state, int32_t car) {
   state.PatchPositions = std::move(positions);
   state.PatchValues = std::move(values);
 }
+
+void LoadCarPatch(MOD_Main& state, int32_t car) { LoadCarPatch(state, car, CarPatchTable()); }
 
 }  // namespace startgrid

@@ -13,15 +13,20 @@ struct CarPatchEntry {
   int32_t Car;
   int32_t Position;
   uint8_t Value;
+
+  bool operator==(const CarPatchEntry&) const = default;
 };
 
-// The whole table, grouped by car (1..31) and ascending by position within a car.
+// The table the program carries, grouped by car (1..31) and ascending by position within a car.
 std::span<const CarPatchEntry> CarPatchTable();
 
-// One car's pairs (empty outside 1..31).
+// One car's pairs in `table` (empty outside 1..31); the built-in table without one.
+std::span<const CarPatchEntry> CarPatchOf(std::span<const CarPatchEntry> table, int32_t car);
 std::span<const CarPatchEntry> CarPatchOf(int32_t car);
 
-// For 1..31 replaces PatchPositions and PatchValues by that car's list; any other number changes nothing.
+// For 1..31 replaces PatchPositions and PatchValues by that car's list in `table` (the built-in
+// table without one); any other number changes nothing.
+void LoadCarPatch(MOD_Main& state, int32_t car, std::span<const CarPatchEntry> table);
 void LoadCarPatch(MOD_Main& state, int32_t car);
 
 }  // namespace startgrid

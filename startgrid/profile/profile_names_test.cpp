@@ -180,6 +180,7 @@ class DoubleByteCodePage : public CodePage {
     }
     return bytes;
   }
+  std::string Decode(std::string_view bytes) const override { return std::string(bytes); }
   bool SameName(std::string_view a, std::string_view b) const override { return a == b; }
 };
 
@@ -219,6 +220,9 @@ TEST(Windows1252CodePage, EncodesItsCharactersAndRefusesOthers) {
   EXPECT_FALSE(codePage.Encode("\xE4\xB8\xAD").has_value());
   EXPECT_FALSE(codePage.Encode("\xC5\x81").has_value());  // Ł
   EXPECT_FALSE(codePage.Encode("\xFF").has_value());
+  // Back to text: every byte is a character.
+  EXPECT_EQ(codePage.Decode("J\xF6rg"), "J\xC3\xB6rg");
+  EXPECT_EQ(codePage.Decode("\x80\x81\x9F\xFF"), "\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF");
 }
 
 }  // namespace

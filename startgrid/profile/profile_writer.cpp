@@ -14,16 +14,16 @@ CreateResult Failed(CreateResult::Status status, std::string message) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage,
-                                                 std::span<const uint8_t> baseResource) {
-  if (baseResource.size() < static_cast<size_t>(kProfileSize)) return std::nullopt;
+std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage, const ProfileData& data) {
+  const std::span<const uint8_t> base = data.baseProfile;
+  if (base.size() < static_cast<size_t>(kProfileSize)) return std::nullopt;
   const std::optional<std::string> name = codePage.Encode(state.ProfileName);
   if (!name || name->size() > static_cast<size_t>(kNameFieldSize)) return std::nullopt;
 
-  std::vector<uint8_t> bytes(baseResource.begin(), baseResource.begin() + kProfileSize);
+  std::vector<uint8_t> bytes(base.begin(), base.begin() + kProfileSize);
   ByteWriter writer(bytes);
   if (state.CarNumber != kBaseProfileCar) {
-    LoadCarPatch(state, state.CarNumber);
+    LoadCarPatch(state, state.CarNumber, data.carTable);
     const size_t count = std::min(state.PatchPositions.size(), state.PatchValues.size());
     for (size_t i = 0; i < count; ++i) {
       if (!writer.PutByte(state.PatchPositions[i], state.PatchValues[i])) return std::nullopt;
@@ -35,13 +35,12 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
   return bytes;
 }
 
-CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage,
-                          std::span<const uint8_t> baseResource) {
+CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data) {
   using Status = CreateResult::Status;
   const std::string folder = ProfileFolderPath(state, store.Separator());
   const std::string file = ProfileFilePath(state, store.Separator());
 
-  const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, baseResource);
+  const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, data);
   if (!bytes) {
     return Failed(Status::WriteFailed,
                   "The profile could not be put together for\r\n" + file + "\r\n\r\nNo profile was written.");
@@ -57,11 +56,11 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
 }
 
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
-                           std::span<const uint8_t> baseResource) {
+                           const ProfileData& data) {
   const std::optional<int32_t> money = ReadStartMoney(moneyText);
   if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle};
   state.StartMoney = *money;
-  return WriteProfile(state, store, codePage, baseResource);
+  return WriteProfile(state, store, codePage, data);
 }
 
 }  // namespace startgrid

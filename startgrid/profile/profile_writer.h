@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mod_main.h"
+#include "profile/profile_data.h"
 #include "profile/profile_names.h"
 #include "profile/profile_store.h"
 
@@ -20,19 +21,17 @@ struct CreateResult {
 };
 
 // The bytes of the new profile: the base profile with the car patch (unless car 4), the money and
-// the name. nullopt when the base resource is too short or the name cannot be encoded into 7 bytes.
-// Calls LoadCarPatch(CarNumber) for every car but 4.
-std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage,
-                                                 std::span<const uint8_t> baseResource);
+// the name. nullopt when the base profile is too short or the name cannot be encoded into 7 bytes.
+// Calls LoadCarPatch(CarNumber) with the data's car table for every car but 4.
+std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage, const ProfileData& data);
 
 // Writes the new profile, folder and file, from SaveFolder, ProfileName, CarNumber and StartMoney:
 // whole or not at all. Nothing that exists is overwritten; a failure is reported, never passed off as
 // written, and leaves the save folder as it was.
-CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage,
-                          std::span<const uint8_t> baseResource);
+CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data);
 
 // Reads and checks the money text, stores StartMoney, then WriteProfile.
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
-                           std::span<const uint8_t> baseResource);
+                           const ProfileData& data);
 
 }  // namespace startgrid

@@ -25,7 +25,7 @@ class ProfileWriterTest : public ::testing::Test {
     store.folders.insert(kSaveFolder);
   }
   CreateResult Create(std::string_view money) {
-    return CreateProfile(state, money, store, codePage, BaseProfileResource());
+    return CreateProfile(state, money, store, codePage, BuiltInData(BaseProfileResource()));
   }
   const std::vector<uint8_t>& Written() { return store.files.at(kFile); }
   std::span<const uint8_t> Base() { return BaseProfileResource().first(kProfileSize); }
@@ -61,7 +61,8 @@ TEST_F(ProfileWriterTest, OtherCarsGetTheirWholeListAndNothingElseChanges) {
     MemoryProfileStore fresh;
     fresh.folders.insert(kSaveFolder);
     state.CarNumber = car;
-    ASSERT_EQ(CreateProfile(state, "0", fresh, codePage, BaseProfileResource()).status, CreateResult::Status::Written);
+    ASSERT_EQ(CreateProfile(state, "0", fresh, codePage, BuiltInData(BaseProfileResource())).status,
+              CreateResult::Status::Written);
     const std::vector<uint8_t>& bytes = fresh.files.at(kFile);
     std::vector<uint8_t> expected(Base().begin(), Base().end());
     for (const CarPatchEntry& e : CarPatchOf(car)) expected[static_cast<size_t>(e.Position) - 1] = e.Value;
@@ -88,7 +89,7 @@ TEST_F(ProfileWriterTest, MoneyAndNameFieldEncodings) {
     MemoryProfileStore fresh;
     fresh.folders.insert(kSaveFolder);
     state.ProfileName = c.name;
-    ASSERT_EQ(CreateProfile(state, c.money, fresh, codePage, BaseProfileResource()).status,
+    ASSERT_EQ(CreateProfile(state, c.money, fresh, codePage, BuiltInData(BaseProfileResource())).status,
               CreateResult::Status::Written);
     const std::vector<uint8_t>& bytes = fresh.files.at(AddBackslash(kSaveFolder) + c.name + "\\" + c.name);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kMoneyPosition - 1, bytes.begin() + kMoneyPosition + 3),
@@ -143,7 +144,7 @@ TEST_F(ProfileWriterTest, FailuresAreReportedAndLeaveTheSaveFolderAsItWas) {
     fresh.folders.insert(kSaveFolder);
     c.arrange(fresh);
     const MemoryProfileStore before = fresh;
-    const CreateResult result = CreateProfile(state, "400", fresh, codePage, BaseProfileResource());
+    const CreateResult result = CreateProfile(state, "400", fresh, codePage, BuiltInData(BaseProfileResource()));
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.title, "Startgrid") << c.what;
     EXPECT_NE(result.message.find(c.pathInMessage), std::string::npos) << c.what << ": " << result.message;
@@ -155,7 +156,8 @@ TEST_F(ProfileWriterTest, FailuresAreReportedAndLeaveTheSaveFolderAsItWas) {
 
 TEST_F(ProfileWriterTest, ADamagedBaseProfileOrAnUnwritableNameWritesNothing) {
   const std::vector<uint8_t> shortBase(BaseProfileResource().begin(), BaseProfileResource().begin() + 1000);
-  EXPECT_EQ(CreateProfile(state, "400", store, codePage, shortBase).status, CreateResult::Status::WriteFailed);
+  EXPECT_EQ(CreateProfile(state, "400", store, codePage, BuiltInData(shortBase)).status,
+            CreateResult::Status::WriteFailed);
   state.ProfileName = "\xE4\xB8\xAD";
   EXPECT_EQ(Create("400").status, CreateResult::Status::WriteFailed);
   EXPECT_EQ(store.createCalls, 0);

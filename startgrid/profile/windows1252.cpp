@@ -31,6 +31,15 @@ char32_t UpperCase(char32_t c) {
 
 }  // namespace
 
+std::string Windows1252CodePage::Decode(std::string_view bytes) const {
+  std::string text;
+  for (char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    AppendUtf8(text, b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : static_cast<char32_t>(b));
+  }
+  return text;
+}
+
 bool Windows1252CodePage::SameName(std::string_view a, std::string_view b) const {
   const std::optional<std::u32string> left = DecodeUtf8(a);
   const std::optional<std::u32string> right = DecodeUtf8(b);

@@ -9,6 +9,7 @@ namespace startgrid {
 class Windows1252CodePage : public CodePage {
  public:
   std::optional<std::string> Encode(std::string_view utf8) const override;
+  std::string Decode(std::string_view bytes) const override;
   bool SameName(std::string_view a, std::string_view b) const override;
 };
 

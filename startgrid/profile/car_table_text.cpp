@@ -1,0 +1,137 @@
+#include "profile/car_table_text.h"
+
+#include <array>
+#include <map>
+#include <optional>
+
+#include "profile/car_catalogue.h"
+#include "profile/profile_layout.h"
+
+namespace startgrid {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// A decimal number of at most nine digits, no sign.
+std::optional<int32_t> Number(std::string_view word) {
+  if (word.empty() || word.size() > 9) return std::nullopt;
+  int32_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string Quoted(std::string_view word) {
+  std::string text = "\"";
+  text.append(word);
+  text.push_back('"');
+  return text;
+}
+
+}  // namespace
+
+std::string FormatCarTable(std::span<const CarPatchEntry> table) {
+  std::string text =
+      "# startgrid car table: the bytes that give a new profile its starting car.\n"
+      "# For each car 1 to 31 a line \"car N\", then one line per pair: a 1-based byte position in\n"
+      "# the profile file and the byte that belongs there (0 to 255), both decimal, positions going up.\n"
+      "# A \"#\" starts a comment that runs to the end of its line. Check a folder of data with\n"
+      "#   startgrid-cli data check FOLDER\n";
+  int32_t car = 0;
+  for (const CarPatchEntry& e : table) {
+    if (e.Car != car) {
+      car = e.Car;
+      text += "\ncar " + std::to_string(car) + "  # " + CarName(car) + "\n";
+    }
+    text += std::to_string(e.Position) + " " + std::to_string(e.Value) + "\n";
+  }
+  return text;
+}
+
+CarTableText ParseCarTable(std::string_view text) {
+  CarTableText result;
+  std::array<std::vector<CarPatchEntry>, kCarCount + 1> lists;
+  std::array<int, kCarCount + 1> carLine{};
+  std::map<int32_t, int> positionLine;  // of the current car
+  int32_t car = 0;
+  int lineNumber = 0;
+  auto fail = [&result, &lineNumber](const std::string& why) {
+    result.problem = "line " + std::to_string(lineNumber) + ": " + why;
+    result.table.clear();
+    return result;
+  };
+
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
+
+    if (words[0] == "car") {
+      const std::optional<int32_t> number = words.size() == 2 ? Number(words[1]) : std::nullopt;
+      if (!number || *number < 1 || *number > kCarCount) {
+        return fail("\"car\" is followed by the car's number, 1 to 31.");
+      }
+      car = *number;
+      if (carLine[static_cast<size_t>(car)] != 0) {
+        return fail("car " + std::to_string(car) + " is given a second time (first on line " +
+                    std::to_string(carLine[static_cast<size_t>(car)]) + ").");
+      }
+      carLine[static_cast<size_t>(car)] = lineNumber;
+      positionLine.clear();
+      continue;
+    }
+    if (words.size() != 2) return fail("a pair is two numbers, the position and the byte.");
+    if (car == 0) return fail("a pair comes before the first \"car\" line.");
+    const std::optional<int32_t> position = Number(words[0]);
+    if (!position) return fail(Quoted(words[0]) + " is not a position.");
+    const std::optional<int32_t> value = Number(words[1]);
+    if (!value) return fail(Quoted(words[1]) + " is not a byte value.");
+    if (*position < 1 || *position > kProfileSize) {
+      return fail("position " + std::to_string(*position) + " lies outside a profile (1 to " +
+                  std::to_string(kProfileSize) + ").");
+    }
+    if (*value > 255) return fail(std::to_string(*value) + " is not a byte value (0 to 255).");
+    if (const auto seen = positionLine.find(*position); seen != positionLine.end()) {
+      return fail("car " + std::to_string(car) + " has position " + std::to_string(*position) +
+                  " a second time (first on line " + std::to_string(seen->second) + ").");
+    }
+    std::vector<CarPatchEntry>& list = lists[static_cast<size_t>(car)];
+    if (!list.empty() && list.back().Position > *position) {
+      return fail("position " + std::to_string(*position) + " comes after " + std::to_string(list.back().Position) +
+                  "; a car's positions go up.");
+    }
+    positionLine[*position] = lineNumber;
+    list.push_back({car, *position, static_cast<uint8_t>(*value)});
+  }
+
+  for (int32_t c = 1; c <= kCarCount; ++c) {
+    if (carLine[static_cast<size_t>(c)] == 0) {
+      result.problem = "car " + std::to_string(c) + " is missing; the table has a list for each of the 31 cars.";
+      result.table.clear();
+      return result;
+    }
+    result.table.insert(result.table.end(), lists[static_cast<size_t>(c)].begin(), lists[static_cast<size_t>(c)].end());
+  }
+  return result;
+}
+
+}  // namespace startgrid

@@ -1,0 +1,33 @@
+// The starting-car table as a plain text file that a player can read and edit by hand:
+//
+//   # a comment runs from "#" to the end of its line; blank lines do not count
+//   car 1
+//   22641 203
+//   22642 147
+//
+// For each car 1 to 31 a line "car N", then one line per pair: a 1-based byte position in the
+// profile file and the byte that belongs there (0 to 255), both decimal, positions going up.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profile/car_patch.h"
+
+namespace startgrid {
+
+// The table as text, with a short explanation at the top and each car's name beside its number.
+std::string FormatCarTable(std::span<const CarPatchEntry> table);
+
+struct CarTableText {
+  std::vector<CarPatchEntry> table;  // grouped by car, in car order
+  std::string problem;               // what keeps the text from being read, and on which line; empty when read
+};
+
+// Reads the text. A problem is reported for the first line that does not parse, a number out of
+// range, a position listed twice or out of order, and a car given twice or missing.
+CarTableText ParseCarTable(std::string_view text);
+
+}  // namespace startgrid

@@ -1,0 +1,50 @@
+// A folder of profile data that a player brings: the game's real base profile and car table, used
+// instead of the data the program carries.
+//
+//   FOLDER/base_profile.bin   the base profile: exactly the 54966 bytes of a profile
+//   FOLDER/car_table.txt      the starting-car table as text (car_table_text.h)
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/mod_main.h"
+#include "profile/profile_data.h"
+
+namespace startgrid {
+
+inline constexpr const char* kPlayersDataFolderName = "startgrid-data";  // beside startgrid.exe
+inline constexpr const char* kBaseProfileFileName = "base_profile.bin";
+inline constexpr const char* kCarTableFileName = "car_table.txt";
+
+// Profile data read from a folder; it owns its bytes.
+struct DataFolder {
+  std::vector<uint8_t> baseProfile;
+  std::vector<CarPatchEntry> carTable;
+
+  ProfileData View() const { return {baseProfile, carTable}; }
+};
+
+struct DataFolderResult {
+  std::optional<DataFolder> data;  // set only when the folder is sound
+  std::string problem;             // otherwise what is wrong first: which file, where and why
+};
+
+// Reads the folder (UTF-8 path) and holds it to every rule of CheckProfileData.
+DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs);
+
+// Writes `data` into the folder, made when missing: the base profile's first 54966 bytes and the car
+// table as text. Never replaces a file: when either file exists already, nothing is written. Returns
+// the problem, or nullopt when both files were written.
+std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data);
+
+// A whole file (UTF-8 path); nullopt with the problem, naming the file, when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path, std::string& problem);
+
+// The path of a file in the folder, as the system spells it (UTF-8).
+std::string DataFilePath(std::string_view folder, std::string_view file);
+
+}  // namespace startgrid

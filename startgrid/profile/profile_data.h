@@ -1,0 +1,30 @@
+// The data a new profile is made from: the base profile and the starting-car table. The program
+// carries its own; a player can bring the game's real data instead (see data_folder.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/mod_main.h"
+#include "profile/car_patch.h"
+
+namespace startgrid {
+
+struct ProfileData {
+  std::span<const uint8_t> baseProfile;     // the profile's 54966 bytes ("SG" carries two zero bytes more)
+  std::span<const CarPatchEntry> carTable;  // grouped by car 1..31, ascending by position within a car
+};
+
+// The data the program carries: the "SG" resource's bytes and the built-in car table.
+inline ProfileData BuiltInData(std::span<const uint8_t> sgResource) { return {sgResource, CarPatchTable()}; }
+
+// The first rule that `data` breaks, told as where and why; nullopt when it keeps every rule the
+// program's own data keeps: the base profile's length, header and block identifiers, 0 at every
+// position of the unlock `packs`, car 4 in its car record; for each of the 31 cars a list of exactly
+// its positions, going up, the car record's repeated bytes equal, and the game's bytes where they are
+// known.
+std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<const UnlockPack> packs);
+
+}  // namespace startgrid

@@ -1,0 +1,76 @@
+#include "profile/profile_reader.h"
+
+#include "core/byte_io.h"
+#include "profile/car_catalogue.h"
+#include "profile/profile_layout.h"
+
+namespace startgrid {
+namespace {
+
+bool HoldsList(std::span<const uint8_t> bytes, std::span<const CarPatchEntry> list) {
+  if (list.empty()) return false;
+  for (const CarPatchEntry& e : list) {
+    if (e.Position < 1 || e.Position > kProfileSize || bytes[static_cast<size_t>(e.Position) - 1] != e.Value) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// As the writer leaves car 4: the base profile's bytes at every position of car 4's list.
+bool HoldsBaseCar(std::span<const uint8_t> bytes, const ProfileData& data) {
+  const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, kBaseProfileCar);
+  if (list.empty() || data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return false;
+  for (const CarPatchEntry& e : list) {
+    const size_t i = static_cast<size_t>(e.Position) - 1;
+    if (e.Position < 1 || e.Position > kProfileSize || bytes[i] != data.baseProfile[i]) return false;
+  }
+  return true;
+}
+
+PackState StateOf(std::span<const uint8_t> bytes, const UnlockPack& pack) {
+  int32_t inPlace = 0, count = 0;
+  for (int32_t i = 1; i <= pack.RecordCount && i < static_cast<int32_t>(pack.Records.size()); ++i) {
+    const PatchRecord& record = pack.Records[static_cast<size_t>(i)];
+    if (record.Position < 1 || record.Position > kProfileSize) continue;
+    ++count;
+    inPlace += bytes[static_cast<size_t>(record.Position) - 1] == record.Value;
+  }
+  if (count > 0 && inPlace == count) return PackState::Applied;
+  return inPlace == 0 ? PackState::NotApplied : PackState::Partial;
+}
+
+}  // namespace
+
+std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes, const ProfileData& data,
+                                                 std::span<const UnlockPack> packs, const CodePage& codePage) {
+  if (bytes.size() != static_cast<size_t>(kProfileSize)) return std::nullopt;
+  ProfileSummary summary;
+  const std::span<const uint8_t> field = bytes.subspan(kNamePosition - 1, kNameFieldSize);
+  size_t length = 0;
+  while (length < field.size() && field[length] != 0) ++length;
+  summary.name = codePage.Decode(std::string_view(reinterpret_cast<const char*>(field.data()), length));
+  summary.money = *ReadInt32LE(bytes, kMoneyPosition);
+  // Should several lists match, the longest says the most.
+  size_t matched = 0;
+  for (int32_t car = 1; car <= kCarCount; ++car) {
+    const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
+    if ((HoldsList(bytes, list) || (car == kBaseProfileCar && HoldsBaseCar(bytes, data))) && list.size() > matched) {
+      summary.car = car;
+      matched = list.size();
+    }
+  }
+  for (size_t k = 0; k < summary.packs.size() && k < packs.size(); ++k) summary.packs[k] = StateOf(bytes, packs[k]);
+  return summary;
+}
+
+const char* PackStateText(PackState state) {
+  switch (state) {
+    case PackState::Applied: return "applied";
+    case PackState::Partial: return "partial";
+    case PackState::NotApplied: break;
+  }
+  return "not applied";
+}
+
+}  // namespace startgrid

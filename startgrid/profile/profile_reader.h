@@ -1,0 +1,36 @@
+// Reading a profile back: its name, money, starting car and unlock packs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/mod_main.h"
+#include "profile/profile_data.h"
+#include "profile/profile_names.h"
+
+namespace startgrid {
+
+enum class PackState { NotApplied, Applied, Partial };
+
+struct ProfileSummary {
+  std::string name;  // the name field up to its first zero byte, as text
+  int32_t money = 0;
+  std::optional<int32_t> car;  // nullopt: the car bytes match no car of the table
+  std::array<PackState, kUnlockPackCount> packs{};
+};
+
+// What the profile `bytes` hold, read with `data`'s car table and base profile. A car matches when
+// the profile holds every byte of its list; car 4, which the writer leaves as the base profile has
+// it, also matches when the profile holds the base profile's bytes at all of car 4's positions; of
+// several matching cars the one with the longest list is taken. A
+// pack is applied when every one of its bytes is in place, not applied when none is, partial else.
+// nullopt when the bytes are not 54966 long.
+std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes, const ProfileData& data,
+                                                 std::span<const UnlockPack> packs, const CodePage& codePage);
+
+const char* PackStateText(PackState state);  // "applied", "not applied", "partial"
+
+}  // namespace startgrid

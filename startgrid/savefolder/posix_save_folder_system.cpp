@@ -12,9 +12,15 @@
 
 namespace startgrid {
 
-std::string PosixSaveFolderSystem::GetSpecialFolderPath(int32_t) { return {}; }
+std::string PosixSaveFolderSystem::GetSpecialFolderPath(int32_t csidl) {
+  if (wineUserFolder_.empty()) return {};
+  if (csidl == kCsidlLocalAppData) return JoinPath(JoinPath(wineUserFolder_, "AppData", '/'), "Local", '/');
+  if (csidl == kCsidlAppData) return JoinPath(JoinPath(wineUserFolder_, "AppData", '/'), "Roaming", '/');
+  return {};
+}
 
 std::string PosixSaveFolderSystem::EnvironmentVariable(std::string_view name) {
+  if (!wineUserFolder_.empty() && name == "USERPROFILE") return wineUserFolder_;
   const char* value = std::getenv(std::string(name).c_str());
   return value ? value : "";
 }

@@ -1,19 +1,25 @@
 #include "savefolder/save_folder.h"
 
+#include "core/paths.h"
 #include "core/utf8.h"
 
 namespace startgrid {
 
-bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system) {
-  state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlLocalAppData)) + kSaveFolderName;
-  if (system.PathExists(state.SaveFolder)) return true;
-  state.SaveFolder = AddBackslash(system.GetSpecialFolderPath(kCsidlAppData)) + kSaveFolderName;
-  if (system.PathExists(state.SaveFolder)) return true;
-
-  const std::string profile = AddBackslash(system.EnvironmentVariable("USERPROFILE"));
-  for (const char* localAppData : {kGermanLocalAppData, kEnglishLocalAppData}) {
-    const std::string candidate = profile + localAppData + kSaveFolderName;
-    if (system.PathExists(candidate)) {
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, std::vector<std::string>* tried) {
+  const char separator = system.Separator();
+  auto exists = [&](const std::string& candidate) {
+    if (tried) tried->push_back(candidate);
+    return system.PathExists(candidate);
+  };
+  for (int32_t csidl : {kCsidlLocalAppData, kCsidlAppData}) {
+    state.SaveFolder = JoinPath(system.GetSpecialFolderPath(csidl), kSaveFolderName, separator);
+    if (exists(state.SaveFolder)) return true;
+  }
+  const std::string profile = system.EnvironmentVariable("USERPROFILE");
+  for (const auto& [outer, inner] : kLocalAppDataNames) {
+    const std::string candidate =
+        JoinPath(JoinPath(JoinPath(profile, outer, separator), inner, separator), kSaveFolderName, separator);
+    if (exists(candidate)) {
       state.SaveFolder = candidate;
       return true;
     }

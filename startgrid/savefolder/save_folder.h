@@ -1,6 +1,7 @@
 // Finding the game's per-user save folder and the profiles already in it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,12 +29,14 @@ class SaveFolderSystem {
 inline constexpr int32_t kCsidlLocalAppData = 28;
 inline constexpr int32_t kCsidlAppData = 26;
 inline constexpr const char* kSaveFolderName = "NFS Underground 2";
-inline constexpr const char* kGermanLocalAppData = "Lokale Einstellungen\\Anwendungsdaten\\";
-inline constexpr const char* kEnglishLocalAppData = "Local Settings\\Application Data\\";
+// The German and the English names of the local application-data folder in a user profile.
+inline constexpr std::array<std::array<const char*, 2>, 2> kLocalAppDataNames = {
+    {{"Lokale Einstellungen", "Anwendungsdaten"}, {"Local Settings", "Application Data"}}};
 
-// Sets SaveFolder to the first candidate that exists. false: none found; the caller shows
-// kNoSaveFolderMessage and ends.
-bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system);
+// Sets SaveFolder to the first candidate that exists, joining paths with the system's separator.
+// false: none found; the caller shows kNoSaveFolderMessage and ends. `tried`, when given, receives
+// every candidate looked at, in order.
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, std::vector<std::string>* tried = nullptr);
 
 // Fills ExistingProfiles / ExistingProfileCount from the subfolders of SaveFolder. false, with the
 // system's reason in `error` when asked for, when the folder cannot be listed: the count stays 0.

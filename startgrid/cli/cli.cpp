@@ -7,6 +7,8 @@
 #include "core/utf8.h"
 #include "packs/unlock_packs.h"
 #include "profile/car_catalogue.h"
+#include "profile/data_folder.h"
+#include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
 
 namespace startgrid {
@@ -18,8 +20,10 @@ constexpr int kUsage = 2;
 
 struct Options {
   std::string command;
-  std::optional<std::string> saveFolder, name, car, money;
+  std::vector<std::string> operands;  // what follows the command that is no option
+  std::optional<std::string> saveFolder, name, car, money, data;
   std::vector<int32_t> packs;
+  bool json = false;
 };
 
 // Message boxes become lines: CR LF line breaks turn into plain line feeds.
@@ -89,6 +93,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       target = &options.car;
     else if (flag == "--money")
       target = &options.money;
+    else if (flag == "--data")
+      target = &options.data;
     if (target) {
       *target = value();
       if (!*target) return "missing value after " + flag;
@@ -103,12 +109,30 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       }
       continue;
     }
-    return "unknown argument '" + flag + "'";
+    if (flag == "--json") {
+      options.json = true;
+      continue;
+    }
+    if (flag.starts_with("--")) return "unknown argument '" + flag + "'";
+    options.operands.push_back(flag);
   }
   return std::nullopt;
 }
 
-// Sets SaveFolder from --save-folder or, where allowed, from the usual places.
+// Which options a command takes; anything else is a usage error.
+std::optional<std::string> OnlyOptions(const Options& options, bool saveFolder, bool creation, bool data, bool json) {
+  const bool given[] = {options.saveFolder.has_value(),
+                        options.name || options.car || options.money || !options.packs.empty(),
+                        options.data.has_value(), options.json};
+  const bool allowed[] = {saveFolder, creation, data, json};
+  const char* names[] = {"--save-folder", "--name, --car, --money and --pack", "--data", "--json"};
+  for (size_t i = 0; i < 4; ++i) {
+    if (given[i] && !allowed[i]) return options.command + " does not take " + names[i];
+  }
+  return std::nullopt;
+}
+
+// Sets SaveFolder from --save-folder or, where allowed, from the places the wizard searches.
 bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& state, std::ostream& err) {
   if (options.saveFolder) {
     state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.folders.Separator());
@@ -122,11 +146,50 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
     Report(err, kProgramTitle, "--save-folder is required on this system.");
     return false;
   }
-  if (!FindSaveFolder(state, services.folders)) {
-    Report(err, kNoSaveFolderTitle, kNoSaveFolderMessage);
+  std::vector<std::string> tried;
+  if (!FindSaveFolder(state, services.folders, &tried)) {
+    std::string places;
+    for (const std::string& place : tried) places += "\n  " + place;
+    Report(err, kNoSaveFolderTitle,
+           std::string(kNoSaveFolderMessage) + "\nLooked " + services.searchedWhere + "for:" + places +
+               "\nGive the save folder with --save-folder.");
     return false;
   }
+  err << "startgrid-cli: save folder " << state.SaveFolder << "\n";
   return true;
+}
+
+// The names taken in the save folder; a folder that cannot be listed is reported.
+bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
+  std::string reason;
+  if (ListExistingProfiles(state, services.folders, &reason)) return true;
+  Report(err, kProgramTitle, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
+  return false;
+}
+
+// The data to make profiles from: the program's own, or a player's folder when --data names one.
+struct ChosenData {
+  std::optional<DataFolder> folder;
+  ProfileData view;
+};
+
+std::optional<ChosenData> ChooseData(const Options& options, CliServices& services, const MOD_Main& packs,
+                                     std::ostream& err) {
+  ChosenData chosen;
+  chosen.view = BuiltInData(services.baseResource);
+  if (!options.data) return chosen;
+  DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks);
+  if (!read.data) {
+    Report(err, kProgramTitle, read.problem + "\nNothing was written.");
+    return std::nullopt;
+  }
+  chosen.folder = std::move(read.data);
+  chosen.view = chosen.folder->View();
+  return chosen;
+}
+
+void LoadPacks(MOD_Main& state, CliServices& services) {
+  for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(state, k, services.packResource(k));
 }
 
 int ListCars(std::ostream& out) {
@@ -136,14 +199,6 @@ int ListCars(std::ostream& out) {
     out << number << "  " << CarName(n) << "\n      " << AvailabilityNote(n) << "; " << DifficultyNote(n) << "\n";
   }
   return kOk;
-}
-
-// The names taken in the save folder; a folder that cannot be listed is reported.
-bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
-  std::string reason;
-  if (ListExistingProfiles(state, services.folders, &reason)) return true;
-  Report(err, kProgramTitle, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
-  return false;
 }
 
 int ListProfiles(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
@@ -166,10 +221,12 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   }
 
   MOD_Main state;
+  LoadPacks(state, services);
+  const std::optional<ChosenData> data = ChooseData(options, services, state, err);
+  if (!data) return kFailed;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
   // Without the names taken, the name cannot be checked: nothing is written.
   if (!ListProfilesOf(state, services, err)) return kFailed;
-  for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(state, k, services.packResource(k));
 
   const NameDecision decision = CheckProfileName(state, *options.name, services.codePage);
   if (!decision.accepted) {
@@ -179,14 +236,14 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   state.ProfileName = decision.name;
   state.CarNumber = *car;
 
-  const CreateResult created =
-      CreateProfile(state, *options.money, services.store, services.codePage, services.baseResource);
+  const CreateResult created = CreateProfile(state, *options.money, services.store, services.codePage, data->view);
   if (created.status != CreateResult::Status::Written) {
     Report(err, created.title, created.message);
     return kFailed;
   }
   out << "Profile written: " << ProfileFilePath(state, services.store.Separator()) << "\n";
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
+  if (options.data) out << "Made from the data in " << *options.data << "\n";
 
   int status = kOk;
   for (int32_t pack : options.packs) {
@@ -201,23 +258,116 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   return status;
 }
 
+// Text as a JSON string: quotes and backslashes escaped, control characters as \u00XX.
+std::string JsonString(std::string_view text) {
+  std::string result = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      result += '\\';
+      result += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      result += escaped;
+    } else {
+      result += c;
+    }
+  }
+  return result + "\"";
+}
+
+int Show(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
+  if (options.operands.size() != 1) return UsageError(err, "show takes the profile file to read");
+  const std::string& file = options.operands.front();
+  MOD_Main packs;
+  LoadPacks(packs, services);
+  const std::optional<ChosenData> data = ChooseData(options, services, packs, err);
+  if (!data) return kFailed;
+  std::string problem;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, problem);
+  if (!bytes) {
+    Report(err, kProgramTitle, problem);
+    return kFailed;
+  }
+  const std::optional<ProfileSummary> summary =
+      ReadProfileSummary(*bytes, data->view, packs.UnlockPacks, services.codePage);
+  if (!summary) {
+    Report(err, kProgramTitle,
+           file + " is " + std::to_string(bytes->size()) + " bytes long; a profile has 54966 bytes.");
+    return kFailed;
+  }
+  if (options.json) {
+    out << "{\"name\": " << JsonString(summary->name) << ", \"money\": " << summary->money
+        << ", \"car\": " << (summary->car ? std::to_string(*summary->car) : "null")
+        << ", \"car_name\": " << (summary->car ? JsonString(CarName(*summary->car)) : "null") << ", \"packs\": {";
+    for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
+      out << (k > 1 ? ", " : "") << "\"" << k << "\": \"" << PackStateText(summary->packs[static_cast<size_t>(k - 1)])
+          << "\"";
+    }
+    out << "}}\n";
+    return kOk;
+  }
+  out << "Name:   " << summary->name << "\n";
+  out << "Money:  " << summary->money << "\n";
+  out << "Car:    " << (summary->car ? std::to_string(*summary->car) + " (" + CarName(*summary->car) + ")" : "unknown")
+      << "\n";
+  for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
+    out << "Pack " << k << " (" << UnlockPackLabel(k)
+        << "): " << PackStateText(summary->packs[static_cast<size_t>(k - 1)]) << "\n";
+  }
+  return kOk;
+}
+
+int Data(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
+  if (options.operands.size() != 2 || (options.operands[0] != "export" && options.operands[0] != "check")) {
+    return UsageError(err, "data takes 'export FOLDER' or 'check FOLDER'");
+  }
+  const std::string& folder = options.operands[1];
+  MOD_Main packs;
+  LoadPacks(packs, services);
+  if (options.operands[0] == "export") {
+    if (const std::optional<std::string> problem = WriteDataFolder(folder, BuiltInData(services.baseResource))) {
+      Report(err, kProgramTitle, *problem);
+      return kFailed;
+    }
+    out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
+    out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
+    return kOk;
+  }
+  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+  if (!read.data) {
+    Report(err, kProgramTitle, read.problem);
+    return kFailed;
+  }
+  out << "The data in " << folder << " keeps every rule.\n";
+  return kOk;
+}
+
 }  // namespace
 
 std::string CliUsage() {
   return "Usage:\n"
          "  startgrid-cli create [--save-folder DIR] --name NAME --car N|NAME --money AMOUNT [--pack K]...\n"
+         "                       [--data FOLDER]\n"
          "      Writes a new profile NAME\\NAME into the save folder, with starting car N (1 to 31, or its\n"
          "      name), AMOUNT money (0 to 1000000) and the unlock packs K (1 body parts, 2 performance,\n"
-         "      3 graphics, 4 specialties).\n"
+         "      3 graphics, 4 specialties). With --data, from the base profile and car table in FOLDER.\n"
          "  startgrid-cli cars\n"
          "      Lists the 31 starting cars.\n"
          "  startgrid-cli profiles [--save-folder DIR]\n"
          "      Lists the profile names already taken in the save folder.\n"
+         "  startgrid-cli show FILE [--data FOLDER] [--json]\n"
+         "      Tells what a profile holds: name, money, starting car and unlock packs.\n"
+         "  startgrid-cli data export FOLDER\n"
+         "      Writes the data startgrid carries into FOLDER: base_profile.bin and car_table.txt.\n"
+         "  startgrid-cli data check FOLDER\n"
+         "      Holds a data folder to every rule the data must keep; tells the first one broken.\n"
          "  startgrid-cli --help\n"
          "\n"
-         "On Windows the save folder defaults to the game's folder \"NFS Underground 2\" under the\n"
-         "user's application data; elsewhere --save-folder is required. The folder must exist.\n"
-         "Exit status 0 only when the command succeeded (create: the profile was written).\n";
+         "Without --save-folder the save folder is searched where the wizard searches it: on Windows\n"
+         "under the user's application data, elsewhere in the Wine prefix WINEPREFIX (or ~/.wine).\n"
+         "Exit status 0 only when the command succeeded (create: the profile and every pack written).\n";
 }
 
 int RunCli(const std::vector<std::string>& args, CliServices& services, std::ostream& out, std::ostream& err) {
@@ -228,16 +378,29 @@ int RunCli(const std::vector<std::string>& args, CliServices& services, std::ost
   }
   Options options;
   if (const std::optional<std::string> problem = ParseOptions(args, options)) return UsageError(err, *problem);
-  if (options.command == "create") return Create(options, services, out, err);
-  if (options.command == "cars") {
-    if (args.size() > 1) return UsageError(err, "cars takes no arguments");
-    return ListCars(out);
-  }
-  if (options.command == "profiles") {
-    if (options.name || options.car || options.money || !options.packs.empty()) {
-      return UsageError(err, "profiles takes only --save-folder");
+  struct Command {
+    const char* name;
+    bool saveFolder, creation, data, json, operands;
+    int (*run)(const Options&, CliServices&, std::ostream&, std::ostream&);
+  };
+  static constexpr Command kCommands[] = {
+      {"create", true, true, true, false, false, Create},
+      {"cars", false, false, false, false, false,
+       [](const Options&, CliServices&, std::ostream& o, std::ostream&) { return ListCars(o); }},
+      {"profiles", true, false, false, false, false, ListProfiles},
+      {"show", false, false, true, true, true, Show},
+      {"data", false, false, false, false, true, Data},
+  };
+  for (const Command& command : kCommands) {
+    if (options.command != command.name) continue;
+    if (const std::optional<std::string> problem =
+            OnlyOptions(options, command.saveFolder, command.creation, command.data, command.json)) {
+      return UsageError(err, *problem);
     }
-    return ListProfiles(options, services, out, err);
+    if (!command.operands && !options.operands.empty()) {
+      return UsageError(err, "unknown argument '" + options.operands.front() + "'");
+    }
+    return command.run(options, services, out, err);
   }
   return UsageError(err, "unknown command '" + options.command + "'");
 }

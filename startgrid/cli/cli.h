@@ -1,4 +1,5 @@
-// The command-line front end over the engine: create a profile, list cars and profiles.
+// The command-line front end over the engine: create a profile, list cars and profiles, read a
+// profile back, and export or check a folder of profile data.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct CliServices {
   std::span<const uint8_t> baseResource;                          // the "SG" resource
   std::function<std::span<const uint8_t>(int32_t)> packResource;  // pack k's resource bytes
   bool findSaveFolderByDefault = false;  // without --save-folder, use the folder FindSaveFolder finds
+  std::string searchedWhere;             // where that search looks, for its message: "in X " or ""
 };
 
 // Runs one command (args without the program name). Returns the exit status: 0 only when the

@@ -4,6 +4,7 @@ interrupted create leaves behind.
 
     cli_native_test.py PATH/TO/startgrid-cli
 """
+import json
 import os
 import random
 import re
@@ -22,12 +23,12 @@ CLI = sys.argv[1]
 LEFTOVER = re.compile(r"^~startgrid-\d{1,3}\.tmp$")
 
 
-def run(*args, limit_file_size=None, stdout=subprocess.PIPE):
+def run(*args, limit_file_size=None, stdout=subprocess.PIPE, env=None):
     def limit():
         if limit_file_size is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit_file_size, resource.RLIM_INFINITY))
     r = subprocess.run([CLI, *args], stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
-                       preexec_fn=limit)
+                       preexec_fn=limit, env=None if env is None else {**os.environ, **env})
     return r.returncode, r.stdout or "", r.stderr
 
 
@@ -109,8 +110,6 @@ def test_refusals_write_nothing(save):
     check(code == 0 and read(os.path.join(save, "tiny", "tiny"))[41322:41326] == bytes(4), f"a tiny amount is 0: {err}")
     code, _, err = create(os.path.join(save, "missing"), "x")
     check(code == 1 and "does not exist" in err, err)
-    code, _, err = run("create", "--name", "x", "--car", "1", "--money", "1")
-    check(code == 1 and "--save-folder is required" in err, err)
 
 
 def test_the_save_folder_is_taken_literally(save):
@@ -178,6 +177,91 @@ def test_profiles_cars_and_unwritable_output(save):
         check(code == 1 and "the output could not be written" in err, f"{code} {err}")
         code, _, err = create(save, "out", stdout=full)
         check(code == 1 and os.path.isfile(os.path.join(save, "out", "out")), f"{code} {err}")
+
+
+def test_the_save_folder_of_a_wine_prefix(save):
+    """Without --save-folder: the places the wizard searches, inside WINEPREFIX's user folder."""
+    prefix = os.path.join(save, "prefix")
+    user = os.environ.get("USER") or __import__("pwd").getpwuid(os.geteuid()).pw_name
+    users = os.path.join(prefix, "drive_c", "users", user)
+    env = {"WINEPREFIX": prefix}
+    code, out, err = run("profiles", env=env)
+    places = [os.path.join(users, *p, "NFS Underground 2") for p in
+              (("AppData", "Local"), ("AppData", "Roaming"), ("Lokale Einstellungen", "Anwendungsdaten"),
+               ("Local Settings", "Application Data"))]
+    check(code == 1 and out == "" and all(f"\n  {p}\n" in err + "\n" for p in places), err)
+    for found in reversed(places):  # each place in turn, the earlier ones winning
+        os.makedirs(found)
+        code, out, err = run("create", "--name", f"p{places.index(found)}", "--car", "1", "--money", "1", env=env)
+        check(code == 0 and f"save folder {found}\n" in err, f"{code} {err}")
+        check(os.path.isfile(os.path.join(found, f"p{places.index(found)}", f"p{places.index(found)}")), out)
+    code, out, err = run("profiles", env=env)
+    check(code == 0 and out == "p0\n" and f"save folder {places[0]}" in err, f"{out} {err}")
+    # Without WINEPREFIX: ~/.wine.
+    code, _, err = run("profiles", env={"WINEPREFIX": "", "HOME": save})
+    check(code == 1 and os.path.join(save, ".wine", "drive_c", "users") in err, err)
+
+
+def test_the_players_data_and_reading_profiles_back(save):
+    data = os.path.join(save, "data")
+    code, out, err = run("data", "export", data)
+    check(code == 0 and sorted(os.listdir(data)) == ["base_profile.bin", "car_table.txt"], f"{code} {err}")
+    check(read(os.path.join(data, "base_profile.bin")) == read(os.path.join(DATA, "base_profile.bin"))[:PROFILE_SIZE],
+          "the exported base profile")
+    code, out, err = run("data", "check", data)
+    check(code == 0 and "keeps every rule" in out, f"{code} {out} {err}")
+    code, _, err = run("data", "export", data)
+    check(code == 1 and "exists already" in err, err)
+
+    # The player edits a byte of car 9 that no rule fixes: profiles for car 9 carry it.
+    table = open(os.path.join(data, "car_table.txt")).read()
+    block = table.index("\ncar 9 ")
+    line_start = table.index("\n22700 ", block) + 1
+    line_end = table.index("\n", line_start)
+    value = int(table[line_start:line_end].split()[1])
+    edited = table[:line_start] + f"22700 {(value + 1) % 256}  # mine" + table[line_end:]
+    with open(os.path.join(data, "car_table.txt"), "w") as f:
+        f.write(edited)
+    code, out, err = create(save, "own", "--data", data, car="9", money="777")
+    check(code == 0 and f"Made from the data in {data}" in out, f"{code} {err}")
+    check(read(os.path.join(save, "own", "own"))[22700 - 1] == (value + 1) % 256, "the player's byte")
+
+    # Reading profiles back, as text and as JSON, with the data they were made with or not.
+    create(save, "std", "--pack", "2", "--pack", "4", car="3", money="5000")
+    code, out, err = run("show", os.path.join(save, "std", "std"))
+    check(code == 0 and out == "Name:   std\nMoney:  5000\nCar:    3 (Peugeout 206)\n"
+          "Pack 1 (BODY PARTS): not applied\nPack 2 (PERFORMANCE): applied\n"
+          "Pack 3 (GRAPHICS): not applied\nPack 4 (SPECIALTIES): applied\n", out + err)
+    code, out, _ = run("show", os.path.join(save, "own", "own"), "--json")
+    check(code == 0 and json.loads(out) == {"name": "own", "money": 777, "car": None, "car_name": None,
+                                            "packs": {"1": "not applied", "2": "not applied", "3": "not applied",
+                                                      "4": "not applied"}}, out)
+    code, out, _ = run("show", os.path.join(save, "own", "own"), "--json", "--data", data)
+    check(code == 0 and json.loads(out)["car"] == 9 and json.loads(out)["car_name"] == "Hummer H2", out)
+
+    # Bad input: told clearly, nothing written.
+    broken = os.path.join(save, "broken")
+    shutil.copytree(data, broken)
+    with open(os.path.join(broken, "car_table.txt"), "w") as f:
+        f.write(edited.replace("\ncar 9 ", "\ncar 8 ", 1))
+    short = os.path.join(save, "short")
+    open(os.path.join(save, "half"), "wb").write(b"x" * 1000)
+    before = sorted(os.listdir(save))
+    for args, told in [
+        (["data", "check", broken], "car_table.txt, line"),
+        (["data", "check", os.path.join(save, "none")], "does not exist"),
+        (["create", "--save-folder", save, "--name", "bad", "--car", "1", "--money", "1", "--data", broken],
+         "car 8 is given a second time"),
+        (["show", os.path.join(save, "half")], "half is 1000 bytes long; a profile has 54966 bytes."),
+        (["show", os.path.join(save, "gone")], "gone is missing."),
+        (["show", os.path.join(save, "std", "std"), "--data", short], "does not exist"),
+        (["data", "export"], "data takes 'export FOLDER' or 'check FOLDER'"),
+        (["show", "--json"], "show takes the profile file to read"),
+        (["profiles", "--json"], "profiles does not take --json"),
+    ]:
+        code, out, err = run(*args)
+        check(code in (1, 2) and told in err and out == "", f"{args}: {code} {err}")
+    check(sorted(os.listdir(save)) == before, f"written: {os.listdir(save)}")
 
 
 def test_a_killed_create_never_blocks_a_name(save):

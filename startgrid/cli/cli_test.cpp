@@ -24,8 +24,8 @@ class CliTest : public ::testing::Test {
     out.str("");
     err.str("");
     CliServices services{
-        folders,      store, codePage, BaseProfileResource(), [](int32_t k) { return UnlockPackResource(k); },
-        findByDefault};
+        folders,       store,         codePage, BaseProfileResource(), [](int32_t k) { return UnlockPackResource(k); },
+        findByDefault, "in the test "};
     return RunCli(args, services, out, err);
   }
   std::vector<std::string> CreateArgs(std::string name, std::string car, std::string money) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """startgrid-cli.exe under Wine: profiles written into the Wine prefix, checked byte for byte."""
+import json
 import os
 import shutil
 import subprocess
@@ -166,10 +167,34 @@ def cases(session):
             subprocess.run(["umount", folder], capture_output=True)
             shutil.rmtree(folder, ignore_errors=True)
 
+    def players_data_and_reading_profiles_back():
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli data")
+        shutil.rmtree(folder, ignore_errors=True)
+        data = session.wine.to_windows_path(os.path.join(folder, "mine"))
+        code, out, err = session.run("data", "export", data)
+        check(code == 0 and f"Written: {data}\\car_table.txt" in out, f"{code} {out} {err}")
+        code, out, err = session.run("data", "check", data)
+        check(code == 0 and "keeps every rule" in out, f"{code} {out} {err}")
+        saves = session.wine.to_windows_path(folder)
+        code, out, err = session.run("create", "--save-folder", saves, "--name", "sgwdata", "--car", "3", "--money",
+                                     "5000", "--pack", "2", "--data", data)
+        check(code == 0, err)
+        got = read(os.path.join(folder, "sgwdata", "sgwdata"))
+        check(not differing_positions(got, car3_money5000_pack2("sgwdata")), "the exported data makes the same profile")
+        code, out, err = session.run("show", saves + "\\sgwdata\\sgwdata", "--json")
+        check(code == 0 and json.loads(out) == {
+            "name": "sgwdata", "money": 5000, "car": 3, "car_name": "Peugeout 206",
+            "packs": {"1": "not applied", "2": "applied", "3": "not applied", "4": "not applied"}}, out + err)
+        with open(os.path.join(folder, "mine", "base_profile.bin"), "ab") as f:
+            f.write(b"\0")
+        code, out, err = session.run("data", "check", data)
+        check(code == 1 and "base_profile.bin is 54967 bytes long" in err, err)
+        shutil.rmtree(folder)
+
     return [default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
             a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page,
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
-            a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all]
+            a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back]
 
 
 if __name__ == "__main__":

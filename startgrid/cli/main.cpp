@@ -15,10 +15,12 @@
 #include "savefolder/win32/win32_profile_store.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 #else
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include "profile/posix_profile_store.h"
 #include "profile/windows1252.h"
@@ -81,6 +83,21 @@ bool Print(bool errors, const std::string& text) {
   }
   return true;
 }
+
+// The Wine prefix whose save folder is the default: WINEPREFIX, or ~/.wine.
+std::string WinePrefix() {
+  if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
+  const char* home = std::getenv("HOME");
+  if ((!home || !*home) && getpwuid(geteuid())) home = getpwuid(geteuid())->pw_dir;
+  return std::string(home ? home : "") + "/.wine";
+}
+
+// Wine names the user's folder in drive_c/users after the login name: USER, or the password entry's.
+std::string LoginName() {
+  if (const char* user = std::getenv("USER"); user && *user) return user;
+  const passwd* entry = getpwuid(geteuid());
+  return entry ? entry->pw_name : "";
+}
 #endif
 
 }  // namespace
@@ -94,24 +111,26 @@ int main(int argc, char** argv) {
   startgrid::Win32SaveFolderSystem folders(nullptr);
   startgrid::Win32ProfileStore store;
   const startgrid::Win32CodePage codePage;
-  const bool findByDefault = true;
+  const std::string searchedWhere;
 #else
   // A file-size limit makes a write fail with its reason instead of ending the program unannounced,
   // and a closed pipe makes printing fail instead of ending it.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  startgrid::PosixSaveFolderSystem folders;
+  const std::string prefix = WinePrefix();
+  startgrid::PosixSaveFolderSystem folders(prefix + "/drive_c/users/" + LoginName());
   startgrid::PosixProfileStore store;
   const startgrid::Windows1252CodePage codePage;
-  const bool findByDefault = false;
+  const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";
 #endif
   startgrid::CliServices services{folders,
                                   store,
                                   codePage,
                                   startgrid::BaseProfileResource(),
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },
-                                  findByDefault};
+                                  /*findSaveFolderByDefault=*/true,
+                                  searchedWhere};
   int status = startgrid::RunCli(args, services, out, err);
 
   // Output that cannot be written is a failure of the command too.

@@ -1,5 +1,6 @@
 """The startgrid wizard under Wine, driven as a player would: keys and clicks on the real windows."""
 import os
+import shutil
 import time
 
 import harness
@@ -217,6 +218,53 @@ def test_pack_on_a_vanished_profile_is_reported_and_can_be_retried():
         check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
 
 
+def test_players_data_beside_the_program_is_used_or_refused():
+    """startgrid-data beside startgrid.exe: a sound folder is used (the notice page says so, the profile
+    carries the player's bytes); an unsound one is shown and the program ends, writing nothing."""
+    with harness.Wine() as w:
+        folder = wz.fresh_save_folder(w)
+        program = os.path.join(w.prefix, "drive_c", "sgdata")
+        wz.remove_tree(program)
+        os.makedirs(program)
+        exe = os.path.join(program, "startgrid.exe")
+        shutil.copy(harness.find_exe("startgrid.exe"), exe)
+        data = os.path.join(program, "startgrid-data")
+        code, _, err = w.run(harness.find_exe("startgrid-cli.exe"), "data", "export", w.to_windows_path(data))
+        check(code == 0, err)
+        table_path = os.path.join(data, "car_table.txt")
+        table = open(table_path).read()
+        line = next(l for l in table[table.index("car 1 "):].splitlines() if l.startswith("22700 "))
+        mine = (int(line.split()[1]) + 1) % 256
+        with open(table_path, "w") as f:
+            f.write(table.replace("\n" + line + "\n", f"\n22700 {mine}\n", 1))
+
+        proc = w.start(exe)
+        page = wz.wait_page(w)
+        w.type_text(page, "Own1")
+        w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        w.screenshot("19_frm02_players_data")
+        for _ in range(3):  # notices, car 1, money 400
+            w.key(page, "Return")
+            page = wz.wait_page(w, old=page)
+        w.key(page, "Return")
+        wz.answer_box(w, wz.wait_box(w, "Good luck"))
+        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+        data_written = open(os.path.join(folder, "Own1", "Own1"), "rb").read()
+        check(data_written[22700 - 1] == mine, "the player's byte is in the profile")
+
+        with open(table_path, "w") as f:
+            f.write(table.replace("\ncar 2 ", "\ncar 1 ", 1))
+        proc = w.start(exe)
+        box = wz.wait_box(w, "Startgrid", timeout=30)
+        w.screenshot("20_players_data_refused")
+        wz.answer_box(w, box)
+        check(wz.wait_exit(proc, 10) is not None, "the program ends after the message")
+        check(wz.pages(w) == [], "no page opened")
+        check(os.listdir(folder) == ["Own1"], f"written: {os.listdir(folder)}")
+        wz.remove_tree(program)
+
+
 def test_missing_save_folder_ends_after_the_message():
     with harness.Wine() as w:
         user = w.user_dir()
@@ -240,4 +288,5 @@ if __name__ == "__main__":
     harness.main([test_full_run_writes_the_profile, test_quit_with_yes_ends_without_a_profile,
                   test_file_in_the_way_is_kept_and_the_close_box_asks_nothing,
                   test_pack_on_a_vanished_profile_is_reported_and_can_be_retried,
+                  test_players_data_beside_the_program_is_used_or_refused,
                   test_missing_save_folder_ends_after_the_message])

@@ -1,6 +1,8 @@
 #include "pages/win32/app.h"
 
+#include "packs/unlock_packs.h"
 #include "pages/core/page_keys.h"
+#include "savefolder/win32/text.h"
 
 namespace startgrid {
 namespace {
@@ -18,6 +20,22 @@ std::unique_ptr<Form> MakeForm(App& app, WindowId window) {
 }
 
 size_t Slot(WindowId window) { return static_cast<size_t>(window); }
+
+// The folder that holds the program's executable.
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -142,6 +160,27 @@ bool App::PreviewKey(MSG& msg) {
   if (IsWindow(target)) DispatchMessageW(&msg);
   return true;
 }
+
+bool App::LoadPlayersData(std::string& problem) {
+  const std::wstring folder = ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName);
+  if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;  // none: the program's data
+  }
+  MOD_Main packs;  // the packs' positions must hold 0 in the player's base profile too
+  for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
+    LoadUnlockPack(packs, k, ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(k))));
+  }
+  DataFolderResult read = ReadDataFolder(Narrow(folder), packs.UnlockPacks);
+  if (!read.data) {
+    problem = read.problem;
+    return false;
+  }
+  playersData_ = std::move(read.data);
+  return true;
+}
+
+ProfileData App::Data() const { return playersData_ ? playersData_->View() : BuiltInData(ResourceBytes(L"SG")); }
 
 HBITMAP App::Picture(const wchar_t* name) {
   auto [it, inserted] = pictures_.try_emplace(name);

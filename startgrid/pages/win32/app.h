@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "core/mod_main.h"
 #include "pages/core/wizard_windows.h"
+#include "profile/data_folder.h"
 #include "pages/win32/form.h"
 
 namespace startgrid {
@@ -54,6 +56,13 @@ class App {
   // The bytes of an RCDATA resource (empty when missing); valid for the life of the program.
   std::span<const uint8_t> ResourceBytes(const wchar_t* name) const;
 
+  // The player's folder startgrid-data beside the program, read when it is there; false, with the
+  // problem, when it is there but cannot be used.
+  bool LoadPlayersData(std::string& problem);
+  bool UsesPlayersData() const { return playersData_.has_value(); }
+  // The data new profiles are made from: the player's, or the data the program carries.
+  ProfileData Data() const;
+
   // A picture of the resources, decoded once and kept for the run (nullptr when missing). The loader
   // decodes the name page's pictures while it waits for its timer, so the page opens without delay.
   HBITMAP Picture(const wchar_t* name);
@@ -66,6 +75,7 @@ class App {
   HINSTANCE instance_;
   std::map<std::wstring, GdiObject<HBITMAP>> pictures_;
   MOD_Main state_;
+  std::optional<DataFolder> playersData_;
   WizardWindows windows_;
   std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;
   std::vector<std::unique_ptr<Form>> unloaded_;  // freed by the message loop, never inside a handler

@@ -24,6 +24,11 @@ class Frm02 final : public Page {
          L"from the first race to the end. Not more.",
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
+    // The player's own profile data is used: say so before any profile is written.
+    if (app_.UsesPlayersData()) {
+      labels_.push_back({L"The new profile is made from your own data in the folder startgrid-data.", 35, 372, 530, 0,
+                         L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
+    }
     return true;
   }
 

@@ -35,7 +35,7 @@ class Frm04 final : public Page {
   void Continue() override {
     Win32ProfileStore store;
     const CreateResult result =
-        CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, Win32CodePage(), app_.ResourceBytes(L"SG"));
+        CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, Win32CodePage(), app_.Data());
     switch (result.status) {
       case CreateResult::Status::Written: app_.HandOver(id()); return;
       case CreateResult::Status::MoneyRefused:

@@ -60,6 +60,20 @@ class FrmIntro final : public Form {
   }
 
   void Load() override {
+    // A player's data folder that cannot be used ends the program before anything is written; the
+    // program never falls back to its own data when the player meant to replace it.
+    std::string problem;
+    if (!app_.LoadPlayersData(problem)) {
+      const std::wstring text =
+          L"The folder startgrid-data beside startgrid.exe holds profile data that cannot be "
+          L"used:\r\n\r\n" +
+          Widen(problem) +
+          L"\r\n\r\nNothing was written. Mend the data (startgrid-cli data check FOLDER tells "
+          L"the first problem), or move the folder away to use the data startgrid carries.";
+      ShowMessage(text.c_str(), L"Startgrid", MB_OK | MB_ICONEXCLAMATION);
+      app_.Unload(id());  // no window is left: the program ends
+      return;
+    }
     Win32SaveFolderSystem system(hwnd());
     for (const LoaderStep& step : LoaderSequence()) {
       if (!hwnd()) return;  // the window is gone: nothing more to show

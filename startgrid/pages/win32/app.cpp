@@ -143,9 +143,9 @@ bool App::PreviewKey(MSG& msg) {
   return true;
 }
 
-HBITMAP App::Picture(const wchar_t* name) {
-  auto [it, inserted] = pictures_.try_emplace(name);
-  if (inserted) it->second.reset(LoadPicture(instance_, name));
+HBITMAP App::Picture(const wchar_t* name, const LayoutScale& scale) {
+  auto [it, inserted] = pictures_.try_emplace({name, scale.Dpi()});
+  if (inserted) it->second.reset(LoadPicture(instance_, name, scale));
   return it->second.get();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/win32/gdi.h"
@@ -54,9 +55,10 @@ class App {
   // The bytes of an RCDATA resource (empty when missing); valid for the life of the program.
   std::span<const uint8_t> ResourceBytes(const wchar_t* name) const;
 
-  // A picture of the resources, decoded once and kept for the run (nullptr when missing). The loader
-  // decodes the name page's pictures while it waits for its timer, so the page opens without delay.
-  HBITMAP Picture(const wchar_t* name);
+  // A picture of the resources at its size for a DPI, decoded once and kept for the run (nullptr when
+  // missing). The loader decodes the name page's pictures while it waits for its timer, so the page
+  // opens without delay.
+  HBITMAP Picture(const wchar_t* name, const LayoutScale& scale);
 
  private:
   // Key preview: a page sees Enter, Esc and Tab before the focused control. true: handled here.
@@ -64,7 +66,7 @@ class App {
   Form* PageOf(HWND hwnd) const;
 
   HINSTANCE instance_;
-  std::map<std::wstring, GdiObject<HBITMAP>> pictures_;
+  std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
   WizardWindows windows_;
   std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;

@@ -264,6 +264,15 @@ void FrmMain::OnDpiChanged(int dpi, const RECT& suggested) {
   CreateFont();
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is the twip layout at the new DPI to the pixel, whatever frame the system drew
+  // around it (Wine keeps the frame of the session's DPI): the frame grows or shrinks by the difference.
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  const int dx = Px(kClientWidthTwips) - client.right, dy = Px(kClientHeightTwips) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    ::SetWindowPos(window_, nullptr, 0, 0, suggested.right - suggested.left + dx, suggested.bottom - suggested.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   PlaceControls();
   SetIcons();
   ::InvalidateRect(window_, nullptr, TRUE);

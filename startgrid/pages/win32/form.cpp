@@ -118,6 +118,16 @@ void Form::OnDpiChanged(int32_t dpi, const RECT& suggested) {
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(dpi_, true)));
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is the design at the new DPI to the pixel, whatever frame the system drew around
+  // it (Wine keeps the frame of the session's DPI): the frame grows or shrinks by the difference.
+  const FrameStyle f = Frame();
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int dx = scale().Size(f.clientWidth) - client.right, dy = scale().Size(f.clientHeight) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(hwnd_, nullptr, 0, 0, suggested.right - suggested.left + dx, suggested.bottom - suggested.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   Relayout();
   InvalidateRect(hwnd_, nullptr, TRUE);
 }

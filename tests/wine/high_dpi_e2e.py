@@ -46,17 +46,6 @@ def shot_window(w, wid, name):
     return path
 
 
-def wait_loader(w, timeout=30.0):
-    """The loader's X window, once it shows (it has no title)."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        found = w.xdotool("search", "--onlyvisible", "--class", "startgrid", check=False).split()
-        if found:
-            return int(found[0])
-        time.sleep(0.1)
-    raise TimeoutError("the loader did not show")
-
-
 def start_trainer(w):
     proc = w.start(harness.find_exe("nitrokit.exe"))
     wid = w.wait_window("Nitrokit", timeout=60)
@@ -71,7 +60,7 @@ def test_window_sizes_at_96_144_and_192_dpi():
             w.set_dpi(dpi)
             wz.fresh_save_folder(w)
             proc = wz.start_wizard(w)
-            wait_loader(w)
+            wz.wait_loader(w)
             loader = client(w, "class=StartgridForm")  # the only form while it loads
             page = wz.wait_page(w)
             sizes = {"loader": loader, "page": client(w, "Startgrid"),
@@ -100,7 +89,7 @@ def test_screenshots_of_every_window_at_144_and_192_dpi():
             name = f"Hi{dpi}"
             folder = wz.fresh_save_folder(w, profiles=["Abc"])
             proc = wz.start_wizard(w)
-            loader = wait_loader(w)
+            loader = wz.wait_loader(w)
             time.sleep(2.0)  # the progress bar under way
             shot_window(w, loader, f"{dpi}dpi_01_loader.png")
             page = wz.wait_page(w)

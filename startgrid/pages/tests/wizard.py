@@ -95,6 +95,17 @@ def start_wizard(w):
     return w.start(harness.find_exe("startgrid.exe"))
 
 
+def wait_loader(w, timeout=30.0):
+    """The loader's X window (it has no title), once it shows."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = w.xdotool("search", "--onlyvisible", "--class", "startgrid", check=False).split()
+        if found:
+            return int(found[0])
+        time.sleep(0.1)
+    raise TimeoutError(f"the loader did not show within {timeout}s")
+
+
 def pages(w):
     return w.windows("Startgrid")
 

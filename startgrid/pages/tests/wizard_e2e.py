@@ -20,7 +20,8 @@ def full_run(w, dpi=96, prefix=""):
 
     folder = wz.fresh_save_folder(w, profiles=["Abc", "Speedy"])
     proc = wz.start_wizard(w)
-    time.sleep(2.5)
+    wz.wait_loader(w)  # a cold Wine may take a few seconds to show it
+    time.sleep(1.5)
     shot("01_loader")
     loader = w.xdotool("search", "--onlyvisible", "--class", "startgrid").split()
     check(len(loader) == 1, f"one loader window while loading: {loader}")

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/list_model.h"
+
 namespace startgrid {
 namespace {
 
@@ -66,6 +68,38 @@ TEST(LayoutScale, PicturesUseTheSmallestDrawnSizeAtOrAboveTheNeed) {
                         Case{600, 900, 150}, Case{600, 901, 200}, Case{600, 1200, 200}, Case{600, 1500, 200},
                         Case{231, 347, 150}, Case{15, 23, 150}, Case{15, 24, 200}}) {
     EXPECT_EQ(PictureScaleFor(c.design, c.need), c.percent) << c.design << " -> " << c.need;
+  }
+}
+
+// The car list as the car page shows it at a DPI: device pixels mapped back to layout units reach the
+// list's model, so its edge cases fall on the same device pixels that draw them.
+TEST(LayoutScale, TheCarListsEdgeCasesHoldAtEveryDpi) {
+  for (int32_t dpi : {96, 120, 144, 168, 192, 240}) {
+    const LayoutScale scale(dpi);
+    ListModel list;
+    list.Resize(scale.LayoutAt(scale.Size(545)), scale.LayoutAt(scale.Size(100)));
+    ASSERT_EQ(list.Width(), 545) << dpi;
+    ASSERT_EQ(list.Height(), 100) << dpi;
+    list.SetValue(3);  // the marker at track Y 3
+    const int32_t trackX = scale.LayoutAt(scale.Edge(537));
+    const int32_t trackTop = list.SlideBackRect().y;
+
+    // The last device row of track Y 3 pages back to 1 (not -2), the first row of Y 4 forward to 8.
+    ListModel back = list;
+    ListHit hit = back.HitTest(trackX, scale.LayoutAt(scale.Edge(trackTop + 4) - 1));
+    ASSERT_EQ(hit.part, ListPart::Track) << dpi;
+    EXPECT_EQ(back.PressTrack(hit.trackY), 1) << dpi;
+    ListModel forward = list;
+    hit = forward.HitTest(trackX, scale.LayoutAt(scale.Edge(trackTop + 4)));
+    EXPECT_EQ(forward.PressTrack(hit.trackY), 8) << dpi;
+
+    // The last device row of the control shows the next car's picture: clicking it reports that car.
+    hit = list.HitTest(scale.LayoutAt(scale.Edge(10)), scale.LayoutAt(scale.Size(100) - 1));
+    EXPECT_EQ(hit, (ListHit{ListPart::Picture, 4, 0})) << dpi;
+    EXPECT_EQ(list.ClickItem(hit.index), 4) << dpi;
+    // The device pixels right of the pictures belong to nothing.
+    EXPECT_EQ(list.HitTest(scale.LayoutAt(scale.Edge(150)), 10).part, ListPart::Nothing) << dpi;
+    EXPECT_EQ(list.HitTest(scale.LayoutAt(scale.Edge(150) - 1), 10).part, ListPart::Picture) << dpi;
   }
 }
 

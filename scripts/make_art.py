@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Draws every picture of the startgrid wizard, and the nitrokit icon beside the trainer window.
 
+Every picture is drawn at 1x (its size at 96 DPI), 1.5x and 2x, so that the wizard stays sharp on
+high-DPI screens: "bg1.jpg", "bg1_150.jpg", "bg1_200.jpg". The icons carry the sizes 1x to 2x of
+their big and small images, the hand cursor comes as hand.cur, hand_150.cur and hand_200.cur. The
+larger sizes are listed for the resource compiler in scaled_pictures.rc.
+
 All artwork is procedural: gradients, shapes and text drawn with Pillow, so the
 files can be regenerated at any time with
 
@@ -38,6 +43,31 @@ def font(style, size):
         "narrowbold": "LiberationSansNarrow-Bold.ttf",
     }
     return ImageFont.truetype(os.path.join(FONT_DIR, names[style]), size)
+
+
+# The drawn sizes: the factor by which every position, size, line width and blur of a picture grows.
+SCALES = ((1, ""), (1.5, "_150"), (2, "_200"))
+
+
+def rnd(v):
+    """Rounds a half upwards, as the program does when it scales the design."""
+    return int(math.floor(v + 0.5))
+
+
+def scaled(size, z):
+    return (rnd(size[0] * z), rnd(size[1] * z))
+
+
+def sbox(box, z):
+    return tuple(v * z for v in box)
+
+
+def spts(points, z):
+    return [(x * z, y * z) for x, y in points]
+
+
+def line_width(width, z):
+    return max(1, rnd(width * z))
 
 
 def clamp(v):
@@ -113,13 +143,14 @@ def noise(size, seed, lo=0, hi=255):
     return img
 
 
-def glow_text(img, xy, text, fnt, fill, glow, radius=6, strength=1.6, anchor="la", shadow=True):
+def glow_text(img, xy, text, fnt, fill, glow, radius=6, strength=1.6, anchor="la", shadow=True, z=1):
+    """Text with a glow; xy, the font and radius are already scaled, z scales the shadow."""
     mask = Image.new("L", img.size, 0)
     d = ImageDraw.Draw(mask)
     d.text(xy, text, font=fnt, fill=255, anchor=anchor)
     if shadow:
-        sh = mask.filter(ImageFilter.GaussianBlur(2)).transform(
-            img.size, Image.AFFINE, (1, 0, -2, 0, 1, -2))
+        sh = mask.filter(ImageFilter.GaussianBlur(2 * z)).transform(
+            img.size, Image.AFFINE, (1, 0, -2 * z, 0, 1, -2 * z))
         img = shade(img, sh, 0.25)
     if glow:
         g = mask.filter(ImageFilter.GaussianBlur(radius))
@@ -177,12 +208,13 @@ def save_png(img, name, size):
 
 # ---------------------------------------------------------------- night city
 
-def skyline(size, horizon, seed, far=False):
-    """Returns (silhouette mask, lit windows RGB, neon sign mask list) of a row of buildings."""
+def skyline(size, horizon, seed, far=False, z=1):
+    """Returns (silhouette mask, lit windows RGB, neon sign list) of a row of buildings, drawn at z;
+    size, horizon and the signs are in 1x pixels."""
     w, h = size
     rng = random.Random(seed)
-    sil = Image.new("L", size, 0)
-    win = Image.new("RGB", size, (0, 0, 0))
+    sil = Image.new("L", scaled(size, z), 0)
+    win = Image.new("RGB", scaled(size, z), (0, 0, 0))
     ds = ImageDraw.Draw(sil)
     dw = ImageDraw.Draw(win)
     signs = []
@@ -191,12 +223,12 @@ def skyline(size, horizon, seed, far=False):
         bw = rng.randint(22, 60) if not far else rng.randint(14, 40)
         bh = rng.randint(40, 170) if not far else rng.randint(60, 200)
         top = horizon - bh
-        ds.rectangle([x, top, x + bw, horizon], fill=255)
+        ds.rectangle(sbox([x, top, x + bw, horizon], z), fill=255)
         if rng.random() < 0.3:     # stepped roof / antenna
-            ds.rectangle([x + bw // 3, top - rng.randint(6, 18), x + 2 * bw // 3, top], fill=255)
+            ds.rectangle(sbox([x + bw // 3, top - rng.randint(6, 18), x + 2 * bw // 3, top], z), fill=255)
         if rng.random() < 0.2:
             ax = x + rng.randint(4, bw - 4)
-            ds.line([ax, top - 30, ax, top], fill=255, width=1)
+            ds.line(sbox([ax, top - 30, ax, top], z), fill=255, width=line_width(1, z))
         # windows
         step_x, step_y = (5, 6) if not far else (4, 5)
         for wy in range(top + 5, horizon - 4, step_y):
@@ -204,7 +236,7 @@ def skyline(size, horizon, seed, far=False):
                 if rng.random() < (0.18 if not far else 0.12):
                     c = rng.choice([(255, 210, 130), (255, 230, 170), (150, 200, 255), (255, 170, 90)])
                     c = darken(c, rng.uniform(0.35, 0.75) + (0.15 if far else 0))
-                    dw.rectangle([wx, wy, wx + 1, wy + 2], fill=c)
+                    dw.rectangle([wx * z, wy * z, (wx + 2) * z - 1, (wy + 3) * z - 1], fill=c)
         if not far and rng.random() < 0.35 and bh > 60:
             sy = top + rng.randint(10, max(11, bh // 2))
             signs.append((x + 4, sy, x + bw - 4, sy + rng.randint(5, 10),
@@ -213,40 +245,43 @@ def skyline(size, horizon, seed, far=False):
     return sil, win, signs
 
 
-def city(size, seed, horizon, road=True, vp=None, brightness=1.0):
-    """A night city street: sky, two rows of buildings with lit windows and neon signs, wet asphalt."""
+def city(size, seed, horizon, road=True, vp=None, brightness=1.0, z=1):
+    """A night city street: sky, two rows of buildings with lit windows and neon signs, wet asphalt.
+    Size, horizon and vanishing point in 1x pixels; drawn at z."""
     w, h = size
+    size = scaled(size, z)
+    W, H = size
     img = vgradient(size, [(0.0, (4, 5, 14)), (horizon / h * 0.7, (12, 12, 32)),
                            (horizon / h, (42, 22, 52)), (min(1.0, horizon / h + 0.02), (18, 16, 22)),
                            (1.0, (6, 6, 8))])
     # haze over the horizon
-    haze = radial(size, (w * 0.55, horizon), w * 0.6, inner=120, outer=0, squash=0.25)
+    haze = radial(size, (W * 0.55, horizon * z), W * 0.6, inner=120, outer=0, squash=0.25)
     img = light(img, haze, (120, 50, 110), 0.6)
     # far buildings
-    sil, win, _ = skyline(size, horizon, seed + 1, far=True)
+    sil, win, _ = skyline((w, h), horizon, seed + 1, far=True, z=z)
     img.paste((20, 18, 38), mask=sil)
     img = ImageChops.add(img, Image.composite(win, Image.new("RGB", size), sil))
     # near buildings
-    sil, win, signs = skyline(size, horizon, seed + 2)
+    sil, win, signs = skyline((w, h), horizon, seed + 2, z=z)
     img.paste((9, 9, 16), mask=sil)
     img = ImageChops.add(img, Image.composite(win, Image.new("RGB", size), sil))
     for (x0, y0, x1, y1, c) in signs:
         m = Image.new("L", size, 0)
-        ImageDraw.Draw(m).rectangle([x0, y0, x1, y1], outline=255, width=1)
-        img = light(img, m.filter(ImageFilter.GaussianBlur(5)), c, 1.5)
+        ImageDraw.Draw(m).rectangle(sbox([x0, y0, x1, y1], z), outline=255, width=line_width(1, z))
+        img = light(img, m.filter(ImageFilter.GaussianBlur(5 * z)), c, 1.5)
         img = light(img, m, lighten(c, 0.3), 0.9)
     if road:
         # wet asphalt: grain plus vertical reflections of the signs
-        grain = noise((w, h - horizon), seed + 3, 0, 60).filter(ImageFilter.GaussianBlur(0.6))
+        grain = noise((W, H - rnd(horizon * z)), seed + 3, 0, 60).filter(ImageFilter.GaussianBlur(0.6 * z))
         area = Image.new("L", size, 0)
-        area.paste(grain, (0, horizon))
+        area.paste(grain, (0, rnd(horizon * z)))
         img = light(img, area, (60, 60, 70), 0.35)
         for (x0, y0, x1, y1, c) in signs:
             m = Image.new("L", size, 0)
-            ImageDraw.Draw(m).rectangle([x0, horizon + 2, x1, h], fill=255)
-            fade = vgradient((1, h), [(0, (0, 0, 0)), (horizon / h, (110, 110, 110)), (1.0, (0, 0, 0))]).convert("L")
+            ImageDraw.Draw(m).rectangle([x0 * z, (horizon + 2) * z, x1 * z, H], fill=255)
+            fade = vgradient((1, H), [(0, (0, 0, 0)), (horizon / h, (110, 110, 110)), (1.0, (0, 0, 0))]).convert("L")
             m = ImageChops.multiply(m, fade.resize(size))
-            img = light(img, m.filter(ImageFilter.GaussianBlur(6)), c, 0.5)
+            img = light(img, m.filter(ImageFilter.GaussianBlur(6 * z)), c, 0.5)
         # lane markings in perspective
         vx, vy = vp if vp else (w * 0.5, horizon)
         d = Image.new("L", size, 0)
@@ -258,198 +293,205 @@ def city(size, seed, horizon, road=True, vp=None, brightness=1.0):
             y1 = vy + (h - vy) * t1
             x0 = vx + (w * 0.5 - vx) * t0
             x1 = vx + (w * 0.5 - vx) * t1
-            dd.line([x0, y0, x1, y1], fill=200, width=max(1, int(1 + 5 * t1)))
+            dd.line(sbox([x0, y0, x1, y1], z), fill=200, width=max(1, int((1 + 5 * t1) * z)))
         for side in (-1, 1):
-            dd.line([vx, vy, vx + side * w * 1.2, h], fill=120, width=3)
-        img = light(img, d.filter(ImageFilter.GaussianBlur(0.8)), (200, 190, 150), 0.5)
+            dd.line(sbox([vx, vy, vx + side * w * 1.2, h], z), fill=120, width=line_width(3, z))
+        img = light(img, d.filter(ImageFilter.GaussianBlur(0.8 * z)), (200, 190, 150), 0.5)
     if brightness != 1.0:
         img = img.point(lambda v: clamp(v * brightness))
     return img
 
 
-def page_base(size, seed):
+def page_base(size, seed, z=1):
     """The common page background: a darkened city at the top, asphalt below, dark bottom strip."""
     w, h = size
-    img = city(size, seed, horizon=int(h * 0.42), vp=(w * 0.62, int(h * 0.42)))
+    img = city(size, seed, horizon=int(h * 0.42), vp=(w * 0.62, int(h * 0.42)), z=z)
+    W, H = img.size
     # vignette
-    vig = radial(size, (w / 2, h * 0.45), w * 0.75, inner=0, outer=210, squash=0.8)
+    vig = radial(img.size, (W / 2, H * 0.45), W * 0.75, inner=0, outer=210, squash=0.8)
     img = shade(img, vig, 0.35)
     img = img.point(lambda v: clamp(v * 0.85))
     # bottom strip for the two buttons: near black with a thin accent line
-    strip = vgradient((w, 50), [(0, (10, 10, 14)), (1, (2, 2, 3))])
-    mask = vgradient((w, 50), [(0, (0, 0, 0)), (0.25, (255, 255, 255)), (1, (255, 255, 255))]).convert("L")
-    img.paste(strip, (0, 405), mask)
-    img = neon_line(img, (0, 412), (w, 412), ORANGE, width=1, glow=3, strength=0.6)
+    strip = vgradient((W, rnd(50 * z)), [(0, (10, 10, 14)), (1, (2, 2, 3))])
+    mask = vgradient((W, rnd(50 * z)), [(0, (0, 0, 0)), (0.25, (255, 255, 255)), (1, (255, 255, 255))]).convert("L")
+    img.paste(strip, (0, rnd(405 * z)), mask)
+    img = neon_line(img, (0, 412 * z), (W, 412 * z), ORANGE, width=line_width(1, z), glow=3 * z, strength=0.6)
     return img
 
 
-def panel(img, box, radius=10, factor=0.22, border=None):
-    """A dark glass panel behind text."""
-    m = rounded_mask(img.size, box, radius, blur=3)
+def panel(img, box, radius=10, factor=0.22, border=None, z=1):
+    """A dark glass panel behind text (box in 1x pixels)."""
+    box = sbox(box, z)
+    m = rounded_mask(img.size, box, radius * z, blur=3 * z)
     img = shade(img, m, factor)
     if border:
-        img = neon_rect(img, box, border, radius=radius, width=1, glow=3, strength=0.6)
+        img = neon_rect(img, box, border, radius=radius * z, width=line_width(1, z), glow=3 * z, strength=0.6)
     return img
 
 
-def heading(img, xy, text, size=30, colour=(255, 255, 255), glow=ORANGE):
-    f = font("bolditalic", size)
-    img = glow_text(img, xy, text, f, colour, glow, radius=7, strength=1.3)
+def heading(img, xy, text, size=30, colour=(255, 255, 255), glow=ORANGE, z=1):
+    f = font("bolditalic", rnd(size * z))
+    xy = sbox(xy, z)
+    img = glow_text(img, xy, text, f, colour, glow, radius=7 * z, strength=1.3, z=z)
     x, y = xy
     bbox = ImageDraw.Draw(img).textbbox(xy, text, font=f)
-    y2 = bbox[3] + 6
-    return neon_line(img, (x, y2), (min(img.size[0] - 12, bbox[2] + 40), y2), glow, width=2, glow=4, strength=1.0)
+    y2 = bbox[3] + 6 * z
+    return neon_line(img, (x, y2), (min(img.size[0] - 12 * z, bbox[2] + 40 * z), y2), glow, width=line_width(2, z),
+                     glow=4 * z, strength=1.0)
 
 
-def steps(img, current):
+def steps(img, current, z=1):
     """Five small bars at the top right: the wizard's progress."""
     m_done = Image.new("L", img.size, 0)
     m_todo = Image.new("L", img.size, 0)
     for k in range(5):
-        x = img.size[0] - 24 - (4 - k) * 22
-        box = (x - 16, 10, x, 14)
-        ImageDraw.Draw(m_done if k < current else m_todo).rounded_rectangle(box, radius=2, fill=255)
-    img = light(img, m_done.filter(ImageFilter.GaussianBlur(3)), ORANGE, 1.2)
+        x = img.size[0] - (24 + (4 - k) * 22) * z
+        box = (x - 16 * z, 10 * z, x, 14 * z)
+        ImageDraw.Draw(m_done if k < current else m_todo).rounded_rectangle(box, radius=2 * z, fill=255)
+    img = light(img, m_done.filter(ImageFilter.GaussianBlur(3 * z)), ORANGE, 1.2)
     img = light(img, m_done, (255, 190, 110), 1.0)
     return light(img, m_todo, (70, 70, 84), 1.0)
 
 
-def field_frame(img, box):
+def field_frame(img, box, z=1):
     """A glowing frame around a text box the program places there (the box itself is black)."""
     x0, y0, x1, y1 = box
-    img.paste((0, 0, 0), (x0, y0, x1, y1))
-    return neon_rect(img, (x0 - 3, y0 - 3, x1 + 2, y1 + 2), ORANGE, radius=4, width=1, glow=3, strength=1.0)
+    img.paste((0, 0, 0), (rnd(x0 * z), rnd(y0 * z), rnd(x1 * z), rnd(y1 * z)))
+    return neon_rect(img, sbox((x0 - 3, y0 - 3, x1 + 2, y1 + 2), z), ORANGE, radius=4 * z, width=line_width(1, z),
+                     glow=3 * z, strength=1.0)
 
 
 # ---------------------------------------------------------------- pages
 
-def make_bg1():
+def make_bg1(z=1):
     size = (600, 450)
-    img = page_base(size, 101)
-    img = heading(img, (49, 20), "Create a new profile")
-    img = steps(img, 1)
-    img = panel(img, (38, 68, 566, 178), factor=0.2, border=(120, 120, 150))
-    img = panel(img, (130, 186, 450, 224), factor=0.2)
-    img = field_frame(img, (249, 193, 437, 215))
-    img = panel(img, (38, 236, 566, 404), factor=0.2, border=(120, 120, 150))
+    img = page_base(size, 101, z)
+    img = heading(img, (49, 20), "Create a new profile", z=z)
+    img = steps(img, 1, z)
+    img = panel(img, (38, 68, 566, 178), factor=0.2, border=(120, 120, 150), z=z)
+    img = panel(img, (130, 186, 450, 224), factor=0.2, z=z)
+    img = field_frame(img, (249, 193, 437, 215), z)
+    img = panel(img, (38, 236, 566, 404), factor=0.2, border=(120, 120, 150), z=z)
     return img
 
 
-def make_bg2():
+def make_bg2(z=1):
     size = (600, 460)
-    img = page_base(size, 202)
-    img = heading(img, (35, 60), "Before you choose")
-    img = steps(img, 2)
-    img = panel(img, (24, 135, 576, 350), factor=0.2, border=(120, 120, 150))
+    img = page_base(size, 202, z)
+    img = heading(img, (35, 60), "Before you choose", z=z)
+    img = steps(img, 2, z)
+    img = panel(img, (24, 135, 576, 350), factor=0.2, border=(120, 120, 150), z=z)
     # warning triangle at the right of the heading
-    m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).polygon([(520, 48), (548, 98), (492, 98)], outline=255, width=3)
-    ImageDraw.Draw(m).line([(520, 64), (520, 84)], fill=255, width=4)
-    ImageDraw.Draw(m).ellipse([517, 88, 523, 94], fill=255)
-    img = light(img, m.filter(ImageFilter.GaussianBlur(5)), (255, 200, 0), 1.4)
+    m = Image.new("L", img.size, 0)
+    ImageDraw.Draw(m).polygon(spts([(520, 48), (548, 98), (492, 98)], z), outline=255, width=line_width(3, z))
+    ImageDraw.Draw(m).line(spts([(520, 64), (520, 84)], z), fill=255, width=line_width(4, z))
+    ImageDraw.Draw(m).ellipse(sbox([517, 88, 523, 94], z), fill=255)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(5 * z)), (255, 200, 0), 1.4)
     img = light(img, m, (255, 230, 120), 1.0)
     return img
 
 
-def make_bg3():
+def make_bg3(z=1):
     size = (600, 460)
-    img = page_base(size, 303)
-    img = heading(img, (27, 8), "Choose your starting car", size=28)
-    img = steps(img, 3)
+    img = page_base(size, 303, z)
+    img = heading(img, (27, 8), "Choose your starting car", size=28, z=z)
+    img = steps(img, 3, z)
     # frame around the car list (27,58 545x100)
-    img.paste((0, 0, 0), (27, 58, 572, 158))
-    img = neon_rect(img, (23, 54, 575, 161), ORANGE, radius=5, width=1, glow=4, strength=1.0)
+    img.paste((0, 0, 0), tuple(rnd(v * z) for v in (27, 58, 572, 158)))
+    img = neon_rect(img, sbox((23, 54, 575, 161), z), ORANGE, radius=5 * z, width=line_width(1, z), glow=4 * z,
+                    strength=1.0)
     # a lit garage floor below the list
-    w, h = size
-    floor = radial(size, (300, 385), 260, inner=110, outer=0, squash=0.22)
+    floor = radial(img.size, (300 * z, 385 * z), 260 * z, inner=110, outer=0, squash=0.22)
     img = light(img, floor, (90, 110, 160), 0.7)
-    img = shade(img, radial(size, (300, 230), 300, inner=150, outer=0, squash=0.3), 0.5)
-    return neon_car(img, CARS[16], 300, 378, 2.7, CYAN)
+    img = shade(img, radial(img.size, (300 * z, 230 * z), 300 * z, inner=150, outer=0, squash=0.3), 0.5)
+    return neon_car(img, CARS[16], 300 * z, 378 * z, 2.7 * z, CYAN, z)
 
 
-def make_bg4():
+def make_bg4(z=1):
     size = (600, 460)
-    img = page_base(size, 404)
-    img = heading(img, (24, 12), "Starting money")
-    img = steps(img, 4)
-    img = panel(img, (290, 40, 572, 94), factor=0.2)
-    img = field_frame(img, (367, 50, 556, 83))
-    img = panel(img, (264, 178, 572, 404), factor=0.2, border=(120, 120, 150))
+    img = page_base(size, 404, z)
+    img = heading(img, (24, 12), "Starting money", z=z)
+    img = steps(img, 4, z)
+    img = panel(img, (290, 40, 572, 94), factor=0.2, z=z)
+    img = field_frame(img, (367, 50, 556, 83), z)
+    img = panel(img, (264, 178, 572, 404), factor=0.2, border=(120, 120, 150), z=z)
     # a neon dollar sign on the left
-    f = font("bolditalic", 150)
-    img = glow_text(img, (120, 250), "$", f, (255, 210, 90), ORANGE, radius=10, strength=1.5, anchor="mm")
+    f = font("bolditalic", rnd(150 * z))
+    img = glow_text(img, (120 * z, 250 * z), "$", f, (255, 210, 90), ORANGE, radius=10 * z, strength=1.5, anchor="mm",
+                    z=z)
     return img
 
 
-def make_bg5():
+def make_bg5(z=1):
     size = (600, 460)
-    img = page_base(size, 505)
-    img = heading(img, (374, 26), "Unlock extras", size=28)
-    img = steps(img, 5)
-    img = panel(img, (10, 10, 136, 398), factor=0.2, border=(120, 120, 150))
-    img = panel(img, (364, 88, 586, 398), factor=0.2, border=(120, 120, 150))
+    img = page_base(size, 505, z)
+    img = heading(img, (374, 26), "Unlock extras", size=28, z=z)
+    img = steps(img, 5, z)
+    img = panel(img, (10, 10, 136, 398), factor=0.2, border=(120, 120, 150), z=z)
+    img = panel(img, (364, 88, 586, 398), factor=0.2, border=(120, 120, 150), z=z)
     # a chequered flag in the middle
-    m = Image.new("L", size, 0)
+    m = Image.new("L", img.size, 0)
     d = ImageDraw.Draw(m)
     for i in range(6):
         for j in range(4):
             if (i + j) % 2 == 0:
                 x0 = 175 + i * 25
                 y0 = 150 + j * 25 + int(8 * math.sin(i * 0.9))
-                d.polygon([(x0, y0), (x0 + 25, y0 + int(8 * math.sin((i + 1) * 0.9)) - int(8 * math.sin(i * 0.9))),
-                           (x0 + 25, y0 + 25 + int(8 * math.sin((i + 1) * 0.9)) - int(8 * math.sin(i * 0.9))),
-                           (x0, y0 + 25)], fill=255)
-    d.line([(172, 145), (172, 330)], fill=255, width=4)
-    img = light(img, m.filter(ImageFilter.GaussianBlur(6)), CYAN, 1.0)
+                d.polygon(spts([(x0, y0), (x0 + 25, y0 + int(8 * math.sin((i + 1) * 0.9)) - int(8 * math.sin(i * 0.9))),
+                                (x0 + 25, y0 + 25 + int(8 * math.sin((i + 1) * 0.9)) - int(8 * math.sin(i * 0.9))),
+                                (x0, y0 + 25)], z), fill=255)
+    d.line(spts([(172, 145), (172, 330)], z), fill=255, width=line_width(4, z))
+    img = light(img, m.filter(ImageFilter.GaussianBlur(6 * z)), CYAN, 1.0)
     img = light(img, m, (200, 210, 220), 0.8)
     return img
 
 
-def make_title():
+def make_title(z=1):
     size = (400, 300)
     w, h = size
-    img = city(size, 909, horizon=150, vp=(250, 150))
+    img = city(size, 909, horizon=150, vp=(250, 150), z=z)
+    big = img.size
     # light trails along the road
     for k, (c, off) in enumerate([((255, 40, 30), -30), ((255, 60, 40), -20), ((255, 240, 200), 25), ((255, 220, 160), 40)]):
-        m = Image.new("L", size, 0)
+        m = Image.new("L", big, 0)
         pts = []
         for i in range(41):
             t = i / 40.0
             y = 150 + (h - 150) * t ** 1.6
             x = 250 + (off * 6 - 0) * t ** 1.6 + 10 * math.sin(t * 3 + k)
-            pts.append((x, y))
-        ImageDraw.Draw(m).line(pts, fill=255, width=2)
-        img = light(img, m.filter(ImageFilter.GaussianBlur(3)), c, 1.4)
+            pts.append((x * z, y * z))
+        ImageDraw.Draw(m).line(pts, fill=255, width=line_width(2, z))
+        img = light(img, m.filter(ImageFilter.GaussianBlur(3 * z)), c, 1.4)
         img = light(img, m, lighten(c, 0.4), 0.9)
     # dark calm corner for the title, progress bar and message line
-    calm = rounded_mask(size, (-20, -20, 285, 78), 20, blur=14)
+    calm = rounded_mask(big, sbox((-20, -20, 285, 78), z), 20 * z, blur=14 * z)
     img = shade(img, calm, 0.15)
     # corners where the credits stand
-    img = shade(img, rounded_mask(size, (230, -20, 420, 40), 12, blur=10), 0.4)
-    img = shade(img, rounded_mask(size, (-20, 255, 240, 320), 12, blur=10), 0.4)
+    img = shade(img, rounded_mask(big, sbox((230, -20, 420, 40), z), 12 * z, blur=10 * z), 0.4)
+    img = shade(img, rounded_mask(big, sbox((-20, 255, 240, 320), z), 12 * z, blur=10 * z), 0.4)
     # the start lights: a gantry over the road with five red lamps
-    m = Image.new("L", size, 0)
+    m = Image.new("L", big, 0)
     d = ImageDraw.Draw(m)
-    d.rectangle([176, 104, 344, 118], outline=255, width=1)
-    d.line([(182, 118), (170, 200)], fill=160, width=2)
-    d.line([(338, 118), (350, 200)], fill=160, width=2)
-    img = shade(img, rounded_mask(size, (176, 104, 345, 119), 2), 0.1)
-    img = light(img, m.filter(ImageFilter.GaussianBlur(2)), (120, 130, 160), 0.8)
+    d.rectangle(sbox([176, 104, 344, 118], z), outline=255, width=line_width(1, z))
+    d.line(spts([(182, 118), (170, 200)], z), fill=160, width=line_width(2, z))
+    d.line(spts([(338, 118), (350, 200)], z), fill=160, width=line_width(2, z))
+    img = shade(img, rounded_mask(big, sbox((176, 104, 345, 119), z), 2 * z), 0.1)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(2 * z)), (120, 130, 160), 0.8)
     img = light(img, m, (150, 160, 190), 0.7)
-    lamps = Image.new("L", size, 0)
+    lamps = Image.new("L", big, 0)
     dl = ImageDraw.Draw(lamps)
     for k in range(5):
         cx = 196 + k * 32
-        dl.ellipse([cx - 5, 106, cx + 5, 116], fill=255)
-    img = light(img, lamps.filter(ImageFilter.GaussianBlur(8)), (255, 30, 20), 2.0)
-    img = light(img, lamps.filter(ImageFilter.GaussianBlur(2)), (255, 40, 30), 1.2)
+        dl.ellipse(sbox([cx - 5, 106, cx + 5, 116], z), fill=255)
+    img = light(img, lamps.filter(ImageFilter.GaussianBlur(8 * z)), (255, 30, 20), 2.0)
+    img = light(img, lamps.filter(ImageFilter.GaussianBlur(2 * z)), (255, 40, 30), 1.2)
     img = light(img, lamps, (255, 150, 130), 1.0)
     return img
 
 
 # ---------------------------------------------------------------- buttons
 
-def button(size, text, accent, arrow):
+def button(size, text, accent, arrow, z=1):
     S = 4
     w, h = size
     W, H = w * S, h * S
@@ -475,13 +517,14 @@ def button(size, text, accent, arrow):
             dt.polygon([(x, H // 2 - 6 * S), (x + 6 * S, H // 2), (x, H // 2 + 6 * S)], fill=255)
     img = light(img, tm.filter(ImageFilter.GaussianBlur(3 * S)), accent, 1.0)
     img.paste((250, 250, 250), mask=tm)
+    size = scaled(size, z)
     out = img.resize(size, Image.LANCZOS).convert("RGBA")
     alpha = mask.resize(size, Image.LANCZOS)
     out.putalpha(alpha)
     # fully transparent pixels carry black so that a plain blit still looks right on the dark strip
     px = out.load()
-    for y in range(h):
-        for x in range(w):
+    for y in range(size[1]):
+        for x in range(size[0]):
             r, g, b, a = px[x, y]
             if a == 0:
                 px[x, y] = (0, 0, 0, 0)
@@ -490,18 +533,21 @@ def button(size, text, accent, arrow):
 
 # ---------------------------------------------------------------- car list parts
 
-def list_parts():
+def list_parts(z=1):
     parts = {}
-    # button face 15x24, grey with a bevel
-    face = vgradient((15, 24), [(0, (200, 200, 204)), (1, (128, 128, 134))])
+    # button face 15x24, grey with a bevel one unit wide
+    W, H = scaled((15, 24), z)
+    t = line_width(1, z)
+    face = vgradient((W, H), [(0, (200, 200, 204)), (1, (128, 128, 134))])
     d = ImageDraw.Draw(face)
-    d.line([(0, 0), (14, 0)], fill=(236, 236, 240))
-    d.line([(0, 0), (0, 23)], fill=(230, 230, 234))
-    d.line([(0, 23), (14, 23)], fill=(70, 70, 76))
-    d.line([(14, 0), (14, 23)], fill=(80, 80, 86))
+    d.rectangle([0, 0, W - 1, t - 1], fill=(236, 236, 240))
+    d.rectangle([0, 0, t - 1, H - 1], fill=(230, 230, 234))
+    d.rectangle([0, H - t, W - 1, H - 1], fill=(70, 70, 76))
+    d.rectangle([W - t, 0, W - 1, H - 1], fill=(80, 80, 86))
     parts["listbutton.png"] = face
     # arrows 11x11 on transparent ground, drawn at 8x
     S = 8
+    size = scaled((11, 11), z)
     for name, up in (("arrow_up.png", True), ("arrow_down.png", False)):
         a = Image.new("L", (11 * S, 11 * S), 0)
         da = ImageDraw.Draw(a)
@@ -509,30 +555,33 @@ def list_parts():
             da.polygon([(5.5 * S, 1.5 * S), (10 * S, 8.5 * S), (1 * S, 8.5 * S)], fill=255)
         else:
             da.polygon([(1 * S, 2.5 * S), (10 * S, 2.5 * S), (5.5 * S, 9.5 * S)], fill=255)
-        a = a.resize((11, 11), Image.LANCZOS)
-        im = Image.new("RGBA", (11, 11), (30, 30, 36, 0))
+        a = a.resize(size, Image.LANCZOS)
+        im = Image.new("RGBA", size, (30, 30, 36, 0))
         im.putalpha(a)
         px = im.load()
-        for y in range(11):
-            for x in range(11):
+        for y in range(size[1]):
+            for x in range(size[0]):
                 if px[x, y][3] == 0:
                     px[x, y] = (0, 0, 0, 0)
         parts[name] = im
     # track 15x52: dark groove
-    tr = hgradient((15, 52), [(0, (14, 14, 16)), (0.5, (34, 34, 38)), (1, (14, 14, 16))])
+    W, H = scaled((15, 52), z)
+    tr = hgradient((W, H), [(0, (14, 14, 16)), (0.5, (34, 34, 38)), (1, (14, 14, 16))])
     d = ImageDraw.Draw(tr)
-    d.line([(0, 0), (0, 51)], fill=(6, 6, 8))
-    d.line([(14, 0), (14, 51)], fill=(70, 70, 76))
+    d.rectangle([0, 0, t - 1, H - 1], fill=(6, 6, 8))
+    d.rectangle([W - t, 0, W - 1, H - 1], fill=(70, 70, 76))
     for y in range(4, 52, 6):
-        d.line([(5, y), (9, y)], fill=(48, 48, 54))
+        d.rectangle([rnd(5 * z), rnd(y * z), rnd(10 * z) - 1, rnd((y + 1) * z) - 1], fill=(48, 48, 54))
     parts["track.png"] = tr
-    # green fill 15x50: lit from the left, darker downwards
-    g = Image.new("RGB", (15, 50))
+    # green fill 15x50: lit from the left, darker downwards (each pixel from its place in 1x units)
+    W, H = scaled((15, 50), z)
+    g = Image.new("RGB", (W, H))
     px = g.load()
-    for y in range(50):
-        for x in range(15):
-            across = 1.0 - abs(x - 5.5) / 9.5
-            down = 1.0 - y / 70.0
+    for y in range(H):
+        for x in range(W):
+            u, v = (x + 0.5) / z - 0.5, (y + 0.5) / z - 0.5
+            across = 1.0 - abs(u - 5.5) / 9.5
+            down = 1.0 - v / 70.0
             base = mix((10, 90, 20), (120, 255, 110), across * down)
             px[x, y] = base
     parts["green.png"] = g
@@ -542,7 +591,15 @@ def list_parts():
     dm = ImageDraw.Draw(m)
     dm.rounded_rectangle((S, S, 14 * S - 1, 14 * S - 1), radius=3 * S, fill=(245, 150, 40), outline=(255, 230, 190), width=S)
     dm.line([(4 * S, 7.5 * S), (11 * S, 7.5 * S)], fill=(120, 60, 0), width=S)
-    parts["marker.png"] = m.resize((15, 15), Image.LANCZOS)
+    parts["marker.png"] = m.resize(scaled((15, 15), z), Image.LANCZOS)
+    # the tick of an applied extras box: a green disc with a white tick, 16x16
+    T = Image.new("RGBA", (16 * S, 16 * S), (0, 0, 0, 0))
+    dt = ImageDraw.Draw(T)
+    dt.ellipse((S // 2, S // 2, 16 * S - S // 2 - 1, 16 * S - S // 2 - 1), fill=(30, 150, 60, 255),
+               outline=(235, 255, 235, 255), width=S)
+    dt.line([(4.2 * S, 8.4 * S), (7.0 * S, 11.2 * S), (12.0 * S, 5.0 * S)], fill=(255, 255, 255, 255),
+            width=int(1.9 * S), joint="curve")
+    parts["tick.png"] = T.resize(scaled((16, 16), z), Image.LANCZOS)
     return parts
 
 
@@ -551,7 +608,7 @@ def list_parts():
 GREY = (64, 64, 64)
 
 
-def check_picture(kind, size):
+def check_picture(kind, size, z=1):
     S = 4
     w, h = size
     W, H = w * S, h * S
@@ -615,13 +672,13 @@ def check_picture(kind, size):
         d.text((200, 131), "NOS", font=f, fill=(200, 30, 30), anchor="mm")
         d.line([(60, 170), (130, 170)], fill=(60, 220, 255), width=6)
         d.line([(270, 170), (340, 170)], fill=(60, 220, 255), width=6)
-    return img.resize(size, Image.LANCZOS)
+    return img.resize(scaled(size, z), Image.LANCZOS)
 
 
 # ---------------------------------------------------------------- cars
 
-def make_car(n):
-    return car_picture(CARS[n])
+def make_car(n, z=1):
+    return car_picture(CARS[n], z)
 
 
 # Car shapes are written in picture pixels of the final 150x80 image (y = height above the
@@ -755,8 +812,9 @@ def car_outline(s):
     return back + front
 
 
-def neon_car(img, s, cx, ground, scale, colour):
-    """A glowing line drawing of a car's side, used as decoration on a page."""
+def neon_car(img, s, cx, ground, scale, colour, z=1):
+    """A glowing line drawing of a car's side, used as decoration on a page (cx, ground and scale are
+    already scaled; z scales the lines and the glow)."""
     L = s["L"] * scale
 
     def p(fx, hy):
@@ -765,27 +823,27 @@ def neon_car(img, s, cx, ground, scale, colour):
     m = Image.new("L", img.size, 0)
     d = ImageDraw.Draw(m)
     outline = chaikin([p(x, y) for x, y in car_outline(s)], s["smooth"])
-    d.line(outline + [outline[0]], fill=255, width=2, joint="curve")
+    d.line(outline + [outline[0]], fill=255, width=line_width(2, z), joint="curve")
     cb, ct = s["cut"] or (s["c_x"] + 0.035, s["rr_x"] + 0.005)
     glass = chaikin([p(cb, s["belt_r"] + 1), p(ct, s["roof"] - 1.5), p(s["rf_x"], s["roof"] - 1.5),
                      p(s["a_x"] - 0.02, s["belt_f"] + 1)], 2)
-    d.line(glass + [glass[0]], fill=200, width=2, joint="curve")
+    d.line(glass + [glass[0]], fill=200, width=line_width(2, z), joint="curve")
     for fx in (s["xr"], s["xf"]):
         wx, wy = p(fx, s["r"])
         ra = (s["r"] + 1.8) * scale
         d.ellipse([wx - ra, wy - ra, wx + ra, wy + ra], fill=0)
-        d.arc([wx - ra, wy - ra, wx + ra, wy + ra], 180, 360, fill=255, width=2)
+        d.arc([wx - ra, wy - ra, wx + ra, wy + ra], 180, 360, fill=255, width=line_width(2, z))
         for k, rr in enumerate((s["r"], s["r"] * 0.62)):
             r = rr * scale
-            d.ellipse([wx - r, wy - r, wx + r, wy + r], outline=255 if k == 0 else 170, width=2)
-    img = light(img, m.filter(ImageFilter.GaussianBlur(6)), colour, 1.3)
-    img = light(img, m.filter(ImageFilter.GaussianBlur(2)), colour, 0.8)
+            d.ellipse([wx - r, wy - r, wx + r, wy + r], outline=255 if k == 0 else 170, width=line_width(2, z))
+    img = light(img, m.filter(ImageFilter.GaussianBlur(6 * z)), colour, 1.3)
+    img = light(img, m.filter(ImageFilter.GaussianBlur(2 * z)), colour, 0.8)
     img = light(img, m, lighten(colour, 0.5), 0.8)
     # a faint mirror image on the wet floor
     refl = m.transpose(Image.FLIP_TOP_BOTTOM).transform(img.size, Image.AFFINE, (1, 0, 0, 0, 1, img.size[1] - 2 * ground))
     fade = vgradient((1, img.size[1]), [(0, (0, 0, 0)), (ground / img.size[1], (90, 90, 90)),
-                                        (min(1.0, (ground + 40) / img.size[1]), (0, 0, 0)), (1, (0, 0, 0))])
-    refl = ImageChops.multiply(refl.filter(ImageFilter.GaussianBlur(2)), fade.convert("L").resize(img.size))
+                                        (min(1.0, (ground + 40 * z) / img.size[1]), (0, 0, 0)), (1, (0, 0, 0))])
+    refl = ImageChops.multiply(refl.filter(ImageFilter.GaussianBlur(2 * z)), fade.convert("L").resize(img.size))
     return light(img, refl, colour, 0.8)
 
 
@@ -867,7 +925,7 @@ def rim(draw, cx, cy, r, style, colour):
     draw.ellipse([cx - r * 0.09, cy - r * 0.09, cx + r * 0.09, cy + r * 0.09], fill=darken(colour, 0.5))
 
 
-def car_picture(s):
+def car_picture(s, z=1):
     global STUDIO
     if STUDIO is None:
         STUDIO = studio_background()
@@ -1073,8 +1131,8 @@ def car_picture(s):
     img = Image.alpha_composite(img, car).convert("RGB")
     img = light(img, glow.filter(ImageFilter.GaussianBlur(4 * S)), (255, 240, 200), 0.8)
     img = light(img, glow_r.filter(ImageFilter.GaussianBlur(3 * S)), (255, 30, 20), 0.6)
-    small = img.resize((150, 80), Image.LANCZOS)
-    return small.filter(ImageFilter.UnsharpMask(radius=1, percent=40, threshold=2))
+    small = img.resize(scaled((150, 80), z), Image.LANCZOS)
+    return small.filter(ImageFilter.UnsharpMask(radius=z, percent=40, threshold=2))
 
 
 # ---------------------------------------------------------------- icons and cursor
@@ -1198,9 +1256,9 @@ def flag_icon(size):
     # small sizes: the flag on whole pixels, so that the squares stay sharp
     img = img.resize((size, size), Image.LANCZOS)
     d = ImageDraw.Draw(img)
-    q = 5 if size == 32 else 7
-    fx, fy = (10, 6) if size == 32 else (13, 6)
-    d.rectangle([fx - 3, fy - 1, fx - 2 + (size // 48), fy + 3 * q + (5 if size == 32 else 3)], fill=(210, 210, 215, 255))
+    # square size, top left corner of the flag, and how far the pole reaches below it
+    q, fx, fy, tail = {24: (4, 6, 4, 4), 32: (5, 10, 6, 5), 48: (7, 13, 6, 3), 64: (10, 16, 8, 4)}[size]
+    d.rectangle([fx - 3, fy - 1, fx - 2 + (size // 48), fy + 3 * q + tail], fill=(210, 210, 215, 255))
     for i in range(n_x):
         for j in range(n_y):
             c = (255, 255, 255, 255) if (i + j) % 2 == 0 else (16, 16, 16, 255)
@@ -1292,6 +1350,28 @@ def write_cursor(path):
     verify_cursor(path, rows)
 
 
+def write_scaled_cursor(path, z):
+    """The hand cursor at 1.5x or 2x: the 1x pattern enlarged six times, then reduced to 32 * z pixels
+    with a box filter (exact doubling at 2x, soft edges at 1.5x), as a 32-bit cursor with alpha. Its hot
+    spot lies in the fingertip's pixel of the 1x cursor."""
+    rows = [r.ljust(32) for r in HAND]
+    big = Image.new("RGBA", (32 * 6, 32 * 6), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    colours = {"#": (0, 0, 0, 255), ".": (255, 255, 255, 255)}
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            if ch in colours:
+                d.rectangle([x * 6, y * 6, x * 6 + 5, y * 6 + 5], fill=colours[ch])
+    size = rnd(32 * z)
+    img = big.resize((size, size), Image.BOX)
+    hot = (int(HOTSPOT[0] * z + z / 2), int(HOTSPOT[1] * z + z / 2))
+    assert img.getpixel(hot)[3] == 255 and all(img.getpixel((hot[0], y))[3] == 0 for y in range(hot[1] - int(z)))
+    image = icon_dib(img)
+    data = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, hot[0], hot[1], len(image), 22) + image
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def verify_cursor(path, rows):
     data = open(path, "rb").read()
     reserved, kind, count = struct.unpack_from("<HHH", data, 0)
@@ -1321,29 +1401,74 @@ def verify_cursor(path, rows):
 
 # ---------------------------------------------------------------- main
 
+def drawn_size_name(filename, suffix):
+    """"bg1.jpg" at 1.5x is "bg1_150.jpg"."""
+    stem, ext = filename.rsplit(".", 1)
+    return "%s%s.%s" % (stem, suffix, ext)
+
+
+def resource_name(filename):
+    """The RCDATA name startgrid.rc gives a picture file: "car01.jpg" is CAR1, "arrow_up.png" ARROWUP."""
+    stem = filename.rsplit(".", 1)[0]
+    if stem.startswith("car"):
+        return "CAR%d" % int(stem[3:])
+    return stem.replace("_", "").upper()
+
+
+def write_resource_list(path, files):
+    lines = ["// The wizard's pictures drawn at 1.5x and 2x, beside the 1x ones of startgrid.rc; written by",
+             "// scripts/make_art.py. At run time the program takes the smallest drawn size at or above the need."]
+    for name, filename in files:
+        kind = "CURSOR" if filename.endswith(".cur") else "RCDATA"
+        lines.append('%s %s "%s"' % (name, kind, filename))
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     assert sorted(CARS) == list(range(1, 32))
     check_car_colours()
     sizes = {}
-    save_jpeg(make_title(), "title.jpg", (400, 300), quality=90)
-    save_jpeg(make_bg1(), "bg1.jpg", (600, 450), quality=88)
-    for i, fn in enumerate((make_bg2, make_bg3, make_bg4, make_bg5), start=2):
-        save_jpeg(fn(), "bg%d.jpg" % i, (600, 460), quality=88)
-    save_png(button((232, 31), "Continue", ORANGE, True), "continue.png", (232, 31))
-    save_png(button((231, 31), "Quit", (200, 60, 60), False), "quit.png", (231, 31))
-    for n in range(1, 32):
-        nbytes = save_jpeg(make_car(n), "car%02d.jpg" % n, (150, 80), quality=92, max_bytes=6000)
-        sizes[n] = nbytes
-    for name, im in list_parts().items():
-        want = {"listbutton.png": (15, 24), "arrow_up.png": (11, 11), "arrow_down.png": (11, 11),
-                "track.png": (15, 52), "green.png": (15, 50), "marker.png": (15, 15)}[name]
-        save_png(im, name, want)
-    for k, size in ((1, (100, 55)), (2, (102, 55)), (3, (100, 55)), (4, (100, 55))):
-        save_png(check_picture(k, size), "check%d.png" % k, size)
-    write_ico(os.path.join(OUT, "startgrid.ico"), [flag_icon(s) for s in (16, 32, 48, 256)])
-    write_ico(os.path.join(ROOT, "nitrokit", "window", "nitrokit.ico"), [nitro_icon(s) for s in (16, 32, 48)])
+    scaled_files = []
+    for z, suffix in SCALES:
+        def jpeg(img, name, size, **kw):
+            if "max_bytes" in kw:
+                kw["max_bytes"] = int(kw["max_bytes"] * z * z)
+            nbytes = save_jpeg(img, drawn_size_name(name, suffix), scaled(size, z), **kw)
+            if suffix:
+                scaled_files.append((resource_name(name) + suffix.upper(), drawn_size_name(name, suffix)))
+            return nbytes
+
+        def png(img, name, size):
+            save_png(img, drawn_size_name(name, suffix), scaled(size, z))
+            if suffix:
+                scaled_files.append((resource_name(name) + suffix.upper(), drawn_size_name(name, suffix)))
+
+        jpeg(make_title(z), "title.jpg", (400, 300), quality=90)
+        jpeg(make_bg1(z), "bg1.jpg", (600, 450), quality=88)
+        for i, fn in enumerate((make_bg2, make_bg3, make_bg4, make_bg5), start=2):
+            jpeg(fn(z), "bg%d.jpg" % i, (600, 460), quality=88)
+        png(button((232, 31), "Continue", ORANGE, True, z), "continue.png", (232, 31))
+        png(button((231, 31), "Quit", (200, 60, 60), False, z), "quit.png", (231, 31))
+        for n in range(1, 32):
+            nbytes = jpeg(make_car(n, z), "car%02d.jpg" % n, (150, 80), quality=92, max_bytes=6000)
+            if z == 1:
+                sizes[n] = nbytes
+        for name, im in list_parts(z).items():
+            want = {"listbutton.png": (15, 24), "arrow_up.png": (11, 11), "arrow_down.png": (11, 11),
+                    "track.png": (15, 52), "green.png": (15, 50), "marker.png": (15, 15), "tick.png": (16, 16)}[name]
+            png(im, name, want)
+        for k, size in ((1, (100, 55)), (2, (102, 55)), (3, (100, 55)), (4, (100, 55))):
+            png(check_picture(k, size, z), "check%d.png" % k, size)
+        if suffix:
+            write_scaled_cursor(os.path.join(OUT, drawn_size_name("hand.cur", suffix)), z)
+            scaled_files.append(("HAND" + suffix, drawn_size_name("hand.cur", suffix)))
+    # Icons: the big (32) and small (16) images at 1x, 1.5x and 2x, and larger ones for the shell.
+    write_ico(os.path.join(OUT, "startgrid.ico"), [flag_icon(s) for s in (16, 24, 32, 48, 64, 256)])
+    write_ico(os.path.join(ROOT, "nitrokit", "window", "nitrokit.ico"), [nitro_icon(s) for s in (16, 24, 32, 48, 64)])
     write_cursor(os.path.join(OUT, "hand.cur"))
+    write_resource_list(os.path.join(OUT, "scaled_pictures.rc"), scaled_files)
     for n, b in sizes.items():
         assert 3000 <= b <= 6000, ("car%02d.jpg" % n, b)
 

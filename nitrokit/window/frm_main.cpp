@@ -4,6 +4,7 @@
 #include <string>
 
 #include "window/slider.h"
+#include "window/window_scale.h"
 
 namespace nitrokit {
 
@@ -13,13 +14,44 @@ constexpr wchar_t kClassName[] = L"NitrokitMain";
 constexpr wchar_t kCaption[] = L"Nitrokit";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerInterval = 50;  // ms
-constexpr int kTwipsPerPixel = 15;
-constexpr int kLabelSlack = 4;  // pixels added to an auto-sized label's measured width
+constexpr int kLabelSlack = 4;       // pixels at 96 DPI added to an auto-sized label's measured width
 constexpr int kClientWidthTwips = 4275;
 constexpr int kClientHeightTwips = 3675;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
 
-int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+// The per-monitor DPI functions exist from Windows 10 (1607) on; they are bound by name, and older
+// systems have one DPI for the whole session.
+template <typename F>
+F User32Function(const char* name) {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
+}
+
+// The session's DPI: the one the stock fonts are made for, and the primary monitor's.
+int SystemDpi() {
+  HDC screen = ::GetDC(nullptr);
+  if (!screen) return DesignDpi;
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : DesignDpi;
+}
+
+int WindowDpi(HWND window) {
+  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
+  return dpi ? static_cast<int>(dpi) : SystemDpi();
+}
+
+// The outer size of the window for its client area at a DPI.
+SIZE FrameSize(int dpi) {
+  static const auto adjustForDpi =
+      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
+  if (!adjustForDpi || !adjustForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi))) {
+    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  }
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
 
 std::wstring Widen(const std::string& text) {
   return std::wstring(text.begin(), text.end());  // the label texts are ASCII
@@ -76,11 +108,16 @@ bool FrmMain::Create(HINSTANCE instance, int showCommand) {
   wc.lpszClassName = kClassName;
   if (!::RegisterClassExW(&wc)) return false;
 
-  RECT frame{0, 0, Px(kClientWidthTwips), Px(kClientHeightTwips)};
-  ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-  window_ = ::CreateWindowExW(0, kClassName, kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+  // The window opens where the system puts new windows, normally on the primary monitor.
+  const int openingDpi = SystemDpi();
+  const SIZE frame = FrameSize(openingDpi);
+  window_ = ::CreateWindowExW(0, kClassName, kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy,
+                              nullptr, nullptr, instance, this);
   if (!window_) return false;
+  if (dpi_ != openingDpi) {  // it opened on a monitor with another DPI
+    const SIZE actual = FrameSize(dpi_);
+    ::SetWindowPos(window_, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ::ShowWindow(window_, showCommand);
   ::UpdateWindow(window_);
   return true;
@@ -107,6 +144,10 @@ LRESULT CALLBACK FrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, L
 LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: return OnCreate() ? 0 : -1;
+    case WM_DPICHANGED:
+      // Moved to a monitor with another DPI: the system suggests the frame for it.
+      if (lParam) OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_TIMER:
       if (wParam == kTimerId) OnTimer();
       return 0;
@@ -137,10 +178,13 @@ LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+int FrmMain::Px(int twips) const { return TwipsToPixels(twips, dpi_); }
+
 HWND FrmMain::CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize) {
   HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, Px(left), Px(top),
                                  Px(width), Px(height), window_, nullptr, nullptr, nullptr);
   if (!label) return nullptr;
+  placed_.push_back({label, left, top, width, height, autoSize});
   ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   if (autoSize) AutoSize(label, Px(left), Px(top));
   return label;
@@ -159,24 +203,85 @@ void FrmMain::AutoSize(HWND label, int left, int top) {
   ::ReleaseDC(label, dc);
   // A few pixels of slack: under Wine the static control draws a little wider than DrawText measures,
   // which would clip the last letter. The label's background is the window's, so the slack is invisible.
-  ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + kLabelSlack, bounds.bottom - bounds.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + ScaleToDpi(kLabelSlack, DesignDpi, dpi_),
+                 bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool FrmMain::OnCreate() {
-  // The default dialog font. The twip layout was drawn for its classic face (MS Sans Serif); where the
-  // system maps it to a wider face (Wine: Tahoma), the size steps down until the longest label fits.
+void FrmMain::CreateFont() {
+  // The default dialog font at the window's DPI (the stock font is made for the session's DPI). The
+  // twip layout was drawn for its classic face (MS Sans Serif); where the system maps it to a wider face
+  // (Wine: Tahoma), the size steps down until the longest label fits.
   LOGFONTW logFont{};
   HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
   ::GetObjectW(stock, sizeof logFont, &logFont);
-  const int available = Px(kClientWidthTwips) - Px(120) - kLabelSlack;  // 273: the designed 271 fits
-  const LONG smallest = logFont.lfHeight < 0 ? logFont.lfHeight + 3 : logFont.lfHeight - 3;
+  logFont.lfHeight = ScaleToDpi(logFont.lfHeight, SystemDpi(), dpi_);
+  const int available = Px(kClientWidthTwips) - Px(120) - ScaleToDpi(kLabelSlack, DesignDpi, dpi_);  // 273 at 96
+  const int step = ScaleToDpi(3, DesignDpi, dpi_);
+  const LONG smallest = logFont.lfHeight < 0 ? logFont.lfHeight + step : logFont.lfHeight - step;
   for (LONG height = logFont.lfHeight;; height += logFont.lfHeight < 0 ? 1 : -1) {
     logFont.lfHeight = height;
     ownedFont_.reset(::CreateFontIndirectW(&logFont));
     if (!ownedFont_ || height == smallest || TextWidth(ownedFont_.get(), kLongestLabel) <= available) break;
   }
   font_ = ownedFont_ ? ownedFont_.get() : static_cast<HFONT>(stock);
+}
+
+// Every control at its place for the window's DPI, in the font of that DPI.
+void FrmMain::PlaceControls() {
+  for (const Placed& p : placed_) {
+    ::SendMessageW(p.control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SetWindowPos(p.control, nullptr, Px(p.left), Px(p.top), Px(p.width), Px(p.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (p.autoSize) AutoSize(p.control, Px(p.left), Px(p.top));
+  }
+}
+
+void FrmMain::SetIcons() {
+  // The icon's images at the sizes of this DPI: the smallest one at or above, scaled down.
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+  // Bound by name: the import library lacks it; the common controls (version 6) are loaded already.
+  using LoadIconWithScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+  static const auto loadScaledDown = [] {
+    HMODULE comctl32 = ::GetModuleHandleW(L"comctl32.dll");
+    return comctl32 ? reinterpret_cast<LoadIconWithScaleDownFn>(
+                          reinterpret_cast<void*>(::GetProcAddress(comctl32, "LoadIconWithScaleDown")))
+                    : nullptr;
+  }();
+  if (!loadScaledDown) return;  // the class icons stay
+  const int sizes[2] = {ScaleToDpi(32, DesignDpi, dpi_), ScaleToDpi(16, DesignDpi, dpi_)};
+  for (int i = 0; i < 2; ++i) {
+    HICON icon = nullptr;
+    if (SUCCEEDED(loadScaledDown(instance, MAKEINTRESOURCEW(1), sizes[i], sizes[i], &icon))) {
+      HICON old = reinterpret_cast<HICON>(
+          ::SendMessageW(window_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+      if (old) ::DestroyIcon(old);
+    }
+  }
+}
+
+void FrmMain::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  auto previousOwned = std::move(ownedFont_);  // deleted once no control uses it any more
+  CreateFont();
+  ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is the twip layout at the new DPI to the pixel, whatever frame the system drew
+  // around it (Wine keeps the frame of the session's DPI): the frame grows or shrinks by the difference.
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  const int dx = Px(kClientWidthTwips) - client.right, dy = Px(kClientHeightTwips) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    ::SetWindowPos(window_, nullptr, 0, 0, suggested.right - suggested.left + dx, suggested.bottom - suggested.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  PlaceControls();
+  SetIcons();
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+bool FrmMain::OnCreate() {
+  dpi_ = WindowDpi(window_);
+  SetIcons();
+  CreateFont();
 
   // Label14: the version note, boxed and centred over two lines.
   CreateLabel(L"Works for Retail 1.0 and Patch 1.1 Only!", 2400, 120, 1695, 495, SS_CENTER | WS_BORDER, false);
@@ -188,6 +293,7 @@ bool FrmMain::OnCreate() {
   hscroll1_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, Px(1560),
                                 Px(1850), Px(1335), Px(135), window_, nullptr, nullptr, nullptr);
   if (!hscroll1_) return false;
+  placed_.push_back({hscroll1_, 1560, 1850, 1335, 135, false});
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;

@@ -1,11 +1,13 @@
 // `frmMain`: the trainer's window. Lists the hotkeys, holds the slider `HScroll1` and runs the
-// 50 ms timer `SetTimer` that drives the hotkey poll.
+// 50 ms timer `SetTimer` that drives the hotkey poll. Laid out at the DPI of its monitor, and again
+// when it moves to a monitor with another DPI.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "hotkeys/hotkey_poll.h"
 #include "hotkeys/win32_input.h"
@@ -32,15 +34,29 @@ class FrmMain {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // A control and its place in twips.
+  struct Placed {
+    HWND control;
+    int left, top, width, height;
+    bool autoSize;
+  };
+
   bool OnCreate();
   void OnLoad();
   void OnTimer();
   void OnHScroll(WPARAM wParam);
   void OnSliderEvent(int value);
+  void OnDpiChanged(int dpi, const RECT& suggested);
   HWND CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize);
   void AutoSize(HWND label, int left, int top);
+  void CreateFont();
+  void PlaceControls();
+  void SetIcons();
+  int Px(int twips) const;
 
   HWND window_ = nullptr;
+  int dpi_ = 96;
+  std::vector<Placed> placed_;
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;
   struct FontDeleter {

@@ -17,6 +17,12 @@ WINE64 = shutil.which("wine64") or os.path.join(WINE_DIR, "wine64")
 WINESERVER = shutil.which("wineserver") or os.path.join(WINE_DIR, "wineserver")
 
 
+# The high-DPI tests run in a prefix of their own, whose screen DPI they change at will, on a screen
+# large enough for the scaled windows.
+HIDPI_PREFIX = "prefix-hidpi"
+HIDPI_SCREEN = "2560x1600x24"
+
+
 def build_dir():
     return os.environ["WIN64_BUILD_DIR"]
 
@@ -43,9 +49,10 @@ def find_exe(name):
 class Wine:
     """An X server plus a Wine prefix; use as a context manager."""
 
-    def __init__(self, prefix_name="prefix", screen="1024x768x24"):
+    def __init__(self, prefix_name="prefix", screen="1024x768x24", dpi=None):
         self.prefix = os.path.join(work_dir(), prefix_name)
         self.screen = screen
+        self.dpi = dpi
         self.xvfb = None
         self.display = None
         self.procs = []
@@ -102,7 +109,20 @@ class Wine:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self._ensure_prefix()
+        if self.dpi:
+            self.set_dpi(self.dpi)
         return self
+
+    def set_dpi(self, dpi):
+        """Sets the prefix's screen DPI (LogPixels), which Wine reads when a program starts. Stops every
+        program of the prefix first."""
+        subprocess.run([WINESERVER, "-k"], env=self.env(), timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", str(dpi), "/f"], env=self.env(), check=True, timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+        self.dpi = dpi
 
     def __exit__(self, *exc):
         for p in self.procs:

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace startgrid {
 
@@ -77,59 +80,130 @@ HBITMAP CreateDib32(int width, int height, void** bits) {
 
 }  // namespace
 
-HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName) {
-  if (!rcdataName || !EnsureGdiplus()) return nullptr;
-  HRSRC info = FindResourceW(instance, rcdataName, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-  if (!info) return nullptr;
-  HGLOBAL loaded = LoadResource(instance, info);
-  const DWORD size = SizeofResource(instance, info);
-  const void* data = loaded ? LockResource(loaded) : nullptr;
-  if (!data || size == 0) return nullptr;
+namespace {
 
-  // GDI+ reads the picture from a stream over a private copy of the resource bytes.
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (!copy) return nullptr;
-  if (void* p = GlobalLock(copy)) {
-    std::memcpy(p, data, size);
-    GlobalUnlock(copy);
-  } else {
-    GlobalFree(copy);
+// A GDI+ bitmap over a private copy of an RCDATA resource's bytes (GDI+ reads the stream lazily, so
+// the stream lives as long as the bitmap).
+class ResourceImage {
+ public:
+  ResourceImage(HINSTANCE instance, const wchar_t* rcdataName) {
+    if (!rcdataName || !EnsureGdiplus()) return;
+    HRSRC info = FindResourceW(instance, rcdataName, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    if (!info) return;
+    HGLOBAL loaded = LoadResource(instance, info);
+    const DWORD size = SizeofResource(instance, info);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data || size == 0) return;
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!copy) return;
+    if (void* p = GlobalLock(copy)) {
+      std::memcpy(p, data, size);
+      GlobalUnlock(copy);
+    } else {
+      GlobalFree(copy);
+      return;
+    }
+    IStream* rawStream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(copy, TRUE /* the stream frees the copy */, &rawStream))) {
+      GlobalFree(copy);
+      return;
+    }
+    stream_.reset(rawStream);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(stream_.get());
+    if (bitmap->GetLastStatus() == Gdiplus::Ok && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0) {
+      bitmap_ = std::move(bitmap);
+    }
+  }
+
+  Gdiplus::Bitmap* get() const { return bitmap_.get(); }
+  int width() const { return bitmap_ ? static_cast<int>(bitmap_->GetWidth()) : 0; }
+  int height() const { return bitmap_ ? static_cast<int>(bitmap_->GetHeight()) : 0; }
+
+ private:
+  std::unique_ptr<IStream, StreamRelease> stream_;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap_;  // declared last: released before the stream
+};
+
+// The pixels of a GDI+ bitmap as a DIB section: premultiplied BGRA, top-down rows.
+HBITMAP ToDib(Gdiplus::Bitmap& source) {
+  const int width = static_cast<int>(source.GetWidth());
+  const int height = static_cast<int>(source.GetHeight());
+  if (width <= 0 || height <= 0) return nullptr;
+  void* bits = nullptr;
+  GdiObject<HBITMAP> dib(CreateDib32(width, height, &bits));
+  if (!dib || !bits) return nullptr;
+  // Let GDI+ convert straight into the DIB's pixels.
+  Gdiplus::BitmapData target{};
+  target.Width = static_cast<UINT>(width);
+  target.Height = static_cast<UINT>(height);
+  target.Stride = width * 4;
+  target.PixelFormat = PixelFormat32bppPARGB;
+  target.Scan0 = bits;
+  Gdiplus::Rect rect(0, 0, width, height);
+  if (source.LockBits(&rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppPARGB,
+                      &target) != Gdiplus::Ok) {
     return nullptr;
   }
-  IStream* rawStream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(copy, TRUE /* the stream frees the copy */, &rawStream))) {
-    GlobalFree(copy);
-    return nullptr;
-  }
-  std::unique_ptr<IStream, StreamRelease> stream(rawStream);
+  source.UnlockBits(&target);
+  GdiFlush();
+  return dib.release();
+}
 
-  HBITMAP result = nullptr;
+// The bitmap resampled to width x height with GDI+'s best filter (edges mirrored, so the border
+// pixels are not blended with nothing).
+HBITMAP ToDibResampled(Gdiplus::Bitmap& source, int width, int height) {
+  Gdiplus::Bitmap target(width, height, PixelFormat32bppPARGB);
+  if (target.GetLastStatus() != Gdiplus::Ok) return nullptr;
   {
-    Gdiplus::Bitmap source(stream.get());
-    if (source.GetLastStatus() != Gdiplus::Ok) return nullptr;
-    const int width = static_cast<int>(source.GetWidth());
-    const int height = static_cast<int>(source.GetHeight());
-    if (width <= 0 || height <= 0) return nullptr;
-    void* bits = nullptr;
-    GdiObject<HBITMAP> dib(CreateDib32(width, height, &bits));
-    if (!dib || !bits) return nullptr;
-    // Let GDI+ convert straight into the DIB's pixels: premultiplied BGRA, top-down rows.
-    Gdiplus::BitmapData target{};
-    target.Width = static_cast<UINT>(width);
-    target.Height = static_cast<UINT>(height);
-    target.Stride = width * 4;
-    target.PixelFormat = PixelFormat32bppPARGB;
-    target.Scan0 = bits;
-    Gdiplus::Rect rect(0, 0, width, height);
-    if (source.LockBits(&rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, PixelFormat32bppPARGB,
-                        &target) != Gdiplus::Ok) {
+    Gdiplus::Graphics graphics(&target);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    if (graphics.DrawImage(&source, Gdiplus::Rect(0, 0, width, height), 0, 0, static_cast<INT>(source.GetWidth()),
+                           static_cast<INT>(source.GetHeight()), Gdiplus::UnitPixel, &attributes) != Gdiplus::Ok) {
       return nullptr;
     }
-    source.UnlockBits(&target);
-    GdiFlush();
-    result = dib.release();
   }
+  return ToDib(target);
+}
+
+// The resource name of a picture's drawn size: "CAR1" (1x), "CAR1_150", "CAR1_200".
+std::wstring DrawnPictureName(const wchar_t* name, int32_t percent) {
+  std::wstring result(name);
+  if (percent != 100) result += L"_" + std::to_wstring(percent);
   return result;
+}
+
+}  // namespace
+
+HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName) {
+  ResourceImage image(instance, rcdataName);
+  return image.get() ? ToDib(*image.get()) : nullptr;
+}
+
+HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName, const LayoutScale& scale) {
+  if (scale.IsDesign() || !rcdataName || IS_INTRESOURCE(rcdataName)) return LoadPicture(instance, rcdataName);
+  // The 1x picture gives the design size; GDI+ reads only its header here.
+  SIZE design{};
+  {
+    ResourceImage base(instance, rcdataName);
+    if (!base.get()) return nullptr;
+    design = {base.width(), base.height()};
+  }
+  const int needWidth = scale.Size(design.cx), needHeight = scale.Size(design.cy);
+  const int32_t percent = std::max(PictureScaleFor(design.cx, needWidth), PictureScaleFor(design.cy, needHeight));
+  // A drawn size missing from the resources: the next smaller one, scaled up.
+  std::unique_ptr<ResourceImage> source;
+  for (const int32_t tried : {200, 150, 100}) {
+    if (tried > percent || source) continue;
+    auto image = std::make_unique<ResourceImage>(instance, DrawnPictureName(rcdataName, tried).c_str());
+    if (image->get()) source = std::move(image);
+  }
+  if (!source) return nullptr;
+  if (source->width() == needWidth && source->height() == needHeight) return ToDib(*source->get());
+  return ToDibResampled(*source->get(), needWidth, needHeight);
 }
 
 SIZE PictureSize(HBITMAP picture) {
@@ -192,6 +266,24 @@ void DrawPicture(HDC dc, HBITMAP picture, int x, int y) {
 HCURSOR HandCursor(HINSTANCE instance) {
   if (HCURSOR hand = LoadCursorW(instance, L"HAND")) return hand;
   return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */);
+}
+
+HCURSOR HandCursor(HINSTANCE instance, const LayoutScale& scale) {
+  if (scale.IsDesign()) return HandCursor(instance);
+  // Loaded once per DPI and kept for the run, like the shared cursor at 96 DPI.
+  static std::map<int32_t, HCURSOR> cursors;
+  HCURSOR& cursor = cursors[scale.Dpi()];
+  if (!cursor) {
+    const int size = scale.Size(kHandCursorSize);
+    const int32_t percent = PictureScaleFor(kHandCursorSize, size);
+    for (const int32_t tried : {200, 150, 100}) {
+      if (tried > percent || cursor) continue;
+      cursor = static_cast<HCURSOR>(
+          LoadImageW(instance, DrawnPictureName(L"HAND", tried).c_str(), IMAGE_CURSOR, size, size, LR_DEFAULTCOLOR));
+    }
+    if (!cursor) return HandCursor(instance);
+  }
+  return cursor;
 }
 
 }  // namespace startgrid

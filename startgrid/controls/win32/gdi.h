@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "controls/layout_scale.h"
+
 namespace startgrid {
 
 // A kernel HANDLE; NULL and INVALID_HANDLE_VALUE both mean "none". Move-only.
@@ -119,6 +121,11 @@ class GdiplusSession {
 // is missing or cannot be decoded. The caller owns the bitmap (wrap it in GdiObject<HBITMAP>).
 HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName);
 
+// The same picture at its size for a DPI (its design size scaled): the smallest drawn size at or above
+// that ("NAME", "NAME_150", "NAME_200"), scaled down with GDI+'s best filter where it is larger; above
+// 2x the 2x picture scaled up. At 96 DPI exactly LoadPicture(instance, rcdataName).
+HBITMAP LoadPicture(HINSTANCE instance, const wchar_t* rcdataName, const LayoutScale& scale);
+
 // A copy of a picture from LoadPicture in the greyed look of a disabled control (nullptr on failure).
 HBITMAP MakeDisabledPicture(HBITMAP picture);
 
@@ -133,5 +140,9 @@ void DrawPicture(HDC dc, HBITMAP picture, int x, int y);
 
 // The "HAND" cursor resource (a shared cursor: not to be destroyed); the system hand when missing.
 HCURSOR HandCursor(HINSTANCE instance);
+// The hand cursor for a DPI, 32 x 32 at 96 DPI, from its drawn sizes "HAND", "HAND_150", "HAND_200"
+// by the rule of the pictures. Kept for the run: not to be destroyed.
+inline constexpr int32_t kHandCursorSize = 32;
+HCURSOR HandCursor(HINSTANCE instance, const LayoutScale& scale);
 
 }  // namespace startgrid

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "controls/win32/control_window.h"
+#include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
 
 namespace startgrid {
@@ -10,10 +11,14 @@ namespace {
 
 class GraphicCheck {
  public:
-  GraphicCheck(HWND hwnd, const CREATESTRUCTW& cs)
-      : hwnd_(hwnd),
-        picture_(LoadPicture(detail::ResourceModule(), static_cast<const wchar_t*>(cs.lpCreateParams))),
-        greyed_(MakeDisabledPicture(picture_.get())) {}
+  GraphicCheck(HWND hwnd, const CREATESTRUCTW& cs) : hwnd_(hwnd) {
+    const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams);
+    if (params) {
+      pictureName_ = params->picture;
+      scale_ = LayoutScale(params->dpi);
+    }
+    LoadPictures();
+  }
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -82,6 +87,11 @@ class GraphicCheck {
         Redraw();
         return 0;
       case WM_ENABLE: Redraw(); return 0;
+      case WM_SG_SETDPI:
+        scale_ = LayoutScale(static_cast<int32_t>(wp));
+        LoadPictures();
+        Redraw();
+        return 0;
       case BM_GETCHECK: return checked_ ? BST_CHECKED : BST_UNCHECKED;
       case BM_SETCHECK:
         checked_ = (wp == BST_CHECKED);
@@ -97,6 +107,29 @@ class GraphicCheck {
 
  private:
   void Redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+  void LoadPictures() {
+    const HINSTANCE module = detail::ResourceModule();
+    picture_.reset(LoadPicture(module, pictureName_, scale_));
+    greyed_.reset(MakeDisabledPicture(picture_.get()));
+    tick_.reset(LoadPicture(module, L"TICK", scale_));
+  }
+
+  // The raised or sunken bevel, two lines of one layout unit each, as thick as the DPI makes them.
+  void DrawBevel(HDC dc, const RECT& rc, bool sunken) const {
+    const UINT outer = sunken ? BDR_SUNKENOUTER : BDR_RAISEDOUTER;
+    const UINT inner = sunken ? BDR_SUNKENINNER : BDR_RAISEDINNER;
+    if (scale_.IsDesign()) {
+      RECT edge = rc;
+      DrawEdge(dc, &edge, outer | inner, BF_RECT);
+      return;
+    }
+    for (int32_t inset = 0; inset < scale_.Edge(2); ++inset) {
+      RECT line = rc;
+      InflateRect(&line, -inset, -inset);
+      DrawEdge(dc, &line, inset < scale_.Edge(1) ? outer : inner, BF_RECT);
+    }
+  }
 
   void ToggleAndNotify() {
     checked_ = !checked_;
@@ -115,6 +148,8 @@ class GraphicCheck {
       MemoryDC buffer(dc, rc.right, rc.bottom);
       HDC m = buffer.dc();
       const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
+      // Applied: the box stays pressed at full strength, and a tick says it is done.
+      const bool done = !enabled && checked_;
       const bool down = checked_ || (pressed_ && inside_) || spaceDown_;
       GdiObject<HBRUSH> face(CreateSolidBrush(RGB(64, 64, 64)));
       FillRect(m, &rc, face.get());
@@ -125,15 +160,19 @@ class GraphicCheck {
         GdiObject<HBRUSH> dither(pattern ? CreatePatternBrush(pattern.get()) : nullptr);
         if (dither) FillRect(m, &rc, dither.get());
       }
-      HBITMAP picture = (!enabled && greyed_) ? greyed_.get() : picture_.get();
+      HBITMAP picture = (!enabled && !done && greyed_) ? greyed_.get() : picture_.get();
       const SIZE size = PictureSize(picture);
-      const int shift = down ? 1 : 0;
+      const int shift = down ? scale_.Edge(1) : 0;
       DrawPicture(m, picture, (rc.right - size.cx) / 2 + shift, (rc.bottom - size.cy) / 2 + shift);
-      RECT edge = rc;
-      DrawEdge(m, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      DrawBevel(m, rc, down);
+      if (done) {
+        const SIZE tick = PictureSize(tick_.get());
+        const int inset = scale_.Edge(kTickInset);
+        DrawPicture(m, tick_.get(), rc.right - inset - tick.cx, rc.bottom - inset - tick.cy);
+      }
       if (focused_ && enabled) {
         RECT focus = rc;
-        InflateRect(&focus, -3, -3);
+        InflateRect(&focus, -scale_.Edge(3), -scale_.Edge(3));
         DrawFocusRect(m, &focus);
       }
       buffer.CopyTo(dc);
@@ -141,9 +180,14 @@ class GraphicCheck {
     EndPaint(hwnd_, &ps);
   }
 
+  static constexpr int32_t kTickInset = 4;  // from the bottom right corner, layout units
+
   HWND hwnd_;
+  const wchar_t* pictureName_ = nullptr;  // a string of the program, lives as long as it
+  LayoutScale scale_;
   GdiObject<HBITMAP> picture_;
   GdiObject<HBITMAP> greyed_;
+  GdiObject<HBITMAP> tick_;
   bool checked_ = false;
   bool pressed_ = false;  // left button went down on the box and is still held
   bool inside_ = false;   // ... and the pointer is over the box
@@ -153,11 +197,12 @@ class GraphicCheck {
 
 }  // namespace
 
-HWND CreateGraphicCheck(HWND parent, int id, int x, int y, int w, int h, const wchar_t* pictureName) {
+HWND CreateGraphicCheck(HWND parent, int id, const RECT& place, const wchar_t* pictureName, int32_t dpi) {
   if (!detail::RegisterControlClass<GraphicCheck>(kGraphicCheckClass, nullptr)) return nullptr;
-  return CreateWindowExW(0, kGraphicCheckClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, w, h, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(),
-                         const_cast<wchar_t*>(pictureName));
+  ControlCreateParams params{pictureName, dpi};
+  return CreateWindowExW(0, kGraphicCheckClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), &params);
 }
 
 }  // namespace startgrid

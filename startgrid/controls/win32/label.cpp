@@ -1,7 +1,5 @@
 #include "controls/win32/label.h"
 
-#include <cmath>
-
 namespace startgrid {
 namespace {
 
@@ -19,10 +17,13 @@ UINT DrawFlags(const TextLabel& label) {
   return flags;
 }
 
-RECT Measure(HDC dc, const TextLabel& label) {
-  RECT r{label.x, label.y, label.x + label.width, label.y + label.height};
+// The label's box in device pixels (its edges scaled), then sized to the text measured in the font
+// of that DPI.
+RECT Measure(HDC dc, const TextLabel& label, const LayoutScale& scale) {
+  const LayoutBox box = scale.Box({label.x, label.y, label.width, label.height});
+  RECT r{box.x, box.y, box.x + box.width, box.y + box.height};
   if (label.width > 0 && label.height > 0) return r;
-  RECT calc{0, 0, label.width > 0 ? label.width : 0, 0};
+  RECT calc{0, 0, label.width > 0 ? box.width : 0, 0};
   const UINT flags = (DrawFlags(label) & ~static_cast<UINT>(DT_CENTER | DT_RIGHT)) | DT_CALCRECT;
   if (!label.text.empty()) {
     DrawTextW(dc, label.text.c_str(), static_cast<int>(label.text.size()), &calc, flags);
@@ -31,16 +32,16 @@ RECT Measure(HDC dc, const TextLabel& label) {
     if (GetTextMetricsW(dc, &tm)) calc.bottom = tm.tmHeight;
   }
   const int textWidth = calc.right - calc.left;
-  if (label.height <= 0) r.bottom = label.y + (calc.bottom - calc.top);
+  if (label.height <= 0) r.bottom = r.top + (calc.bottom - calc.top);
   if (label.width <= 0) {
-    r.right = label.x + textWidth;
+    r.right = r.left + textWidth;
   } else if (label.height <= 0 && !label.wrap) {
     // Sized to its text like the others, placed inside x .. x + width by its alignment: a
     // right-aligned label keeps its right edge and grows to the left.
     if (label.align == TextLabel::Right)
       r.left = r.right - textWidth;
     else if (label.align == TextLabel::Centre)
-      r.left = label.x + (label.width - textWidth) / 2;
+      r.left = box.x + (box.width - textWidth) / 2;
     r.right = r.left + textWidth;
   }
   return r;
@@ -48,29 +49,24 @@ RECT Measure(HDC dc, const TextLabel& label) {
 
 }  // namespace
 
-int LabelFontHeight(double points) {
-  // Points to pixels at 96 DPI: points * 96 / 72, rounded, negative for the character height.
-  return -static_cast<int>(std::lround(points * 96.0 / 72.0));
-}
-
-GdiObject<HFONT> CreateLabelFont(const TextLabel& label) {
-  return GdiObject<HFONT>(CreateFontW(LabelFontHeight(label.points), 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL,
+GdiObject<HFONT> CreateLabelFont(const TextLabel& label, const LayoutScale& scale) {
+  return GdiObject<HFONT>(CreateFontW(scale.FontHeight(label.points), 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL,
                                       label.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                                       label.face ? label.face : L"Arial"));
 }
 
-RECT MeasureTextLabel(HDC dc, const TextLabel& label) {
-  GdiObject<HFONT> font = CreateLabelFont(label);
+RECT MeasureTextLabel(HDC dc, const TextLabel& label, const LayoutScale& scale) {
+  GdiObject<HFONT> font = CreateLabelFont(label, scale);
   SelectObjectGuard select(dc, font.get());
-  return Measure(dc, label);
+  return Measure(dc, label, scale);
 }
 
-void DrawTextLabel(HDC dc, const TextLabel& label) {
+void DrawTextLabel(HDC dc, const TextLabel& label, const LayoutScale& scale) {
   if (label.text.empty()) return;
-  GdiObject<HFONT> font = CreateLabelFont(label);
+  GdiObject<HFONT> font = CreateLabelFont(label, scale);
   SelectObjectGuard select(dc, font.get());
-  RECT r = Measure(dc, label);
+  RECT r = Measure(dc, label, scale);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, label.colour);
   // DT_NOCLIP: the slant of a last italic letter reaches past the measured width.

@@ -1,11 +1,13 @@
 // Text labels drawn straight onto a window's surface: transparent background, a font given by face
-// and size in points (at 96 pixels per inch), and optional wrapping and sizing to the text.
+// and size in points, and optional wrapping and sizing to the text. A label's place and size are in
+// layout units (pixels at 96 DPI); it is drawn at the window's DPI with its font at the scaled size.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "controls/layout_scale.h"
 #include "controls/win32/gdi.h"
 
 namespace startgrid {
@@ -31,17 +33,14 @@ struct TextLabel {
   bool wrap = false;
 };
 
-// Font height in logical units for a size in points at 96 DPI (8.25 pt -> -11, 12 pt -> -16).
-int LabelFontHeight(double points);
+// The label's font (face, size, bold, italic) at a DPI.
+GdiObject<HFONT> CreateLabelFont(const TextLabel& label, const LayoutScale& scale);
 
-// The label's font (face, size, bold, italic).
-GdiObject<HFONT> CreateLabelFont(const TextLabel& label);
+// The rectangle in device pixels the label occupies at a DPI (see TextLabel's size rules); on the car
+// list it is also the area that takes no mouse input.
+RECT MeasureTextLabel(HDC dc, const TextLabel& label, const LayoutScale& scale);
 
-// The rectangle the label occupies (see TextLabel's size rules); on the car list it is also the area
-// that takes no mouse input.
-RECT MeasureTextLabel(HDC dc, const TextLabel& label);
-
-// Draws the text inside MeasureTextLabel's rectangle (clipped to it), transparent background.
-void DrawTextLabel(HDC dc, const TextLabel& label);
+// Draws the text inside MeasureTextLabel's rectangle, transparent background.
+void DrawTextLabel(HDC dc, const TextLabel& label, const LayoutScale& scale);
 
 }  // namespace startgrid

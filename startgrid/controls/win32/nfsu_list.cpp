@@ -10,6 +10,7 @@
 
 #include "controls/list_model.h"
 #include "controls/win32/control_window.h"
+#include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
 #include "profile/car_catalogue.h"
 
@@ -33,28 +34,16 @@ std::wstring WidenAscii(const std::string& text) {
   return wide;
 }
 
-RECT ToRect(const ListRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
-
 class NFSUList {
  public:
-  NFSUList(HWND hwnd, const CREATESTRUCTW&) : hwnd_(hwnd), model_(ListModel::kDesignItemCount) {
-    const HINSTANCE module = detail::ResourceModule();
-    // Item n's picture and caption (the model's item numbers are 1-based).
+  NFSUList(HWND hwnd, const CREATESTRUCTW& cs) : hwnd_(hwnd), model_(ListModel::kDesignItemCount) {
+    if (const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams)) {
+      scale_ = LayoutScale(params->dpi);
+    }
     for (int32_t n = 1; n <= model_.ItemCount && n < static_cast<int32_t>(cars_.size()); ++n) {
-      const std::wstring name = L"CAR" + std::to_wstring(n);
-      cars_[static_cast<size_t>(n)].reset(LoadPicture(module, name.c_str()));
       captions_[static_cast<size_t>(n)] = WidenAscii(CarName(n));
     }
-    face_.reset(LoadPicture(module, L"LISTBUTTON"));
-    faceGreyed_.reset(MakeDisabledPicture(face_.get()));
-    arrowUp_.reset(LoadPicture(module, L"ARROWUP"));
-    arrowUpGreyed_.reset(MakeDisabledPicture(arrowUp_.get()));
-    arrowDown_.reset(LoadPicture(module, L"ARROWDOWN"));
-    arrowDownGreyed_.reset(MakeDisabledPicture(arrowDown_.get()));
-    slideBack_.reset(LoadPicture(module, L"TRACK"));
-    green_.reset(LoadPicture(module, L"GREEN"));
-    marker_.reset(LoadPicture(module, L"MARKER"));
-    hand_ = HandCursor(module);
+    LoadPictures();
   }
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -65,6 +54,7 @@ class NFSUList {
         return 0;
       }
       case WM_SIZE: OnSize(LOWORD(lp), HIWORD(lp)); return 0;
+      case WM_SG_SETDPI: OnDpiChanged(static_cast<int32_t>(wp)); return 0;
       case WM_ERASEBKGND: return TRUE;
       case WM_PAINT: OnPaint(); return 0;
       case WM_SETCURSOR:
@@ -72,7 +62,9 @@ class NFSUList {
           POINT p{};
           GetCursorPos(&p);
           ScreenToClient(hwnd_, &p);
-          SetCursor(model_.HandCursorAt(p.x, p.y) ? hand_ : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+          SetCursor(model_.HandCursorAt(scale_.LayoutAt(p.x), scale_.LayoutAt(p.y))
+                        ? HandCursor(detail::ResourceModule(), scale_)
+                        : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
           return TRUE;
         }
         break;
@@ -99,24 +91,63 @@ class NFSUList {
 
   void SetOverlayLabels(std::vector<TextLabel> labels) {
     overlays_ = std::move(labels);
-    std::vector<ListRect> dead;
-    if (HDC dc = GetDC(hwnd_)) {
-      for (const TextLabel& label : overlays_) {
-        const RECT r = MeasureTextLabel(dc, label);
-        dead.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
-      }
-      ReleaseDC(hwnd_, dc);
-    }
-    model_.SetDeadAreas(std::move(dead));
+    MeasureOverlays();
     Redraw();
   }
 
  private:
   void Redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
 
+  // Every picture at its size for the list's DPI.
+  void LoadPictures() {
+    const HINSTANCE module = detail::ResourceModule();
+    for (int32_t n = 1; n <= model_.ItemCount && n < static_cast<int32_t>(cars_.size()); ++n) {
+      const std::wstring name = L"CAR" + std::to_wstring(n);
+      cars_[static_cast<size_t>(n)].reset(LoadPicture(module, name.c_str(), scale_));
+    }
+    face_.reset(LoadPicture(module, L"LISTBUTTON", scale_));
+    faceGreyed_.reset(MakeDisabledPicture(face_.get()));
+    arrowUp_.reset(LoadPicture(module, L"ARROWUP", scale_));
+    arrowUpGreyed_.reset(MakeDisabledPicture(arrowUp_.get()));
+    arrowDown_.reset(LoadPicture(module, L"ARROWDOWN", scale_));
+    arrowDownGreyed_.reset(MakeDisabledPicture(arrowDown_.get()));
+    slideBack_.reset(LoadPicture(module, L"TRACK", scale_));
+    green_.reset(LoadPicture(module, L"GREEN", scale_));
+    marker_.reset(LoadPicture(module, L"MARKER", scale_));
+  }
+
+  // The host's labels take no mouse input: the layout units they cover are dead areas of the model.
+  void MeasureOverlays() {
+    std::vector<ListRect> dead;
+    if (HDC dc = GetDC(hwnd_)) {
+      for (const TextLabel& label : overlays_) {
+        const RECT r = MeasureTextLabel(dc, label, scale_);
+        const LayoutBox area = scale_.Covering({r.left, r.top, r.right - r.left, r.bottom - r.top});
+        dead.push_back({area.x, area.y, area.width, area.height});
+      }
+      ReleaseDC(hwnd_, dc);
+    }
+    model_.SetDeadAreas(std::move(dead));
+  }
+
+  // The model works in layout units: the size in device pixels is mapped back first.
   void OnSize(int width, int height) {
-    model_.Resize(width, height);
+    model_.Resize(scale_.LayoutAt(width), scale_.LayoutAt(height));
     Redraw();
+  }
+
+  void OnDpiChanged(int32_t dpi) {
+    scale_ = LayoutScale(dpi);
+    LoadPictures();
+    MeasureOverlays();
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    OnSize(client.right, client.bottom);  // the host sizes the list for the new DPI next
+  }
+
+  RECT ToDevice(const ListRect& r) const {
+    const LayoutBox box = scale_.Box({r.x, r.y, r.width, r.height});
+    return RECT{box.x, box.y, box.x + box.width, box.y + box.height};
   }
 
   // Click(Index): the list is fully updated and repainted on demand; the host's handler runs now.
@@ -127,8 +158,9 @@ class NFSUList {
     SendMessageW(GetParent(self), WM_NFSULIST_CLICK, static_cast<WPARAM>(*index), reinterpret_cast<LPARAM>(self));
   }
 
+  // Mouse positions reach the model in layout units.
   void OnButtonDown(bool left, int x, int y) {
-    const ListHit hit = model_.HitTest(x, y);
+    const ListHit hit = model_.HitTest(scale_.LayoutAt(x), scale_.LayoutAt(y));
     if (hit.part == ListPart::Track) {  // any mouse button acts on the track at once
       const std::optional<int16_t> event = model_.PressTrack(hit.trackY);
       Redraw();
@@ -148,7 +180,7 @@ class NFSUList {
     const ListHit down = *pressed_;
     pressed_.reset();
     ReleaseCapture();
-    const ListHit up = model_.HitTest(x, y);
+    const ListHit up = model_.HitTest(scale_.LayoutAt(x), scale_.LayoutAt(y));
     if (up.part != down.part || up.index != down.index) return;
     if (down.part == ListPart::Button) {
       const std::optional<int16_t> event = model_.ClickButton(down.index);
@@ -178,10 +210,11 @@ class NFSUList {
 
     // Items: each picture with its caption underneath; only those in view are drawn.
     for (int32_t n = 1; n <= model_.ItemCount && n < static_cast<int32_t>(cars_.size()); ++n) {
-      const ListRect pic = model_.PictureRect(n);
+      const RECT pic = ToDevice(model_.PictureRect(n));
       const ListRect cap = model_.CaptionRect(n);
-      if (cap.y + cap.height <= 0 || pic.y >= client.bottom) continue;
-      DrawPicture(dc, cars_[static_cast<size_t>(n)].get(), pic.x, pic.y, pic.width, pic.height);
+      if (ToDevice(cap).bottom <= 0 || pic.top >= client.bottom) continue;
+      DrawPicture(dc, cars_[static_cast<size_t>(n)].get(), pic.left, pic.top, pic.right - pic.left,
+                  pic.bottom - pic.top);
       TextLabel caption;
       caption.text = captions_[static_cast<size_t>(n)];
       caption.x = cap.x;
@@ -193,19 +226,21 @@ class NFSUList {
       caption.colour = kCaptionColour;
       caption.align = TextLabel::Centre;
       caption.wrap = true;
-      DrawTextLabel(dc, caption);
+      DrawTextLabel(dc, caption, scale_);
     }
 
-    // The selection frame lies over the items, its 3-pixel border inside its rectangle.
+    // The selection frame lies over the items, its 3-unit border inside its rectangle.
     {
       GdiObject<HBRUSH> orange(CreateSolidBrush(kFrameColour));
-      const RECT outer = ToRect(ListModel::kSelectionFrame);
-      const int t = ListModel::kSelectionFrameThickness;
+      const ListRect frame = ListModel::kSelectionFrame;
+      const int32_t t = ListModel::kSelectionFrameThickness;
+      const RECT outer = ToDevice(frame);
+      const RECT inner = ToDevice({frame.x + t, frame.y + t, frame.width - 2 * t, frame.height - 2 * t});
       const RECT sides[] = {
-          {outer.left, outer.top, outer.right, outer.top + t},
-          {outer.left, outer.bottom - t, outer.right, outer.bottom},
-          {outer.left, outer.top + t, outer.left + t, outer.bottom - t},
-          {outer.right - t, outer.top + t, outer.right, outer.bottom - t},
+          {outer.left, outer.top, outer.right, inner.top},
+          {outer.left, inner.bottom, outer.right, outer.bottom},
+          {outer.left, inner.top, inner.left, inner.bottom},
+          {inner.right, inner.top, outer.right, inner.bottom},
       };
       for (const RECT& side : sides) FillRect(dc, &side, orange.get());
     }
@@ -213,16 +248,19 @@ class NFSUList {
     // The track with its green fill (clipped to the track) and the position marker.
     const ListRect track = model_.SlideBackRect();
     if (track.height > 0) {
-      DrawPicture(dc, slideBack_.get(), track.x, track.y, track.width, track.height);
+      const RECT back = ToDevice(track);
+      DrawPicture(dc, slideBack_.get(), back.left, back.top, back.right - back.left, back.bottom - back.top);
       const int saved = SaveDC(dc);
-      IntersectClipRect(dc, track.x, track.y, track.x + track.width, track.y + track.height);
+      IntersectClipRect(dc, back.left, back.top, back.right, back.bottom);
       if (model_.SlideGreenVisible()) {
-        const int greenHeight = static_cast<int>(std::lround(model_.SlideGreenHeight()));
-        DrawPicture(dc, green_.get(), track.x, track.y, track.width, greenHeight);
+        const int32_t greenHeight = static_cast<int32_t>(std::lround(model_.SlideGreenHeight()));
+        const RECT green = ToDevice({track.x, track.y, track.width, greenHeight});
+        DrawPicture(dc, green_.get(), green.left, green.top, green.right - green.left, green.bottom - green.top);
       }
       if (model_.SlideButtonVisible()) {
-        DrawPicture(dc, marker_.get(), track.x + 1, track.y + model_.SlideButtonTop(), ListModel::kMarkerSize,
-                    ListModel::kMarkerSize);
+        const RECT marker =
+            ToDevice({track.x + 1, track.y + model_.SlideButtonTop(), ListModel::kMarkerSize, ListModel::kMarkerSize});
+        DrawPicture(dc, marker_.get(), marker.left, marker.top, marker.right - marker.left, marker.bottom - marker.top);
       }
       RestoreDC(dc, saved);
     }
@@ -231,16 +269,18 @@ class NFSUList {
     const bool enabled = model_.ButtonsEnabled();
     for (int i = 0; i < 2; ++i) {
       const ListRect b = model_.ButtonRect(i);
+      const RECT button = ToDevice(b);
       HBITMAP face = enabled || !faceGreyed_ ? face_.get() : faceGreyed_.get();
-      DrawPicture(dc, face, b.x, b.y, b.width, b.height);
+      DrawPicture(dc, face, button.left, button.top, button.right - button.left, button.bottom - button.top);
       const GdiObject<HBITMAP>& arrow =
           i == 0 ? (enabled ? arrowUp_ : arrowUpGreyed_) : (enabled ? arrowDown_ : arrowDownGreyed_);
       const POINT at = i == 0 ? kArrowUpAt : kArrowDownAt;
-      DrawPicture(dc, arrow.get(), b.x + at.x, b.y + at.y, kArrowSize, kArrowSize);
+      const RECT place = ToDevice({b.x + at.x, b.y + at.y, kArrowSize, kArrowSize});
+      DrawPicture(dc, arrow.get(), place.left, place.top, place.right - place.left, place.bottom - place.top);
     }
 
     // The host's labels, above everything of the list.
-    for (const TextLabel& label : overlays_) DrawTextLabel(dc, label);
+    for (const TextLabel& label : overlays_) DrawTextLabel(dc, label, scale_);
   }
 
   HWND hwnd_;
@@ -249,7 +289,7 @@ class NFSUList {
   std::array<std::wstring, ListModel::kDesignItemCount + 1> captions_;    // 1-based
   GdiObject<HBITMAP> face_, faceGreyed_, arrowUp_, arrowUpGreyed_, arrowDown_, arrowDownGreyed_;
   GdiObject<HBITMAP> slideBack_, green_, marker_;
-  HCURSOR hand_ = nullptr;
+  LayoutScale scale_;
   std::vector<TextLabel> overlays_;
   std::optional<ListHit> pressed_;  // element the left button went down on, until it comes up
 };
@@ -258,10 +298,12 @@ NFSUList* ListFromWindow(HWND hwnd) { return detail::ControlFromWindow<NFSUList>
 
 }  // namespace
 
-HWND CreateNFSUList(HWND parent, int id, int x, int y, int w, int h) {
+HWND CreateNFSUList(HWND parent, int id, const RECT& place, int32_t dpi) {
   if (!detail::RegisterControlClass<NFSUList>(kNFSUListClass, nullptr)) return nullptr;
-  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, x, y, w, h,
-                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), nullptr);
+  ControlCreateParams params{nullptr, dpi};
+  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, place.left,
+                         place.top, place.right - place.left, place.bottom - place.top, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), &params);
 }
 
 int32_t NFSUList_GetValue(HWND list) {

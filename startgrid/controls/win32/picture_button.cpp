@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "controls/win32/control_window.h"
+#include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
 
 namespace startgrid {
@@ -10,8 +11,14 @@ namespace {
 
 class PictureButton {
  public:
-  PictureButton(HWND hwnd, const CREATESTRUCTW& cs)
-      : hwnd_(hwnd), picture_(LoadPicture(detail::ResourceModule(), static_cast<const wchar_t*>(cs.lpCreateParams))) {}
+  PictureButton(HWND hwnd, const CREATESTRUCTW& cs) : hwnd_(hwnd) {
+    const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams);
+    if (params) {
+      pictureName_ = params->picture;
+      scale_ = LayoutScale(params->dpi);
+    }
+    picture_.reset(LoadPicture(detail::ResourceModule(), pictureName_, scale_));
+  }
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -19,7 +26,7 @@ class PictureButton {
       case WM_PAINT: OnPaint(); return 0;
       case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT) {
-          SetCursor(HandCursor(detail::ResourceModule()));
+          SetCursor(HandCursor(detail::ResourceModule(), scale_));
           return TRUE;
         }
         break;
@@ -31,6 +38,11 @@ class PictureButton {
         OnLButtonUp(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         return 0;  // the parent's handler may have destroyed this window: touch nothing more
       case WM_CAPTURECHANGED: pressed_ = false; return 0;
+      case WM_SG_SETDPI:
+        scale_ = LayoutScale(static_cast<int32_t>(wp));
+        picture_.reset(LoadPicture(detail::ResourceModule(), pictureName_, scale_));
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
       default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -66,19 +78,22 @@ class PictureButton {
   }
 
   HWND hwnd_;
+  const wchar_t* pictureName_ = nullptr;  // a string of the program, lives as long as it
+  LayoutScale scale_;
   GdiObject<HBITMAP> picture_;
   bool pressed_ = false;
 };
 
 }  // namespace
 
-HWND CreatePictureButton(HWND parent, int id, int x, int y, int w, int h, const wchar_t* pictureName) {
+HWND CreatePictureButton(HWND parent, int id, const RECT& place, const wchar_t* pictureName, int32_t dpi) {
   if (!detail::RegisterControlClass<PictureButton>(kPictureButtonClass, HandCursor(detail::ResourceModule()))) {
     return nullptr;
   }
-  return CreateWindowExW(0, kPictureButtonClass, L"", WS_CHILD | WS_VISIBLE, x, y, w, h, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(),
-                         const_cast<wchar_t*>(pictureName));
+  ControlCreateParams params{pictureName, dpi};
+  return CreateWindowExW(0, kPictureButtonClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), &params);
 }
 
 }  // namespace startgrid

@@ -25,6 +25,13 @@ CHECK_CENTRES = {1: (22 + 52, 44 + 29), 2: (22 + 52, 130 + 29), 3: (20 + 52, 223
 CONTINUE = (349 + 116, 420 + 15)
 
 
+def at(point, dpi=96):
+    """The device pixel in the middle of the layout pixel (x, y) of a window laid out at dpi (the pages'
+    positions are given at 96 DPI)."""
+    x, y = point
+    return ((2 * x + 1) * dpi // 192, (2 * y + 1) * dpi // 192)
+
+
 def read(name):
     with open(os.path.join(DATA, name), "rb") as f:
         return f.read()
@@ -86,6 +93,17 @@ def fresh_save_folder(w, profiles=()):
 
 def start_wizard(w):
     return w.start(harness.find_exe("startgrid.exe"))
+
+
+def wait_loader(w, timeout=30.0):
+    """The loader's X window (it has no title), once it shows."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = w.xdotool("search", "--onlyvisible", "--class", "startgrid", check=False).split()
+        if found:
+            return int(found[0])
+        time.sleep(0.1)
+    raise TimeoutError(f"the loader did not show within {timeout}s")
 
 
 def pages(w):

@@ -8,137 +8,153 @@ from harness import check
 import wizard as wz
 
 
-def test_full_run_writes_the_profile():
+def full_run(w, dpi=96, prefix=""):
     """Loader to farewell: refused names, Esc/No, a car from the list's buttons and track, refused and
-    corrected money, two packs, Enter on a focused check box finishes; the file is byte-exact."""
+    corrected money typed over the selected amount, two packs, Enter on a focused check box finishes;
+    the file is byte-exact. Clicks land where the pages are laid out at `dpi`; screenshots are named
+    with `prefix`."""
+    def shot(name):
+        w.screenshot(prefix + name)
+
+    def click(page, point):
+        w.click(page, *wz.at(point, dpi))
+
+    folder = wz.fresh_save_folder(w, profiles=["Abc", "Speedy", "\u00d6de"])
+    proc = wz.start_wizard(w)
+    wz.wait_loader(w)  # a cold Wine may take a few seconds to show it
+    time.sleep(1.5)
+    shot("01_loader")
+    loader = w.xdotool("search", "--onlyvisible", "--class", "startgrid").split()
+    check(len(loader) == 1, f"one loader window while loading: {loader}")
+    w.key(int(loader[0]), "alt+F4")  # no close box: the loader cannot be closed while it works
+
+    page = wz.wait_page(w)
+    shot("02_frm01_name")
+
+    # Empty name (blanks only): "Nothing to create".
+    w.type_text(page, "   ")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Nothing to create")
+    shot("03_frm01_empty_name")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page], "the name page stays after the empty name")
+
+    # The existing profile "Abc" typed in other letter case: refused, text box emptied.
+    wz.clear_text(w, page)
+    w.type_text(page, "aBC")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Existing profile")
+    shot("04_frm01_existing_name")
+    wz.answer_box(w, box)
+
+    # Letters beyond ASCII compare in upper case too: "öDE" is the existing "Öde".
+    w.type_text(page, "\u00f6DE")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Existing profile")
+    shot("04b_frm01_existing_name_beyond_ascii")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page], "the name page stays after the existing name")
+
+    # A name that cannot name a folder: the engine's refusal, titled "Startgrid".
+    w.type_text(page, "a:b")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Startgrid", page=page)
+    shot("05_frm01_unsafe_name")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page], "the name page stays after the unsafe name")
+    wz.clear_text(w, page)
+
+    # Esc asks the Quit question; No keeps the page.
+    w.key(page, "Escape")
+    box = wz.wait_box(w, "User abort")
+    shot("06_frm01_quit_question")
+    wz.answer_box(w, box, "n")
+    check(wz.pages(w) == [page], "No keeps the name page")
+
+    # The text box was emptied after the existing name: typing gives exactly the new name.
+    w.type_text(page, " Drift1 ")
+    w.key(page, "Return")
+    page = wz.wait_page(w, old=page)
+    shot("07_frm02_notices")
+    time.sleep(1.0)
+    check(wz.pages(w) == [page], "one Enter in the text box runs Continue once: the notice page stays")
+
+    w.key(page, "Return")
+    page = wz.wait_page(w, old=page)
+    shot("08_frm03_car1")
+
+    # Next twice (car 3), a press on the track below the marker (+5: car 8), previous (car 7).
+    click(page, wz.NEXT_BUTTON)
+    click(page, wz.NEXT_BUTTON)
+    click(page, wz.TRACK_AT(40))
+    click(page, wz.PREVIOUS_BUTTON)
+    shot("09_frm03_car7")
+    w.key(page, "Return")
+    page = wz.wait_page(w, old=page)
+    shot("10_frm04_money")
+
+    w.key(page, "Escape")
+    box = wz.wait_box(w, "User abort")
+    wz.answer_box(w, box, "n")
+    check(wz.pages(w) == [page], "No keeps the money page")
+
+    # The proposed 400 is selected when the page opens: typing replaces it. Too much money: refused
+    # (OK only, no icon, title "Startgrid"), nothing written, the page stays.
+    w.type_text(page, "2000000")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Startgrid", page=page)
+    shot("11_frm04_money_refused")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page], "the money page stays after a refused amount")
+    check(not os.path.exists(os.path.join(folder, "Drift1")), "nothing is written for a refused amount")
+
+    # The refused amount is selected again when the focus returns: typing replaces it.
+    w.type_text(page, "5000")
+    click(page, wz.CONTINUE)
+    page = wz.wait_page(w, old=page)
+    profile = os.path.join(folder, "Drift1", "Drift1")
+    check(os.path.isfile(profile), "the profile file exists once the extras page shows")
+    shot("12_frm05_extras")
+
+    click(page, wz.CHECK_CENTRES[2])  # the focus moves on to Check1, first in the tab order
+    w.key(page, "Tab", "space")  # Tab order Check1, Check4, ...: Space on Check4 applies pack 4
+    time.sleep(0.5)
+    click(page, wz.CHECK_CENTRES[4])  # applied once: the disabled box ignores the click
+    shot("13_frm05_packs_2_4")
+    # The focus is on a check box (Check3 follows Check4 in the tab order): Enter finishes the
+    # wizard and does not press the box.
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Good luck")
+    shot("14_farewell")
+    wz.answer_box(w, box)
+    check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+
+    data = open(profile, "rb").read()
+    check(len(data) == wz.PROFILE_LENGTH, f"profile length {len(data)}")
+    check(data[wz.MONEY_OFFSET:wz.MONEY_OFFSET + 4] == (5000).to_bytes(4, "little"), "money 5000")
+    check(data[wz.NAME_OFFSET:wz.NAME_OFFSET + 7] == b"Drift1\0", "name field")
+    check(all(data[p - 1] == 255 for p, _v in wz.pack_records(2)), "pack 2 applied")
+    check(all(data[p - 1] == 255 for p, _v in wz.pack_records(4)), "pack 4 applied with Tab and Space")
+    check(all(data[p - 1] == 0 for p, _v in wz.pack_records(3)), "pack 3 (the focused box) not applied")
+    check(all(data[p - 1] == 0 for p, _v in wz.pack_records(1)), "pack 1 not applied")
+    base = wz.read("base_profile.bin")
+    changed = [p for p, v in wz.car_patch(7) if base[p - 1] != v]
+    check(changed and all(data[p - 1] == v for p, v in wz.car_patch(7)), "car 7's patch is in the file")
+    expected = wz.expected_profile(car=7, money=5000, name="Drift1", packs=(2, 4))
+    diff = [i for i in range(len(expected)) if data[i] != expected[i]]
+    check(not diff, f"{len(diff)} bytes differ from the expected profile, first at offset {diff[:5]}")
+
+
+def test_full_run_writes_the_profile():
     with harness.Wine() as w:
-        folder = wz.fresh_save_folder(w, profiles=["Abc", "Speedy", "\u00d6de"])
-        proc = wz.start_wizard(w)
-        loader = []
-        end = time.monotonic() + 5.0  # the loader shows for 5.6 s; a busy machine starts it late
-        while not loader and time.monotonic() < end:
-            time.sleep(0.2)
-            loader = w.xdotool("search", "--onlyvisible", "--class", "startgrid", check=False).split()
-        time.sleep(0.5)
-        w.screenshot("01_loader")
-        check(len(loader) == 1, f"one loader window while loading: {loader}")
-        w.key(int(loader[0]), "alt+F4")  # no close box: the loader cannot be closed while it works
+        full_run(w)
 
-        page = wz.wait_page(w)
-        w.screenshot("02_frm01_name")
 
-        # Empty name (blanks only): "Nothing to create".
-        w.type_text(page, "   ")
-        w.key(page, "Return")
-        box = wz.wait_box(w, "Nothing to create")
-        w.screenshot("03_frm01_empty_name")
-        wz.answer_box(w, box)
-        check(wz.pages(w) == [page], "the name page stays after the empty name")
-
-        # The existing profile "Abc" typed in other letter case: refused, text box emptied.
-        wz.clear_text(w, page)
-        w.type_text(page, "aBC")
-        w.key(page, "Return")
-        box = wz.wait_box(w, "Existing profile")
-        w.screenshot("04_frm01_existing_name")
-        wz.answer_box(w, box)
-
-        # Letters beyond ASCII compare in upper case too: "öDE" is the existing "Öde".
-        w.type_text(page, "\u00f6DE")
-        w.key(page, "Return")
-        box = wz.wait_box(w, "Existing profile")
-        w.screenshot("04b_frm01_existing_name_beyond_ascii")
-        wz.answer_box(w, box)
-        check(wz.pages(w) == [page], "the name page stays after the existing name")
-
-        # A name that cannot name a folder: the engine's refusal, titled "Startgrid".
-        w.type_text(page, "a:b")
-        w.key(page, "Return")
-        box = wz.wait_box(w, "Startgrid", page=page)
-        w.screenshot("05_frm01_unsafe_name")
-        wz.answer_box(w, box)
-        check(wz.pages(w) == [page], "the name page stays after the unsafe name")
-        wz.clear_text(w, page)
-
-        # Esc asks the Quit question; No keeps the page.
-        w.key(page, "Escape")
-        box = wz.wait_box(w, "User abort")
-        w.screenshot("06_frm01_quit_question")
-        wz.answer_box(w, box, "n")
-        check(wz.pages(w) == [page], "No keeps the name page")
-
-        # The text box was emptied after the existing name: typing gives exactly the new name.
-        w.type_text(page, " Drift1 ")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
-        w.screenshot("07_frm02_notices")
-        time.sleep(1.0)
-        check(wz.pages(w) == [page], "one Enter in the text box runs Continue once: the notice page stays")
-
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
-        w.screenshot("08_frm03_car1")
-
-        # Next twice (car 3), a press on the track below the marker (+5: car 8), previous (car 7).
-        w.click(page, *wz.NEXT_BUTTON)
-        w.click(page, *wz.NEXT_BUTTON)
-        w.click(page, *wz.TRACK_AT(40))
-        w.click(page, *wz.PREVIOUS_BUTTON)
-        w.screenshot("09_frm03_car7")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
-        w.screenshot("10_frm04_money")
-
-        w.key(page, "Escape")
-        box = wz.wait_box(w, "User abort")
-        wz.answer_box(w, box, "n")
-        check(wz.pages(w) == [page], "No keeps the money page")
-
-        # Too much money: refused (OK only, no icon, title "Startgrid"), nothing written, page stays.
-        wz.clear_text(w, page)
-        w.type_text(page, "2000000")
-        w.key(page, "Return")
-        box = wz.wait_box(w, "Startgrid", page=page)
-        w.screenshot("11_frm04_money_refused")
-        wz.answer_box(w, box)
-        check(wz.pages(w) == [page], "the money page stays after a refused amount")
-        check(not os.path.exists(os.path.join(folder, "Drift1")), "nothing is written for a refused amount")
-
-        wz.clear_text(w, page)
-        w.type_text(page, "5000")
-        w.click(page, *wz.CONTINUE)
-        page = wz.wait_page(w, old=page)
-        profile = os.path.join(folder, "Drift1", "Drift1")
-        check(os.path.isfile(profile), "the profile file exists once the extras page shows")
-        w.screenshot("12_frm05_extras")
-
-        w.click(page, *wz.CHECK_CENTRES[2])  # the focus moves on to Check1, first in the tab order
-        w.key(page, "Tab", "space")  # Tab order Check1, Check4, ...: Space on Check4 applies pack 4
-        time.sleep(0.5)
-        w.click(page, *wz.CHECK_CENTRES[4])  # applied once: the disabled box ignores the click
-        w.screenshot("13_frm05_packs_2_4")
-        # The focus is on a check box (Check3 follows Check4 in the tab order): Enter finishes the
-        # wizard and does not press the box.
-        w.key(page, "Return")
-        box = wz.wait_box(w, "Good luck")
-        w.screenshot("14_farewell")
-        wz.answer_box(w, box)
-        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
-
-        data = open(profile, "rb").read()
-        check(len(data) == wz.PROFILE_LENGTH, f"profile length {len(data)}")
-        check(data[wz.MONEY_OFFSET:wz.MONEY_OFFSET + 4] == (5000).to_bytes(4, "little"), "money 5000")
-        check(data[wz.NAME_OFFSET:wz.NAME_OFFSET + 7] == b"Drift1\0", "name field")
-        check(all(data[p - 1] == 255 for p, _v in wz.pack_records(2)), "pack 2 applied")
-        check(all(data[p - 1] == 255 for p, _v in wz.pack_records(4)), "pack 4 applied with Tab and Space")
-        check(all(data[p - 1] == 0 for p, _v in wz.pack_records(3)), "pack 3 (the focused box) not applied")
-        check(all(data[p - 1] == 0 for p, _v in wz.pack_records(1)), "pack 1 not applied")
-        base = wz.read("base_profile.bin")
-        changed = [p for p, v in wz.car_patch(7) if base[p - 1] != v]
-        check(changed and all(data[p - 1] == v for p, v in wz.car_patch(7)), "car 7's patch is in the file")
-        expected = wz.expected_profile(car=7, money=5000, name="Drift1", packs=(2, 4))
-        diff = [i for i in range(len(expected)) if data[i] != expected[i]]
-        check(not diff, f"{len(diff)} bytes differ from the expected profile, first at offset {diff[:5]}")
+def test_full_run_at_192_dpi_writes_the_same_profile():
+    """The same run with the screen at 192 DPI: the pages are laid out twice as large, every click lands
+    at the doubled place, and the profile is byte for byte the one written at 96 DPI."""
+    with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w:
+        full_run(w, dpi=192, prefix="192dpi_")
 
 
 def test_quit_with_yes_ends_without_a_profile():
@@ -285,7 +301,8 @@ def test_missing_save_folder_ends_after_the_message():
 
 
 if __name__ == "__main__":
-    harness.main([test_full_run_writes_the_profile, test_quit_with_yes_ends_without_a_profile,
+    harness.main([test_full_run_writes_the_profile, test_full_run_at_192_dpi_writes_the_same_profile,
+                  test_quit_with_yes_ends_without_a_profile,
                   test_file_in_the_way_is_kept_and_the_close_box_asks_nothing,
                   test_pack_on_a_vanished_profile_is_reported_and_can_be_retried,
                   test_players_data_beside_the_program_is_used_or_refused,

@@ -182,9 +182,9 @@ bool App::LoadPlayersData(std::string& problem) {
 
 ProfileData App::Data() const { return playersData_ ? playersData_->View() : BuiltInData(ResourceBytes(L"SG")); }
 
-HBITMAP App::Picture(const wchar_t* name) {
-  auto [it, inserted] = pictures_.try_emplace(name);
-  if (inserted) it->second.reset(LoadPicture(instance_, name));
+HBITMAP App::Picture(const wchar_t* name, const LayoutScale& scale) {
+  auto [it, inserted] = pictures_.try_emplace({name, scale.Dpi()});
+  if (inserted) it->second.reset(LoadPicture(instance_, name, scale));
   return it->second.get();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/win32/gdi.h"
@@ -63,9 +64,10 @@ class App {
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 
-  // A picture of the resources, decoded once and kept for the run (nullptr when missing). The loader
-  // decodes the name page's pictures while it waits for its timer, so the page opens without delay.
-  HBITMAP Picture(const wchar_t* name);
+  // A picture of the resources at its size for a DPI, decoded once and kept for the run (nullptr when
+  // missing). The loader decodes the name page's pictures while it waits for its timer, so the page
+  // opens without delay.
+  HBITMAP Picture(const wchar_t* name, const LayoutScale& scale);
 
  private:
   // Key preview: a page sees Enter, Esc and Tab before the focused control. true: handled here.
@@ -73,7 +75,7 @@ class App {
   Form* PageOf(HWND hwnd) const;
 
   HINSTANCE instance_;
-  std::map<std::wstring, GdiObject<HBITMAP>> pictures_;
+  std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
   std::optional<DataFolder> playersData_;
   WizardWindows windows_;

@@ -1,5 +1,6 @@
 #include "pages/win32/form.h"
 
+#include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
 #include "pages/win32/app.h"
 
@@ -29,14 +30,25 @@ bool Form::RegisterWindowClass(HINSTANCE instance) {
   return RegisterClassExW(&wc) != 0;
 }
 
+SIZE Form::FrameSizeAt(int32_t dpi) const {
+  const FrameStyle f = Frame();
+  const LayoutScale scale(dpi);
+  return FrameSize(scale.Size(f.clientWidth), scale.Size(f.clientHeight), f.style, f.exStyle, dpi);
+}
+
 bool Form::Show() {
   if (!hwnd_) {
     const FrameStyle f = Frame();
-    RECT r{0, 0, f.clientWidth, f.clientHeight};
-    AdjustWindowRectEx(&r, f.style, FALSE, f.exStyle);
+    // The window opens on the primary monitor (CentreWindow keeps it there), whose DPI the session's is.
+    const int32_t openingDpi = SystemDpi();
+    const SIZE frame = FrameSizeAt(openingDpi);
     const HWND created = CreateWindowExW(f.exStyle, kFormClass, f.caption, f.style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                         r.right - r.left, r.bottom - r.top, nullptr, nullptr, app_.instance(), this);
+                                         frame.cx, frame.cy, nullptr, nullptr, app_.instance(), this);
     if (!created) return false;
+    if (dpi_ != openingDpi) {  // it opened on a monitor with another DPI after all
+      const SIZE actual = FrameSizeAt(dpi_);
+      SetWindowPos(hwnd_, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Load();
     if (!hwnd_ || !IsWindow(hwnd_)) return false;  // the load handler unloaded the window
   }
@@ -100,9 +112,38 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   }
 }
 
+void Form::OnDpiChanged(int32_t dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(dpi_, false)));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(dpi_, true)));
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is the design at the new DPI to the pixel, whatever frame the system drew around
+  // it (Wine keeps the frame of the session's DPI): the frame grows or shrinks by the difference.
+  const FrameStyle f = Frame();
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int dx = scale().Size(f.clientWidth) - client.right, dy = scale().Size(f.clientHeight) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(hwnd_, nullptr, 0, 0, suggested.right - suggested.left + dx, suggested.bottom - suggested.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Relayout();
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: return CreateControls() ? 0 : -1;
+    case WM_CREATE:
+      // The controls are made for the DPI of the monitor the window is on.
+      dpi_ = WindowDpi(hwnd_);
+      SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(dpi_, false)));
+      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(dpi_, true)));
+      return CreateControls() ? 0 : -1;
+    case WM_DPICHANGED:
+      // Moved to a monitor with another DPI: the system suggests the frame for it.
+      if (lParam) OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers everything: no flicker
     case WM_ACTIVATE:
       // Like a dialog: the control that had the focus gets it back when the window is active again

@@ -1,9 +1,12 @@
 // The base of the wizard's windows: one window class, a static window procedure that forwards each
-// message to the window's object, creation hidden, the load handler, then showing.
+// message to the window's object, creation hidden, the load handler, then showing. A window's geometry
+// is designed at 96 DPI; it is laid out at the DPI of its monitor, and again when it moves to a
+// monitor with another DPI.
 #pragma once
 
 #include <windows.h>
 
+#include "controls/layout_scale.h"
 #include "core/mod_main.h"
 #include "pages/core/page_keys.h"
 
@@ -20,6 +23,8 @@ class Form {
 
   HWND hwnd() const { return hwnd_; }
   WindowId id() const { return id_; }
+  // The scale from the 96-DPI design to the window's DPI.
+  LayoutScale scale() const { return LayoutScale(dpi_); }
 
   // Creates the window hidden with its controls, runs the load handler, then shows it and gives
   // the first control the focus (unless the load handler unloaded the window).
@@ -38,7 +43,7 @@ class Form {
   struct FrameStyle {
     DWORD style;
     DWORD exStyle;
-    int clientWidth;
+    int clientWidth;  // layout units
     int clientHeight;
     const wchar_t* caption;
   };
@@ -48,6 +53,8 @@ class Form {
   virtual HWND FirstFocus() const { return nullptr; }
   virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC dc, const RECT& client) = 0;
+  // After a DPI change: place and size the controls for scale() (the frame is done already).
+  virtual void Relayout() {}
 
   // Copies an opaque picture (a JPEG from LoadPicture) at its own size: a plain blit, no blending.
   static void DrawOpaquePicture(HDC dc, HBITMAP picture, int x, int y);
@@ -60,8 +67,11 @@ class Form {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnPaint();
+  void OnDpiChanged(int32_t dpi, const RECT& suggested);
+  SIZE FrameSizeAt(int32_t dpi) const;
 
   HWND hwnd_ = nullptr;
+  int32_t dpi_ = LayoutScale::kDesignDpi;
   HWND lastFocus_ = nullptr;  // the focused control when the window was last deactivated
   WindowId id_;
 };

@@ -20,7 +20,7 @@ class Frm03 final : public Page {
 
  private:
   bool CreatePageControls() override {
-    NFSUList1_ = CreateNFSUList(hwnd(), kIdList, 27, 58, 545, 100);
+    NFSUList1_ = Place(CreateNFSUList(hwnd(), kIdList, Device(27, 58, 545, 100), scale().Dpi()), 27, 58, 545, 100);
     return NFSUList1_ != nullptr;
   }
 

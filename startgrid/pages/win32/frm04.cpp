@@ -32,6 +32,10 @@ class Frm04 final : public Page {
 
   HWND FirstFocus() const override { return Text1_; }
 
+  // The proposed amount is selected, so that typing replaces it.
+  void LoadPage() override { SelectAll(); }
+  void SelectAll() const { SendMessageW(Text1_, EM_SETSEL, 0, -1); }
+
   void Continue() override {
     Win32ProfileStore store;
     const CreateResult result =
@@ -41,6 +45,7 @@ class Frm04 final : public Page {
       case CreateResult::Status::MoneyRefused:
         Message(result.message, result.title, MB_OK);  // no icon
         SetFocus(Text1_);
+        SelectAll();  // the refused amount, ready to be typed over
         app_.DoEvents();
         return;
       case CreateResult::Status::AlreadyExists:

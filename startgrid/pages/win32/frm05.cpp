@@ -14,6 +14,7 @@ namespace startgrid {
 namespace {
 
 constexpr COLORREF kLightBlue = RGB(192, 192, 255);
+constexpr int kCheckWidth = 104, kCheckHeight = 58;
 
 struct CheckPlace {
   int pack;
@@ -35,7 +36,9 @@ class Frm05 final : public Page {
  private:
   bool CreatePageControls() override {
     for (const CheckPlace& c : kChecks) {
-      Check_[c.pack - 1] = CreateGraphicCheck(hwnd(), kIdCheck1 + c.pack - 1, c.x, c.y, 104, 58, c.picture);
+      const RECT place = Device(c.x, c.y, kCheckWidth, kCheckHeight);
+      Check_[c.pack - 1] = Place(CreateGraphicCheck(hwnd(), kIdCheck1 + c.pack - 1, place, c.picture, scale().Dpi()),
+                                 c.x, c.y, kCheckWidth, kCheckHeight);
       if (!Check_[c.pack - 1]) return false;
     }
     labels_ = {

@@ -19,6 +19,7 @@ namespace startgrid {
 namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
+constexpr int32_t kClientWidth = 398, kClientHeight = 298;  // layout units
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Blocks the thread for `ms` milliseconds. Sleep tends to wake a little late; waking just before the
@@ -40,7 +41,7 @@ class FrmIntro final : public Form {
  private:
   FrameStyle Frame() const override {
     // No caption and no title bar: a fixed single-line border, no control box.
-    return {WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 0, 398, 298, L""};
+    return {WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 0, kClientWidth, kClientHeight, L""};
   }
 
   bool CreateControls() override {
@@ -112,8 +113,8 @@ class FrmIntro final : public Form {
     // While the timer runs: decode the name page's background and one button picture (which also
     // loads the PNG decoder), so the page appears at once when the timer fires.
     if (!hwnd()) return;
-    app_.Picture(L"BG1");
-    app_.Picture(L"CONTINUE");
+    app_.Picture(L"BG1", scale());
+    app_.Picture(L"CONTINUE", scale());
   }
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -129,13 +130,18 @@ class FrmIntro final : public Form {
 
   // Only the progress frame, the fill and the message line change during the sequence.
   void Redraw() {
-    const RECT band{0, kProgressFrameTop - 1, 398, Label1_[3].y + 20};
+    const LayoutScale s = scale();
+    const RECT band{0, s.Edge(kProgressFrameTop - 1), s.Size(kClientWidth), s.Edge(Label1_[3].y + 20)};
     InvalidateRect(hwnd(), &band, FALSE);
   }
 
+  // Moved to a monitor with another DPI: the static part is composed again at the new size.
+  void Relayout() override { staticLayer_.reset(); }
+
   // The title picture with the labels that never change, composed once.
   void ComposeStaticLayer(HDC reference) {
-    staticLayer_.reset(CreateCompatibleBitmap(reference, 398, 298));
+    const LayoutScale s = scale();
+    staticLayer_.reset(CreateCompatibleBitmap(reference, s.Size(kClientWidth), s.Size(kClientHeight)));
     HDC layer = CreateCompatibleDC(reference);
     if (!staticLayer_ || !layer) {
       if (layer) DeleteDC(layer);
@@ -144,37 +150,58 @@ class FrmIntro final : public Form {
     }
     {
       SelectObjectGuard select(layer, staticLayer_.get());
-      const RECT all{0, 0, 398, 298};
+      const RECT all{0, 0, s.Size(kClientWidth), s.Size(kClientHeight)};
       FillRect(layer, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      DrawPicture(layer, app_.Picture(L"TITLE"), 0, 0, 400, 300);
-      for (int i : {0, 1, 2, 4}) DrawTextLabel(layer, Label1_[i]);
+      DrawPicture(layer, app_.Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
+      for (int i : {0, 1, 2, 4}) DrawTextLabel(layer, Label1_[i], s);
     }
     DeleteDC(layer);
   }
 
   void Paint(HDC dc, const RECT&) override {
+    const LayoutScale s = scale();
     if (!staticLayer_) ComposeStaticLayer(dc);
     if (staticLayer_) {
       DrawOpaquePicture(dc, staticLayer_.get(), 0, 0);
     } else {
-      DrawPicture(dc, app_.Picture(L"TITLE"), 0, 0, 400, 300);
-      for (int i : {0, 1, 2, 4}) DrawTextLabel(dc, Label1_[i]);
+      DrawPicture(dc, app_.Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
+      for (int i : {0, 1, 2, 4}) DrawTextLabel(dc, Label1_[i], s);
     }
-    if (messageVisible_) DrawTextLabel(dc, Label1_[3]);
-    if (frameVisible_) {  // Shape1: the progress frame
-      GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(192, 192, 255)));
-      SelectObjectGuard usePen(dc, pen.get());
-      SelectObjectGuard noFill(dc, GetStockObject(NULL_BRUSH));
-      Rectangle(dc, kProgressFrameLeft, kProgressFrameTop, kProgressFrameLeft + kProgressFrameWidth,
-                kProgressFrameTop + kProgressFrameHeight);
+    if (messageVisible_) DrawTextLabel(dc, Label1_[3], s);
+    if (frameVisible_) {  // Shape1: the progress frame, a one-unit outline (192, 192, 255)
+      FillOutline(dc, {kProgressFrameLeft, kProgressFrameTop, kProgressFrameWidth, kProgressFrameHeight},
+                  RGB(192, 192, 255));
     }
     if (fillVisible_ && fillWidth_ > 0) {  // Shape2: the fill, white border, solid (192, 192, 0)
-      GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kWhite));
-      GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(192, 192, 0)));
-      SelectObjectGuard usePen(dc, pen.get());
-      SelectObjectGuard useBrush(dc, brush.get());
-      Rectangle(dc, kProgressFillLeft, kProgressFillTop, kProgressFillLeft + fillWidth_,
-                kProgressFillTop + kProgressFillHeight);
+      const LayoutBox fill{kProgressFillLeft, kProgressFillTop, fillWidth_, kProgressFillHeight};
+      FillOutline(dc, fill, kWhite);
+      if (fillWidth_ > 2) {
+        GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(192, 192, 0)));
+        const RECT inside = EdgesOf({fill.x + 1, fill.y + 1, fill.width - 2, fill.height - 2});
+        FillRect(dc, &inside, brush.get());
+      }
+    }
+  }
+
+  // The device rectangle of a layout box, each edge scaled on its own.
+  RECT EdgesOf(const LayoutBox& layout) const {
+    const LayoutBox box = scale().Box(layout);
+    return RECT{box.x, box.y, box.x + box.width, box.y + box.height};
+  }
+
+  // A rectangle's one-unit outline (what a one-pixel pen draws at 96 DPI), as thick as the DPI makes it.
+  void FillOutline(HDC dc, const LayoutBox& box, COLORREF colour) const {
+    GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    const RECT outer = EdgesOf(box);
+    const RECT inner = EdgesOf({box.x + 1, box.y + 1, box.width - 2, box.height - 2});
+    const RECT sides[] = {
+        {outer.left, outer.top, outer.right, inner.top},
+        {outer.left, inner.bottom, outer.right, outer.bottom},
+        {outer.left, inner.top, inner.left, inner.bottom},
+        {inner.right, inner.top, outer.right, inner.bottom},
+    };
+    for (const RECT& side : sides) {
+      if (side.right > side.left && side.bottom > side.top) FillRect(dc, &side, brush.get());
     }
   }
 

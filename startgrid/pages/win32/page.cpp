@@ -1,6 +1,7 @@
 #include "pages/win32/page.h"
 
 #include "pages/win32/app.h"
+#include "controls/win32/dpi.h"
 #include "controls/win32/picture_button.h"
 #include "savefolder/win32/text.h"
 
@@ -13,10 +14,43 @@ Form::FrameStyle Page::Frame() const {
 }
 
 bool Page::CreateControls() {
-  background_ = app_.Picture(look_.background);
-  CreatePictureButton(hwnd(), kIdImage1, 349, 420, 232, 31, L"CONTINUE");
-  if (look_.quitButton) CreatePictureButton(hwnd(), kIdImage2, 18, 420, 231, 31, L"QUIT");
+  const int32_t dpi = scale().Dpi();
+  Place(CreatePictureButton(hwnd(), kIdImage1, Device(349, 420, 232, 31), L"CONTINUE", dpi), 349, 420, 232, 31);
+  if (look_.quitButton) {
+    Place(CreatePictureButton(hwnd(), kIdImage2, Device(18, 420, 231, 31), L"QUIT", dpi), 18, 420, 231, 31);
+  }
   return CreatePageControls();
+}
+
+RECT Page::Device(int x, int y, int width, int height) const { return DeviceRect(scale(), x, y, width, height); }
+
+HWND Page::Place(HWND control, int x, int y, int width, int height) {
+  if (control) placed_.push_back({control, {x, y, width, height}});
+  return control;
+}
+
+void Page::Relayout() {
+  for (const Placed& p : placed_) {
+    if (!IsWindow(p.control)) continue;
+    // The control reloads its pictures first, so that the resize below draws them at the new size.
+    SendMessageW(p.control, WM_SG_SETDPI, static_cast<WPARAM>(scale().Dpi()), 0);
+    const RECT r = Device(p.box.x, p.box.y, p.box.width, p.box.height);
+    SetWindowPos(p.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetTextFont();
+}
+
+void Page::SetTextFont() {
+  if (!textBox_) return;
+  TextLabel look;
+  look.face = L"Arial";
+  look.points = textPoints_;
+  look.bold = true;
+  GdiObject<HFONT> font = CreateLabelFont(look, scale());
+  SendMessageW(textBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  textFont_ = std::move(font);  // the old font is deleted once the box no longer uses it
+  const int margin = scale().Edge(1);
+  SendMessageW(textBox_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
 }
 
 void Page::Load() {
@@ -40,16 +74,14 @@ void Page::ConfirmQuit() {
 HWND Page::CreateTextBox(int x, int y, int width, int height, double points, bool rightAligned,
                          const wchar_t* initialText) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (rightAligned ? ES_RIGHT : ES_LEFT);
-  HWND box = CreateWindowExW(0, L"EDIT", initialText, style, x, y, width, height, hwnd(),
+  const RECT r = Device(x, y, width, height);
+  HWND box = CreateWindowExW(0, L"EDIT", initialText, style, r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd(),
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdText1)), app_.instance(), nullptr);
   if (!box) return nullptr;
-  TextLabel look;
-  look.face = L"Arial";
-  look.points = points;
-  look.bold = true;
-  textFont_ = CreateLabelFont(look);
-  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_.get()), FALSE);
-  SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+  Place(box, x, y, width, height);
+  textBox_ = box;
+  textPoints_ = points;
+  SetTextFont();
   return box;
 }
 
@@ -88,8 +120,8 @@ LRESULT Page::OnCommand(int id, int code, HWND) {
 }
 
 void Page::Paint(HDC dc, const RECT&) {
-  DrawOpaquePicture(dc, background_, 0, 0);
-  for (const TextLabel& label : labels_) DrawTextLabel(dc, label);
+  DrawOpaquePicture(dc, app_.Picture(look_.background, scale()), 0, 0);
+  for (const TextLabel& label : labels_) DrawTextLabel(dc, label, scale());
 }
 
 }  // namespace startgrid

@@ -42,8 +42,13 @@ class Page : public Form {
   void Load() override;
   virtual void LoadPage() {}
 
-  // A single-line text box: black background, white text in the given font, no border.
+  // A single-line text box: black background, white text in the given font, no border. Place and
+  // size in layout units.
   HWND CreateTextBox(int x, int y, int width, int height, double points, bool rightAligned, const wchar_t* initialText);
+  // A child window the page created at a layout box: moved, sized and told the DPI on a DPI change.
+  HWND Place(HWND control, int x, int y, int width, int height);
+  // A layout box in device pixels at the page's DPI.
+  RECT Device(int x, int y, int width, int height) const;
   std::wstring WindowText(HWND control) const;
 
   // A message box owned by this page; texts are UTF-8 from the engine.
@@ -58,9 +63,18 @@ class Page : public Form {
   FrameStyle Frame() const override;
   bool CreateControls() override;
   void Paint(HDC dc, const RECT& client) override;
+  void Relayout() override;
+  void SetTextFont();
+
+  struct Placed {
+    HWND control;
+    LayoutBox box;
+  };
 
   Look look_;
-  HBITMAP background_ = nullptr;  // owned by the App's picture cache
+  std::vector<Placed> placed_;
+  HWND textBox_ = nullptr;
+  double textPoints_ = 0;
   GdiObject<HFONT> textFont_;
 };
 

@@ -1,0 +1,95 @@
+// Looks at a program's top-level window from outside, for the high-DPI tests under Wine.
+//   dpiprobe size TITLE            the client size of the visible window titled TITLE: "client=W,H"
+//                                  (TITLE "class=NAME": the visible window of that window class)
+//   dpiprobe dpichange TITLE DPI   tells that window it is now on a monitor with DPI pixels per inch,
+//                                  as Windows does when a window is moved to such a monitor
+//                                  (WM_DPICHANGED with the suggested frame); prints "client=W,H" after
+// Wine has a single DPI for all monitors and never sends WM_DPICHANGED itself.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+HWND FindVisibleWindow(const wchar_t* title) {
+  const bool byClass = std::wcsncmp(title, L"class=", 6) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    HWND window = byClass ? FindWindowW(title + 6, nullptr) : FindWindowW(nullptr, title);
+    if (window && IsWindowVisible(window)) return window;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+int PrintClient(HWND window) {
+  RECT client{};
+  if (!GetClientRect(window, &client)) return 1;
+  std::printf("client=%ld,%ld\n", client.right, client.bottom);
+  return 0;
+}
+
+// The frame Windows suggests: the client area scaled by new / old DPI, the frame of the new DPI
+// around it, the top left corner kept.
+RECT SuggestedFrame(HWND window, UINT newDpi) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto getDpi =
+      reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+  const auto adjust =
+      reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
+  const UINT oldDpi = getDpi ? getDpi(window) : 96;
+  RECT client{}, frame{};
+  GetClientRect(window, &client);
+  GetWindowRect(window, &frame);
+  RECT r{0, 0, MulDiv(client.right, static_cast<int>(newDpi), static_cast<int>(oldDpi)),
+         MulDiv(client.bottom, static_cast<int>(newDpi), static_cast<int>(oldDpi))};
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  if (!adjust || !adjust(&r, style, FALSE, exStyle, newDpi)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  OffsetRect(&r, frame.left - r.left, frame.top - r.top);
+  return r;
+}
+
+int DpiChange(HWND window, UINT dpi) {
+  const RECT suggested = SuggestedFrame(window, dpi);
+  // The message carries a pointer to the frame; Wine passes it on as it is, so it has to point into
+  // the receiving process.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return 2;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  SIZE_T written = 0;
+  int result = 2;
+  if (remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, &written) &&
+      written == sizeof suggested) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote), SMTO_BLOCK,
+                            10000, &answer)) {
+      result = PrintClient(window);
+    }
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return result;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI\n");
+    return 2;
+  }
+  HWND window = FindVisibleWindow(argv[2]);
+  if (!window) {
+    std::printf("window=none\n");
+    return 3;
+  }
+  if (std::wcscmp(argv[1], L"size") == 0) return PrintClient(window);
+  if (std::wcscmp(argv[1], L"dpichange") == 0 && argc >= 4) return DpiChange(window, static_cast<UINT>(_wtoi(argv[3])));
+  return 2;
+}

@@ -202,6 +202,7 @@ std::string CliUsage() {
          "  startgrid-cli profiles [--save-folder DIR]\n"
          "      Lists the profile names already taken in the save folder.\n"
          "  startgrid-cli --help\n"
+         "  startgrid-cli --version\n"
          "\n"
          "On Windows the save folder defaults to the game's folder \"NFS Underground 2\" under the\n"
          "user's application data; elsewhere --save-folder is required. The folder must exist.\n"

@@ -12,6 +12,7 @@ import tempfile
 from expected_profile import car3_money5000_pack2, differing_positions, read
 
 CLI = sys.argv[1]
+VERSION_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")
 
 
 def run(*args):
@@ -93,6 +94,15 @@ def test_profiles_and_cars(save):
     check(code == 0 and out.splitlines() == ["a", "b"], out)
     code, out, _ = run("cars")
     check(code == 0 and " 4  Ford Focus" in out and out.count("\n") == 62, out)
+
+
+def test_version_is_the_release_version(save):
+    with open(VERSION_FILE, encoding="ascii") as f:
+        version = f.read().strip()
+    code, out, err = run("--version")
+    check(code == 0 and out == f"startgrid-cli {version}\n" and err == "", f"{code} {out!r} {err!r}")
+    code, out, err = run("--help")
+    check(code == 0 and "startgrid-cli --version" in out, out)
 
 
 def main():

@@ -99,7 +99,13 @@ def cases(session):
         check(got[53797:53804] == b"J\xf6rg\0\0\0", repr(got[53797:53804]))
         check(got[41322:41326] == b"\0\0\0\0", "money")
 
-    return [default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
+    def version_is_the_release_version():
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")) as f:
+            version = f.read().strip()
+        code, out, err = session.run("--version")
+        check(code == 0 and out == f"startgrid-cli {version}\n" and err == "", f"{code} {out!r} {err!r}")
+
+    return [version_is_the_release_version, default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
             a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page]
 
 

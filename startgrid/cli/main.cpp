@@ -6,6 +6,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "cli/cli.h"
+#include "release_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -76,7 +77,12 @@ int main(int argc, char** argv) {
                                   startgrid::BaseProfileResource(),
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },
                                   findByDefault};
-  const int status = startgrid::RunCli(args, services, out, err);
+  int status = 0;
+  if (args.size() == 1 && args.front() == "--version") {
+    out << "startgrid-cli " << RELEASE_VERSION << "\n";
+  } else {
+    status = startgrid::RunCli(args, services, out, err);
+  }
 #ifdef _WIN32
   std::string text = out.str();
   std::string errors = err.str();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the native startgrid-cli on real folders and checks the profile bytes.
 
-    cli_native_test.py PATH/TO/startgrid-cli
+    cli_native_test.py [EMULATOR] PATH/TO/startgrid-cli
 """
 import os
 import shutil
@@ -11,12 +11,12 @@ import tempfile
 
 from expected_profile import car3_money5000_pack2, differing_positions, read
 
-CLI = sys.argv[1]
+CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
 VERSION_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")
 
 
 def run(*args):
-    r = subprocess.run([CLI, *args], capture_output=True, text=True, timeout=60)
+    r = subprocess.run([*CLI, *args], capture_output=True, text=True, timeout=60)
     return r.returncode, r.stdout, r.stderr
 
 

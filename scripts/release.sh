@@ -89,7 +89,7 @@ EOF
 }
 
 verify() {
-  local commit base clones clone i zip
+  local commit clones clone i zip
   if ! in_git; then
     echo "--verify builds a commit: run it in a git checkout" >&2
     exit 1
@@ -97,7 +97,7 @@ verify() {
   commit=$(git -C "$root" rev-parse HEAD)
   warn_if_changed "verifying commit ${commit:0:12} without them"
   bash "$root/scripts/setup-deps.sh"
-  base=$(mktemp -d "${TMPDIR:-/tmp}/startgrid-release-verify.XXXXXX")
+  base=$(mktemp -d "${TMPDIR:-/tmp}/startgrid-release-verify.XXXXXX")  # global: the exit trap removes it
   trap 'rm -rf "$base"' EXIT
   # Two folders of different names and depths, built one after the other.
   clones=("$base/first/startgrid-nitrokit" "$base/second/somewhere/deeper/nfsu2-tools")

@@ -104,7 +104,8 @@ verify() {
   for i in 0 1; do
     clone=${clones[$i]}
     echo "Build $((i + 1)) of 2 in $clone ..."
-    git clone --quiet --no-hardlinks "$root" "$clone"
+    git clone --quiet --no-hardlinks --no-checkout "$root" "$clone"
+    git -C "$clone" fetch --quiet "$root" HEAD  # the commit, even when no branch holds it
     git -C "$clone" checkout --quiet --detach "$commit"
     if ! bash "$clone/scripts/release.sh" >"$base/build$((i + 1)).log" 2>&1; then
       tail -n 30 "$base/build$((i + 1)).log" >&2

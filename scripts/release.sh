@@ -1,17 +1,138 @@
 #!/usr/bin/env bash
-# Builds both programs for Windows, i686 (the release) and x86_64, into dist/.
+# Builds the release into dist/: for i686 (the release: the game is 32-bit) and for x86_64 one zip each,
+# startgrid-nitrokit-VERSION-ARCH.zip, holding startgrid.exe, nitrokit.exe, startgrid-cli.exe, the players'
+# guide (README.txt) and the licence (LICENSE.txt); and SHA256SUMS over both zips.
+# The zips are reproducible: one commit gives the same bytes in any folder at any time. The executables carry
+# no link time and no build folder, and every file in a zip is stamped with the commit's time.
+#
+# Usage: scripts/release.sh            build dist/
+#        scripts/release.sh --verify   build the current commit twice, from two clones in two temporary
+#                                      folders, and say whether the zips are identical
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup-deps.sh"
-bash "$root/scripts/build.sh" win32 win64
-rm -rf "$root/dist"
-mkdir -p "$root/dist/i686" "$root/dist/x86_64"
-for arch in i686:win32 x86_64:win64; do
-  dir=${arch%%:*}; tree=${arch#*:}
-  for exe in startgrid nitrokit startgrid-cli; do
-    src=$(find "$root/build/$tree" -name "$exe.exe" -print -quit)
-    [ -n "$src" ] || { echo "missing $exe.exe in build/$tree" >&2; exit 1; }
-    "$dir-w64-mingw32-strip" -o "$root/dist/$dir/$exe.exe" "$src"
+version=$(head -n 1 "$root/VERSION")
+if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+  echo "VERSION must hold MAJOR.MINOR.PATCH, not '$version'" >&2
+  exit 1
+fi
+archs=(i686:win32 x86_64:win64)  # zip name : build tree
+programs=(startgrid/pages/startgrid.exe nitrokit/window/nitrokit.exe startgrid/cli/startgrid-cli.exe)
+
+in_git() { git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; }
+
+warn_if_changed() {
+  if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
+    echo "warning: the tree has uncommitted changes; $1" >&2
+  fi
+}
+
+# The time stamped on the zips' files: the commit's, or SOURCE_DATE_EPOCH outside a git checkout.
+release_time() {
+  if in_git; then
+    git -C "$root" log -1 --format=%ct
+  elif [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  else
+    echo "not a git checkout: set SOURCE_DATE_EPOCH to the release's time (seconds since 1970)" >&2
+    return 1
+  fi
+}
+
+build_release() {
+  local epoch stage dist arch tree program folder
+  epoch=$(release_time)
+  if in_git; then warn_if_changed "these zips cannot be rebuilt from commit $(git -C "$root" rev-parse --short HEAD)"; fi
+  bash "$root/scripts/setup-deps.sh"
+  bash "$root/scripts/build.sh" win32 win64
+  stage="$root/build/release"
+  dist="$root/dist"
+  rm -rf "$stage" "$dist"
+  mkdir -p "$stage" "$dist"
+  for arch in "${archs[@]}"; do
+    tree=${arch#*:}
+    arch=${arch%%:*}
+    mkdir -p "$stage/$arch"
+    for program in "${programs[@]}"; do
+      # strip writes the current time into a PE header unless SOURCE_DATE_EPOCH names one: keep the linker's 0.
+      SOURCE_DATE_EPOCH=0 "$arch-w64-mingw32-strip" -o "$stage/$arch/${program##*/}" "$root/build/$tree/$program"
+    done
   done
-done
-ls -l "$root"/dist/*/
+  # The programs as they ship: the release version, no link time, no build folder.
+  python3 "$root/tests/check_release_binaries.py" "$root" "$stage/i686" "$stage/x86_64"
+  python3 "$root/scripts/release_package.py" guide "$root/README.md" "$root/VERSION" "$stage/README.txt"
+  sed 's/\r*$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+  for arch in "${archs[@]}"; do
+    arch=${arch%%:*}
+    folder="startgrid-nitrokit-$version-$arch"
+    python3 "$root/scripts/release_package.py" zip "$dist/$folder.zip" "$epoch" "$folder" \
+      "startgrid.exe=$stage/$arch/startgrid.exe" "nitrokit.exe=$stage/$arch/nitrokit.exe" \
+      "startgrid-cli.exe=$stage/$arch/startgrid-cli.exe" "README.txt=$stage/README.txt" "LICENSE.txt=$stage/LICENSE.txt"
+  done
+  (cd "$dist" && sha256sum -- *.zip >SHA256SUMS)
+  echo "Release $version in $dist:"
+  cat "$dist/SHA256SUMS"
+}
+
+# Lists the files that differ between two zips of the same name.
+differing_members() {
+  python3 - "$1" "$2" <<'EOF'
+import sys, zipfile
+a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])
+names = sorted(set(a.namelist()) | set(b.namelist()))
+for n in names:
+    one = a.read(n) if n in a.namelist() else None
+    two = b.read(n) if n in b.namelist() else None
+    info = [z.getinfo(n).date_time if n in z.namelist() else None for z in (a, b)]
+    if one != two or info[0] != info[1]:
+        print(f"  {n}: {'content' if one != two else 'time stamp'} differs")
+EOF
+}
+
+verify() {
+  local commit clones clone i zip
+  if ! in_git; then
+    echo "--verify builds a commit: run it in a git checkout" >&2
+    exit 1
+  fi
+  commit=$(git -C "$root" rev-parse HEAD)
+  warn_if_changed "verifying commit ${commit:0:12} without them"
+  bash "$root/scripts/setup-deps.sh"
+  base=$(mktemp -d "${TMPDIR:-/tmp}/startgrid-release-verify.XXXXXX")  # global: the exit trap removes it
+  trap 'rm -rf "$base"' EXIT
+  # Two folders of different names and depths, built one after the other.
+  clones=("$base/first/startgrid-nitrokit" "$base/second/somewhere/deeper/nfsu2-tools")
+  for i in 0 1; do
+    clone=${clones[$i]}
+    echo "Build $((i + 1)) of 2 in $clone ..."
+    git clone --quiet --no-hardlinks --no-checkout "$root" "$clone"
+    git -C "$clone" fetch --quiet "$root" HEAD  # the commit, even when no branch holds it
+    git -C "$clone" checkout --quiet --detach "$commit"
+    if ! bash "$clone/scripts/release.sh" >"$base/build$((i + 1)).log" 2>&1; then
+      tail -n 30 "$base/build$((i + 1)).log" >&2
+      echo "Build $((i + 1)) failed." >&2
+      exit 1
+    fi
+    sed 's/^/  /' "$clone/dist/SHA256SUMS"
+  done
+  if cmp -s "${clones[0]}/dist/SHA256SUMS" "${clones[1]}/dist/SHA256SUMS"; then
+    echo "IDENTICAL: both builds of commit ${commit:0:12} gave the same zips (the hashes above)."
+    return 0
+  fi
+  echo "DIFFERENT: the two builds of commit ${commit:0:12} gave different zips." >&2
+  for zip in "${clones[0]}"/dist/*.zip; do
+    if ! cmp -s "$zip" "${clones[1]}/dist/${zip##*/}"; then
+      echo "${zip##*/}:" >&2
+      differing_members "$zip" "${clones[1]}/dist/${zip##*/}" >&2
+    fi
+  done
+  exit 1
+}
+
+case "${1:-}" in
+  "") build_release ;;
+  --verify) verify ;;
+  *)
+    echo "usage: scripts/release.sh [--verify]" >&2
+    exit 2
+    ;;
+esac

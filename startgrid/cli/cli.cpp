@@ -364,6 +364,7 @@ std::string CliUsage() {
          "  startgrid-cli data check FOLDER\n"
          "      Holds a data folder to every rule the data must keep; tells the first one broken.\n"
          "  startgrid-cli --help\n"
+         "  startgrid-cli --version\n"
          "\n"
          "Without --save-folder the save folder is searched where the wizard searches it: on Windows\n"
          "under the user's application data, elsewhere in the Wine prefix WINEPREFIX (or ~/.wine).\n"

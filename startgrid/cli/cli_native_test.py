@@ -2,7 +2,7 @@
 """Runs the native startgrid-cli on real folders and checks the profile bytes, and what a failed or
 interrupted create leaves behind.
 
-    cli_native_test.py PATH/TO/startgrid-cli
+    cli_native_test.py [EMULATOR] PATH/TO/startgrid-cli
 """
 import json
 import os
@@ -19,7 +19,8 @@ import time
 
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
-CLI = sys.argv[1]
+CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
+VERSION_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")
 LEFTOVER = re.compile(r"^~startgrid-\d{1,3}\.tmp$")
 
 
@@ -27,7 +28,7 @@ def run(*args, limit_file_size=None, stdout=subprocess.PIPE, env=None):
     def limit():
         if limit_file_size is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit_file_size, resource.RLIM_INFINITY))
-    r = subprocess.run([CLI, *args], stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
+    r = subprocess.run([*CLI, *args], stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
                        preexec_fn=limit, env=None if env is None else {**os.environ, **env})
     return r.returncode, r.stdout or "", r.stderr
 
@@ -277,7 +278,7 @@ def test_a_killed_create_never_blocks_a_name(save):
     killed = leftovers_seen = 0
     for i in range(150):
         name = f"k{i}"
-        p = subprocess.Popen([CLI, "create", "--save-folder", save, "--name", name, "--car", "1", "--money", "5",
+        p = subprocess.Popen([*CLI, "create", "--save-folder", save, "--name", name, "--car", "1", "--money", "5",
                               "--pack", "1", "--pack", "3"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(rng.uniform(0, duration * 1.2))
         p.send_signal(signal.SIGKILL)
@@ -299,6 +300,15 @@ def test_a_killed_create_never_blocks_a_name(save):
     check(code == 0, err)
     check(not [e for e in os.listdir(save) if LEFTOVER.match(e)], f"leftovers not cleared: {os.listdir(save)}")
     print(f"     ({killed} of 150 runs killed, leftovers seen after {leftovers_seen}; a run takes {duration * 1000:.0f} ms)")
+
+
+def test_version_is_the_release_version(save):
+    with open(VERSION_FILE, encoding="ascii") as f:
+        version = f.read().strip()
+    code, out, err = run("--version")
+    check(code == 0 and out == f"startgrid-cli {version}\n" and err == "", f"{code} {out!r} {err!r}")
+    code, out, err = run("--help")
+    check(code == 0 and "startgrid-cli --version" in out, out)
 
 
 def main():

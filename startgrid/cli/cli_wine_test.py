@@ -191,7 +191,13 @@ def cases(session):
         check(code == 1 and "base_profile.bin is 54967 bytes long" in err, err)
         shutil.rmtree(folder)
 
-    return [default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
+    def version_is_the_release_version():
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")) as f:
+            version = f.read().strip()
+        code, out, err = session.run("--version")
+        check(code == 0 and out == f"startgrid-cli {version}\n" and err == "", f"{code} {out!r} {err!r}")
+
+    return [version_is_the_release_version, default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
             a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page,
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
             a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back]

@@ -5,6 +5,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "cli/cli.h"
+#include "release_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -131,7 +132,12 @@ int main(int argc, char** argv) {
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },
                                   /*findSaveFolderByDefault=*/true,
                                   searchedWhere};
-  int status = startgrid::RunCli(args, services, out, err);
+  int status = 0;
+  if (args.size() == 1 && args.front() == "--version") {
+    out << "startgrid-cli " << RELEASE_VERSION << "\n";
+  } else {
+    status = startgrid::RunCli(args, services, out, err);
+  }
 
   // Output that cannot be written is a failure of the command too.
   const bool printed = Print(false, out.str());

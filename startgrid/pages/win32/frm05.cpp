@@ -8,6 +8,7 @@
 #include "packs/unlock_packs.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
+#include "release_version.h"
 #include "savefolder/win32/win32_profile_store.h"
 
 namespace startgrid {
@@ -52,7 +53,7 @@ class Frm05 final : public Page {
         {L"GRAPHICS", 35, 284, 80, 18, L"Arial", 9.75, true, false, kLightYellow},
         {L"SPECIALTIES", 28, 373, 90, 18, L"Arial", 9.75, true, false, kLightYellow},
         {L"Unlock:", 24, 19, 80, 22, L"Arial", 12, true, true, kWhite},
-        {L"Startgrid 1.2 - drive safely", 378, 370, 200, 18, L"Arial", 9.75, true, true, kWhite},
+        {L"Startgrid " RELEASE_VERSION L" - drive safely", 378, 370, 200, 18, L"Arial", 9.75, true, true, kWhite},
         // Label2: help note; Label3: contact line.
         {L"Click a box to unlock a pack; each pack works once.", 13, 417, 330, 17, L"Arial", 9, false, false, kWhite},
         {L"No support address", 12, 433, 200, 21, L"Arial", 11.25, true, false, kLightBlue},

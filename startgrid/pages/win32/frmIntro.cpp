@@ -11,6 +11,7 @@
 #include "packs/unlock_packs.h"
 #include "pages/core/loader_sequence.h"
 #include "pages/win32/app.h"
+#include "release_version.h"
 #include "savefolder/save_folder.h"
 #include "savefolder/win32/text.h"
 #include "savefolder/win32/win32_save_folder_system.h"
@@ -46,7 +47,7 @@ class FrmIntro final : public Form {
 
   bool CreateControls() override {
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
-    Label1_[0] = {L"Startgrid 1.2", 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
+    Label1_[0] = {L"Startgrid " RELEASE_VERSION, 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
     Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 16, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
     Label1_[2] = {
         L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite, TextLabel::Right};

@@ -146,7 +146,10 @@ def cases(session):
         win_folder = session.wine.to_windows_path(folder)
         try:
             # 40 KB: no profile fits. Reported twice alike: nothing is left to block the name.
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", folder], check=True)
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", folder],
+                              capture_output=True).returncode:
+                print("     (no tmpfs: this machine does not let us mount one)")
+                return
             for _ in range(2):
                 code, _, err = session.run("create", "--save-folder", win_folder, "--name", "sgwfull", "--car", "1",
                                            "--money", "1")

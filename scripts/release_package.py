@@ -112,8 +112,8 @@ def main(args):
     if len(args) >= 5 and args[0] == "zip":
         out, epoch, folder = args[1:4]
         members = []
-        for spec in args[4:]:
-            name, path = spec.split("=", 1)
+        for member in args[4:]:
+            name, path = member.split("=", 1)
             with open(path, "rb") as f:
                 members.append((name, f.read()))
         write_zip(out, folder, members, int(epoch))

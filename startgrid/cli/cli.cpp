@@ -8,6 +8,7 @@
 #include "packs/unlock_packs.h"
 #include "profile/car_catalogue.h"
 #include "profile/data_folder.h"
+#include "profile/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
 
@@ -294,7 +295,8 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
       ReadProfileSummary(*bytes, data->view, packs.UnlockPacks, services.codePage);
   if (!summary) {
     Report(err, kProgramTitle,
-           file + " is " + std::to_string(bytes->size()) + " bytes long; a profile has 54966 bytes.");
+           file + " is " + std::to_string(bytes->size()) + " bytes long; a profile has " +
+               std::to_string(kProfileSize) + " bytes.");
     return kFailed;
   }
   if (options.json) {

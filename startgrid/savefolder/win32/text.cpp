@@ -4,15 +4,17 @@
 
 namespace startgrid {
 
-std::wstring Widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+std::wstring WidenFrom(std::string_view bytes, unsigned codePage) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
   if (length <= 0) return {};
   std::wstring result(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, result.data(), length);
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, result.data(), length);
   return result;
 }
+
+std::wstring Widen(std::string_view utf8) { return WidenFrom(utf8, CP_UTF8); }
 
 std::string Narrow(std::wstring_view utf16) {
   if (utf16.empty()) return {};

@@ -7,6 +7,8 @@
 namespace startgrid {
 
 std::wstring Widen(std::string_view utf8);
+// Text in the given code page (CP_ACP for the system's) as UTF-16.
+std::wstring WidenFrom(std::string_view bytes, unsigned codePage);
 std::string Narrow(std::wstring_view utf16);
 
 // The system's text for an error code (FormatMessageW), without the trailing line break.

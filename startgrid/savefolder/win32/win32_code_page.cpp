@@ -27,15 +27,7 @@ std::optional<std::string> Win32CodePage::Encode(std::string_view utf8) const {
   return bytes;
 }
 
-std::string Win32CodePage::Decode(std::string_view bytes) const {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
-  return Narrow(wide);
-}
+std::string Win32CodePage::Decode(std::string_view bytes) const { return Narrow(WidenFrom(bytes, CP_ACP)); }
 
 bool Win32CodePage::SameName(std::string_view a, std::string_view b) const {
   const std::wstring left = Widen(a);

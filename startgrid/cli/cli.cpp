@@ -226,10 +226,20 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   const std::optional<ChosenData> data = ChooseData(options, services, state, err);
   if (!data) return kFailed;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
+  // One writer at a time in a save folder: the name is checked, the profile written and its packs
+  // applied in one turn, with no other run between them.
+  if (const StoreResult held = services.store.Hold(state.SaveFolder); !held.ok) {
+    Report(err, kProgramTitle, held.reason + "\nNothing was written.");
+    return kFailed;
+  }
+  struct ReleaseAtEnd {
+    ProfileStore& store;
+    ~ReleaseAtEnd() { store.Release(); }
+  } releaseAtEnd{services.store};
   // Without the names taken, the name cannot be checked: nothing is written.
   if (!ListProfilesOf(state, services, err)) return kFailed;
 
-  const NameDecision decision = CheckProfileName(state, *options.name, services.codePage);
+  const NameDecision decision = CheckNewProfileName(state, *options.name, services.codePage, services.store);
   if (!decision.accepted) {
     Report(err, decision.title, decision.message);
     return kFailed;

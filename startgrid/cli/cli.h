@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "profile/profile_names.h"
-#include "profile/profile_store.h"
+#include "store/profile_store.h"
 #include "savefolder/save_folder.h"
 
 namespace startgrid {

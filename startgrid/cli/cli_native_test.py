@@ -21,7 +21,13 @@ from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing
 
 CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
 VERSION_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")
-LEFTOVER = re.compile(r"^~startgrid-\d{1,3}\.tmp$")
+LEFTOVER = re.compile(r"^~startgrid-([0-9a-f]{16}|\d{1,3})\.tmp$")
+LOCK = "~startgrid.lock"  # the writers' lock file: made once in a save folder, empty, and kept
+
+
+def listing(folder):
+    """The folder's entries, but for the writers' lock file."""
+    return sorted(e for e in os.listdir(folder) if e != LOCK)
 
 
 def run(*args, limit_file_size=None, stdout=subprocess.PIPE, env=None):
@@ -57,8 +63,9 @@ def test_car3_money5000_abc_pack2_is_byte_exact(save):
     check(len(got) == PROFILE_SIZE, f"length {len(got)}")
     diffs = differing_positions(got, car3_money5000_pack2("abc"))
     check(not diffs, f"{len(diffs)} bytes differ, first at {diffs[:5]}")
-    check(os.listdir(save) == ["abc"] and os.listdir(os.path.join(save, "abc")) == ["abc"],
+    check(listing(save) == ["abc"] and os.listdir(os.path.join(save, "abc")) == ["abc"],
           "a temporary entry was left behind")
+    check(os.path.getsize(os.path.join(save, LOCK)) == 0, "the lock file holds something")
 
 
 def test_all_packs_change_2100_bytes(save):
@@ -91,11 +98,11 @@ def test_taken_names_in_any_letter_case_and_things_in_the_way_are_kept(save):
         check(os.listdir(outside) == [], "written through the link")
     finally:
         shutil.rmtree(outside)
-    check(sorted(os.listdir(save)) == sorted(["Anna", "\u00c4bc", "\u0160\u00c5", "bob", "lnk"]), os.listdir(save))
+    check(sorted(listing(save)) == sorted(["Anna", "\u00c4bc", "\u0160\u00c5", "bob", "lnk"]), listing(save))
 
 
 def test_refusals_write_nothing(save):
-    before = sorted(os.listdir(save))
+    before = sorted(listing(save))
     zeros = "0" * 310
     cases = [(["--name", "x", "--money", "-1"], "Please type a valid value between 0 and 1000000!"),
              (["--name", "x", "--money", "1" + zeros + "e-1"], "Please type a valid value between 0 and 1000000!"),
@@ -106,7 +113,7 @@ def test_refusals_write_nothing(save):
     for args, text in cases:
         code, out, err = run("create", "--save-folder", save, "--car", "1", "--money", "1", *args)
         check(code == 1 and text in err, f"{args}: {code} {err}")
-    check(sorted(os.listdir(save)) == before, "something was written")
+    check(sorted(listing(save)) == before, "something was written")
     code, _, err = create(save, "tiny", money="0." + "0" * 400 + "1")
     check(code == 0 and read(os.path.join(save, "tiny", "tiny"))[41322:41326] == bytes(4), f"a tiny amount is 0: {err}")
     code, _, err = create(os.path.join(save, "missing"), "x")
@@ -137,12 +144,12 @@ def test_failures_are_reported_and_leave_nothing(save):
     for _ in range(2):
         code, out, err = create(save, "abc", limit_file_size=20 * 1024)
         check(code == 1 and "The profile could not be written" in err and "File too large" in err, f"{code} {err}")
-        check(os.listdir(save) == [], f"left behind: {os.listdir(save)}")
+        check(listing(save) == [], f"left behind: {listing(save)}")
     code, _, err = create(save, "abc", "--pack", "1", limit_file_size=PROFILE_SIZE + 100)
     check(code == 0, err)  # the profile itself fits; the pack is refused whole
     code, _, err = create(save, "abd", "--pack", "1", limit_file_size=PROFILE_SIZE - 1)
     check(code == 1 and "File too large" in err, err)
-    check(sorted(os.listdir(save)) == ["abc"], f"left behind: {os.listdir(save)}")
+    check(sorted(listing(save)) == ["abc"], f"left behind: {listing(save)}")
 
 
 def test_a_full_disk_leaves_nothing(save):
@@ -156,7 +163,7 @@ def test_a_full_disk_leaves_nothing(save):
         for _ in range(2):
             code, _, err = create(full, "abc")
             check(code == 1 and "No space left on device" in err, f"{code} {err}")
-            check(os.listdir(full) == [], f"left behind: {os.listdir(full)}")
+            check(listing(full) == [], f"left behind: {listing(full)}")
     finally:
         subprocess.run(["umount", full], check=True)
 
@@ -247,7 +254,7 @@ def test_the_players_data_and_reading_profiles_back(save):
         f.write(edited.replace("\ncar 9 ", "\ncar 8 ", 1))
     short = os.path.join(save, "short")
     open(os.path.join(save, "half"), "wb").write(b"x" * 1000)
-    before = sorted(os.listdir(save))
+    before = sorted(listing(save))
     for args, told in [
         (["data", "check", broken], "car_table.txt, line"),
         (["data", "check", os.path.join(save, "none")], "does not exist"),
@@ -262,7 +269,7 @@ def test_the_players_data_and_reading_profiles_back(save):
     ]:
         code, out, err = run(*args)
         check(code in (1, 2) and told in err and out == "", f"{args}: {code} {err}")
-    check(sorted(os.listdir(save)) == before, f"written: {os.listdir(save)}")
+    check(sorted(listing(save)) == before, f"written: {listing(save)}")
 
 
 def test_a_killed_create_never_blocks_a_name(save):
@@ -283,7 +290,7 @@ def test_a_killed_create_never_blocks_a_name(save):
         time.sleep(rng.uniform(0, duration * 1.2))
         p.send_signal(signal.SIGKILL)
         killed += p.wait() == -signal.SIGKILL
-        entries = os.listdir(save)
+        entries = listing(save)
         leftovers = [e for e in entries if LEFTOVER.match(e)]
         leftovers_seen += bool(leftovers)
         check(set(entries) - set(leftovers) <= {f"k{j}" for j in range(i + 1)}, f"run {i}: {entries}")
@@ -298,7 +305,7 @@ def test_a_killed_create_never_blocks_a_name(save):
         check(code == 0 and set(out.split()) == {e for e in entries if e.startswith("k")}, f"run {i}: {out}")
     code, _, err = create(save, "last")
     check(code == 0, err)
-    check(not [e for e in os.listdir(save) if LEFTOVER.match(e)], f"leftovers not cleared: {os.listdir(save)}")
+    check(not [e for e in listing(save) if LEFTOVER.match(e)], f"leftovers not cleared: {listing(save)}")
     print(f"     ({killed} of 150 runs killed, leftovers seen after {leftovers_seen}; a run takes {duration * 1000:.0f} ms)")
 
 

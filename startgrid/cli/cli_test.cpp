@@ -4,7 +4,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "cli/cli.h"
-#include "profile/memory_profile_store.h"
+#include "store/testing/memory_save_folder_files.h"
 #include "profile/windows1252.h"
 #include "savefolder/memory_save_folder_system.h"
 
@@ -116,7 +116,8 @@ TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {
               std::string::npos)
         << err.str();
   }
-  EXPECT_EQ(store.createCalls, 0);
+  EXPECT_TRUE(store.files.empty());
+  EXPECT_EQ(store.folders.size(), 1u);
 }
 
 TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {

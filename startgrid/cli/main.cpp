@@ -13,7 +13,7 @@
 
 #include "savefolder/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
-#include "savefolder/win32/win32_profile_store.h"
+#include "store/win32/win32_save_folder_files.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 #else
 #include <pwd.h>
@@ -23,7 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "profile/posix_profile_store.h"
+#include "store/posix_save_folder_files.h"
 #include "profile/windows1252.h"
 #include "savefolder/posix_save_folder_system.h"
 #endif
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   (void)argv;
   const std::vector<std::string> args = Arguments();
   startgrid::Win32SaveFolderSystem folders(nullptr);
-  startgrid::Win32ProfileStore store;
+  startgrid::Win32SaveFolderFiles files;
   const startgrid::Win32CodePage codePage;
   const std::string searchedWhere;
 #else
@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string prefix = WinePrefix();
   startgrid::PosixSaveFolderSystem folders(prefix + "/drive_c/users/" + LoginName());
-  startgrid::PosixProfileStore store;
+  startgrid::PosixSaveFolderFiles files;
   const startgrid::Windows1252CodePage codePage;
   const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";
 #endif
+  startgrid::ProfileStore store(files, codePage);
   startgrid::CliServices services{folders,
                                   store,
                                   codePage,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/mod_main.h"
-#include "profile/profile_store.h"
+#include "store/profile_store.h"
 
 namespace startgrid {
 

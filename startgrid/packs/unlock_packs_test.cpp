@@ -6,7 +6,7 @@
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
 #include "profile/car_patch.h"
-#include "profile/memory_profile_store.h"
+#include "store/testing/memory_save_folder_files.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
@@ -177,10 +177,11 @@ TEST_F(ApplyTest, AllPacksInAnyOrderChangeExactly2100BytesTo255) {
 TEST_F(ApplyTest, AnEmptyPackDoesNothing) {
   Create(4, "400");
   LoadUnlockPack(state, 3, Resource(0, {}));
+  store.opens = 0;
   EXPECT_TRUE(ApplyUnlockPack(state, 3, store).ok);
-  EXPECT_EQ(store.patchCalls, 0);
+  EXPECT_EQ(store.opens, 0);
   EXPECT_TRUE(ApplyUnlockPack(state, 9, store).ok);
-  EXPECT_EQ(store.patchCalls, 0);
+  EXPECT_EQ(store.opens, 0);
 }
 
 TEST_F(ApplyTest, AMissingOrFailingFileIsReportedAndNeverCreated) {

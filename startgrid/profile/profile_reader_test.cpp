@@ -2,7 +2,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
-#include "profile/memory_profile_store.h"
+#include "store/testing/memory_save_folder_files.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"

@@ -3,7 +3,9 @@
 #include "core/byte_io.h"
 #include "profile/car_patch.h"
 #include "profile/money.h"
+#include "core/paths.h"
 #include "profile/profile_layout.h"
+#include "savefolder/save_folder.h"
 
 namespace startgrid {
 namespace {
@@ -37,7 +39,6 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
 
 CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data) {
   using Status = CreateResult::Status;
-  const std::string folder = ProfileFolderPath(state, store.Separator());
   const std::string file = ProfileFilePath(state, store.Separator());
 
   const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, data);
@@ -48,11 +49,39 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
   const StoreResult written = store.CreateProfile(state.SaveFolder, state.ProfileName, *bytes);
   if (written.ok) return {Status::Written, {}, {}};
   if (written.alreadyExists) {
-    return Failed(Status::AlreadyExists, "There is a file or folder already at\r\n" + folder +
-                                             "\r\n\r\nIt was left as it is; no profile was written.");
+    const TakenName taken = TakenNameMessage(state, written.existing, store.Separator());
+    return {Status::AlreadyExists, taken.message, taken.title};
   }
   return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" + written.reason +
                                          "\r\n\r\nNothing was written.");
+}
+
+TakenName TakenNameMessage(const MOD_Main& state, const std::optional<FolderEntry>& taken, char separator) {
+  // Another profile of this name, or of one that differs only in letter case (made after the name
+  // page looked, by another run): as on the name page.
+  if (taken && taken->kind == EntryKind::Folder && CountsAsProfile(taken->name)) {
+    return {ExistingNameMessage(taken->name), kExistingNameTitle};
+  }
+  // Something that is no listed profile: a file, a link, a folder such as "X DVD 1".
+  const std::string place = JoinPath(state.SaveFolder, taken ? taken->name : state.ProfileName, separator);
+  return {"There is a file or folder already at\r\n" + place + "\r\n\r\nIt was left as it is; no profile was written.",
+          kProgramTitle};
+}
+
+NameDecision CheckNewProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage,
+                                 ProfileStore& store) {
+  NameDecision decision = CheckProfileName(state, typed, codePage);
+  if (!decision.accepted) return decision;
+  const std::optional<FolderEntry> taken = store.TakenBy(state.SaveFolder, decision.name);
+  if (!taken) return decision;
+  MOD_Main named = state;
+  named.ProfileName = decision.name;
+  const TakenName refusal = TakenNameMessage(named, taken, store.Separator());
+  NameDecision refused;
+  refused.message = refusal.message;
+  refused.title = refusal.title;
+  refused.clearText = true;
+  return refused;
 }
 
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,

@@ -11,7 +11,7 @@
 #include "core/mod_main.h"
 #include "profile/profile_data.h"
 #include "profile/profile_names.h"
-#include "profile/profile_store.h"
+#include "store/profile_store.h"
 
 namespace startgrid {
 
@@ -29,6 +29,19 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
 // whole or not at all. Nothing that exists is overwritten; a failure is reported, never passed off as
 // written, and leaves the save folder as it was.
 CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data);
+
+struct TakenName {
+  std::string message, title;
+};
+// Why a new profile cannot take its name: `taken` (nullopt: not known) is at the profile's place, or
+// at a name that differs only in letter case. A profile folder gets the name page's message with its
+// name as stored; anything else (a file, a link, an unlisted folder) the place where it is.
+TakenName TakenNameMessage(const MOD_Main& state, const std::optional<FolderEntry>& taken, char separator);
+
+// The name page's check (CheckProfileName), then the save folder as it is now: a name that anything
+// at SaveFolder\NAME takes, listed as a profile or not, is refused as the writer would refuse it.
+NameDecision CheckNewProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage,
+                                 ProfileStore& store);
 
 // Reads and checks the money text, stores StartMoney, then WriteProfile.
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,

@@ -5,7 +5,7 @@
 #include "assets/data/embedded_data.h"
 #include "core/byte_io.h"
 #include "profile/car_patch.h"
-#include "profile/memory_profile_store.h"
+#include "store/testing/memory_save_folder_files.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
@@ -108,7 +108,7 @@ TEST_F(ProfileWriterTest, RefusedMoneyWritesNothing) {
   }
   EXPECT_EQ(state.StartMoney, 77);
   EXPECT_EQ(store.folders.size(), 1u);
-  EXPECT_EQ(store.createCalls, 0);
+  EXPECT_EQ(store.opens, 0);
   EXPECT_EQ(Create("1000000.5").status, CreateResult::Status::Written);
   EXPECT_EQ(state.StartMoney, 1000000);
 }
@@ -119,25 +119,29 @@ TEST_F(ProfileWriterTest, FailuresAreReportedAndLeaveTheSaveFolderAsItWas) {
     const char* what;
     void (*arrange)(MemoryProfileStore&);
     Status status;
+    const char* title;
     const char* pathInMessage;
     const char* reasonInMessage;
   };
   const Case cases[] = {
-      {"the write fails", [](MemoryProfileStore& s) { s.failWrite = true; }, Status::WriteFailed, kFile,
+      {"the write fails", [](MemoryProfileStore& s) { s.failWrite = true; }, Status::WriteFailed, "Startgrid", kFile,
        "There is not enough space on the disk."},
-      {"the save folder vanished", [](MemoryProfileStore& s) { s.folders.clear(); }, Status::WriteFailed, kFile,
-       "cannot find the path"},
+      {"the save folder vanished", [](MemoryProfileStore& s) { s.folders.clear(); }, Status::WriteFailed, "Startgrid",
+       kFile, "cannot find the path"},
+      {"another run keeps the save folder", [](MemoryProfileStore& s) { s.locked.insert(kSaveFolder); },
+       Status::WriteFailed, "Startgrid", kFile, "Another run of startgrid is writing in the save folder"},
+      // A profile folder gets the name page's message, with its name as it is stored; anything else
+      // is named with its place.
       {"a file takes the folder's place",
+       [](MemoryProfileStore& s) { s.files[std::string(kSaveFolder) + "\\ABC"] = {1, 2, 3}; }, Status::AlreadyExists,
+       "Startgrid", "There is a file or folder already at\r\n" "C:\\Users\\u\\AppData\\Local\\NFS Underground 2\\ABC\r\n",
+       "left as it is"},
+      {"a profile made after the name page looked",
        [](MemoryProfileStore& s) {
-         s.files[std::string(kSaveFolder) + "\\abc"] = {1, 2, 3};
+         s.folders.insert(std::string(kSaveFolder) + "\\aBc");
+         s.files[std::string(kSaveFolder) + "\\aBc\\aBc"] = {1, 2, 3};
        },
-       Status::AlreadyExists, "NFS Underground 2\\abc\r\n", "left as it is"},
-      {"an unlisted folder holds a file of that name",
-       [](MemoryProfileStore& s) {
-         s.folders.insert(std::string(kSaveFolder) + "\\abc");
-         s.files[kFile] = {1, 2, 3};
-       },
-       Status::AlreadyExists, "NFS Underground 2\\abc\r\n", "left as it is"},
+       Status::AlreadyExists, "Existing profile", "The profile 'aBc' allredy exists!", ""},
   };
   for (const Case& c : cases) {
     MemoryProfileStore fresh;
@@ -146,12 +150,49 @@ TEST_F(ProfileWriterTest, FailuresAreReportedAndLeaveTheSaveFolderAsItWas) {
     const MemoryProfileStore before = fresh;
     const CreateResult result = CreateProfile(state, "400", fresh, codePage, BuiltInData(BaseProfileResource()));
     EXPECT_EQ(result.status, c.status) << c.what;
-    EXPECT_EQ(result.title, "Startgrid") << c.what;
+    EXPECT_EQ(result.title, c.title) << c.what;
     EXPECT_NE(result.message.find(c.pathInMessage), std::string::npos) << c.what << ": " << result.message;
     EXPECT_NE(result.message.find(c.reasonInMessage), std::string::npos) << c.what << ": " << result.message;
     EXPECT_EQ(fresh.files, before.files) << c.what;
     EXPECT_EQ(fresh.folders, before.folders) << c.what;
   }
+}
+
+TEST_F(ProfileWriterTest, TheNamePageRefusesEveryNameTheWriterWouldRefuse) {
+  const struct {
+    const char* typed;
+    void (*arrange)(MemoryProfileStore&);
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {"x dvd 1", [](MemoryProfileStore& s) { s.folders.insert(std::string(kSaveFolder) + "\\X DVD 1"); }, "Startgrid",
+       "There is a file or folder already at\r\nC:\\Users\\u\\AppData\\Local\\NFS Underground 2\\X DVD 1\r\n\r\n"
+       "It was left as it is; no profile was written."},
+      {"bob", [](MemoryProfileStore& s) { s.files[std::string(kSaveFolder) + "\\Bob"] = {1}; }, "Startgrid",
+       "There is a file or folder already at\r\nC:\\Users\\u\\AppData\\Local\\NFS Underground 2\\Bob\r\n\r\n"
+       "It was left as it is; no profile was written."},
+      {" new ", [](MemoryProfileStore& s) { s.folders.insert(std::string(kSaveFolder) + "\\NEW"); }, "Existing profile",
+       "The profile 'NEW' allredy exists! Please selecet another name to create a new profile!"},
+  };
+  for (const auto& c : cases) {
+    MemoryProfileStore fresh;
+    fresh.folders.insert(kSaveFolder);
+    c.arrange(fresh);
+    const NameDecision decision = CheckNewProfileName(state, c.typed, codePage, fresh);
+    EXPECT_FALSE(decision.accepted) << c.typed;
+    EXPECT_TRUE(decision.clearText) << c.typed;
+    EXPECT_EQ(decision.title, c.title) << c.typed;
+    EXPECT_EQ(decision.message, c.message) << c.typed;
+    // The writer, asked anyway, refuses it alike.
+    MOD_Main named = state;
+    named.ProfileName = TrimSpaces(c.typed);
+    const CreateResult written = CreateProfile(named, "400", fresh, codePage, BuiltInData(BaseProfileResource()));
+    EXPECT_EQ(written.status, CreateResult::Status::AlreadyExists) << c.typed;
+    EXPECT_EQ(written.message, c.message) << c.typed;
+  }
+  const NameDecision free = CheckNewProfileName(state, " abc ", codePage, store);
+  EXPECT_TRUE(free.accepted);
+  EXPECT_EQ(free.name, "abc");
 }
 
 TEST_F(ProfileWriterTest, ADamagedBaseProfileOrAnUnwritableNameWritesNothing) {
@@ -160,7 +201,7 @@ TEST_F(ProfileWriterTest, ADamagedBaseProfileOrAnUnwritableNameWritesNothing) {
             CreateResult::Status::WriteFailed);
   state.ProfileName = "\xE4\xB8\xAD";
   EXPECT_EQ(Create("400").status, CreateResult::Status::WriteFailed);
-  EXPECT_EQ(store.createCalls, 0);
+  EXPECT_EQ(store.opens, 0);
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, std::vector<std::
   return false;
 }
 
+bool CountsAsProfile(std::string_view folderName) {
+  const std::string upper = AsciiUpper(folderName);
+  return CharacterCount(folderName) < 9 && upper.find("DVD ") == std::string::npos &&
+         upper.find("MAGAZINE ") == std::string::npos;
+}
+
 bool ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system, std::string* error) {
   state.ExistingProfileCount = 0;
   state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
@@ -40,12 +46,7 @@ bool ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system, std::string
     const size_t slash = entry.rfind(system.Separator());
     if (entry.empty() || slash == std::string::npos) continue;
     const std::string name = entry.substr(slash + 1);
-    if (name.empty()) continue;
-    const std::string upper = AsciiUpper(name);
-    if (CharacterCount(name) >= 9 || upper.find("DVD ") != std::string::npos ||
-        upper.find("MAGAZINE ") != std::string::npos) {
-      continue;
-    }
+    if (name.empty() || !CountsAsProfile(name)) continue;
     ++state.ExistingProfileCount;
     state.ExistingProfiles.resize(static_cast<size_t>(state.ExistingProfileCount) + 1);
     state.ExistingProfiles[static_cast<size_t>(state.ExistingProfileCount)] = name;

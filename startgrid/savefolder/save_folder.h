@@ -38,6 +38,10 @@ inline constexpr std::array<std::array<const char*, 2>, 2> kLocalAppDataNames = 
 // every candidate looked at, in order.
 bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, std::vector<std::string>* tried = nullptr);
 
+// Whether a subfolder of the save folder counts as an existing profile: a name of at most 8
+// characters holding, in upper case, neither "DVD " nor "MAGAZINE ".
+bool CountsAsProfile(std::string_view folderName);
+
 // Fills ExistingProfiles / ExistingProfileCount from the subfolders of SaveFolder. false, with the
 // system's reason in `error` when asked for, when the folder cannot be listed: the count stays 0.
 bool ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system, std::string* error = nullptr);

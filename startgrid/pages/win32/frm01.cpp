@@ -4,9 +4,10 @@
 
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
-#include "profile/profile_names.h"
+#include "profile/profile_writer.h"
 #include "savefolder/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
+#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -38,7 +39,12 @@ class Frm01 final : public Page {
   HWND FirstFocus() const override { return Text1_; }
 
   void Continue() override {
-    const NameDecision decision = CheckProfileName(app_.state(), Narrow(WindowText(Text1_)), Win32CodePage());
+    // Besides the listed profiles, anything else at the profile's place refuses the name here, so that
+    // the money page never ends on a name the writer cannot take.
+    Win32SaveFolderFiles files;
+    const Win32CodePage codePage;
+    ProfileStore store(files, codePage);
+    const NameDecision decision = CheckNewProfileName(app_.state(), Narrow(WindowText(Text1_)), codePage, store);
     if (!decision.accepted) {
       Message(decision.message, decision.title, MB_OK | MB_ICONEXCLAMATION);
       if (decision.clearText) SetWindowTextW(Text1_, L"");

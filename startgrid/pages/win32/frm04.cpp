@@ -7,7 +7,7 @@
 #include "profile/profile_writer.h"
 #include "savefolder/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
-#include "savefolder/win32/win32_profile_store.h"
+#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -37,9 +37,10 @@ class Frm04 final : public Page {
   void SelectAll() const { SendMessageW(Text1_, EM_SETSEL, 0, -1); }
 
   void Continue() override {
-    Win32ProfileStore store;
-    const CreateResult result =
-        CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, Win32CodePage(), app_.Data());
+    Win32SaveFolderFiles files;
+    const Win32CodePage codePage;
+    ProfileStore store(files, codePage);
+    const CreateResult result = CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, codePage, app_.Data());
     switch (result.status) {
       case CreateResult::Status::Written: app_.HandOver(id()); return;
       case CreateResult::Status::MoneyRefused:

@@ -9,7 +9,8 @@
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
 #include "release_version.h"
-#include "savefolder/win32/win32_profile_store.h"
+#include "savefolder/win32/win32_code_page.h"
+#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -77,7 +78,9 @@ class Frm05 final : public Page {
     if (state.UnlockPacks[static_cast<size_t>(pack - 1)].RecordCount == 0) return;  // the box just toggles
     EnableWindow(hwnd(), FALSE);  // no clicks or keys while the file is open
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    Win32ProfileStore store;
+    Win32SaveFolderFiles files;
+    const Win32CodePage codePage;
+    ProfileStore store(files, codePage);
     const ApplyResult result = ApplyUnlockPack(state, pack, store);
     if (result.ok) {
       EnableWindow(box, FALSE);  // applied: stays pressed, cannot be clicked again

@@ -13,7 +13,9 @@
 #include <iterator>
 #include <set>
 
-#include "profile/posix_profile_store.h"
+#include "store/posix_save_folder_files.h"
+#include "store/profile_store.h"
+#include "store/testing/memory_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -40,7 +42,7 @@ class FileSizeLimit {
   void (*previous_)(int) = nullptr;
 };
 
-class PosixProfileStoreTest : public ::testing::Test {
+class PosixSaveFolderFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/sg_store_XXXXXX";
@@ -60,28 +62,40 @@ class PosixProfileStoreTest : public ::testing::Test {
   static void Write(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
   static std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder)) {
+      if (e.path().filename() != kLockFileName) names.insert(e.path().filename());
+    }
     return names;
   }
 
   std::string root, save, outside;
   const std::vector<uint8_t> profile = std::vector<uint8_t>(54966, 0x5A);
+  AsciiCodePage codePage;
 };
 
-TEST_F(PosixProfileStoreTest, CreatesTheFolderWithItsCompleteFileAndNothingElse) {
+// The writer over real files.
+struct PosixStore {
+  explicit PosixStore(const AsciiCodePage& codePage, bool renameNoReplace = true)
+      : files(renameNoReplace), store(files, codePage) {}
+  ProfileStore* operator->() { return &store; }
+  PosixSaveFolderFiles files;
+  ProfileStore store;
+};
+
+TEST_F(PosixSaveFolderFilesTest, CreatesTheFolderWithItsCompleteFileAndNothingElse) {
   for (const bool renameNoReplace : {true, false}) {
-    PosixProfileStore store(renameNoReplace);
+    PosixStore store(codePage, renameNoReplace);
     const std::string name = renameNoReplace ? "abc" : "Abc2";
-    const StoreResult created = store.CreateProfile(save, name, profile);
+    const StoreResult created = store->CreateProfile(save, name, profile);
     ASSERT_TRUE(created.ok) << created.reason;
     EXPECT_EQ(Read(save + "/" + name + "/" + name), profile);
     EXPECT_EQ(Entries(save + "/" + name), std::set<std::string>{name});
-    EXPECT_EQ(store.Separator(), '/');
+    EXPECT_EQ(store->Separator(), '/');
   }
   EXPECT_EQ(Entries(save), (std::set<std::string>{"abc", "Abc2"}));
 }
 
-TEST_F(PosixProfileStoreTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
+TEST_F(PosixSaveFolderFilesTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
   const struct {
     const char* what;
     void (*arrange)(const std::string& place, const std::string& outside);
@@ -101,8 +115,8 @@ TEST_F(PosixProfileStoreTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
       const std::string place = save + "/abc";
       c.arrange(place, outside);
       const std::set<std::string> before = Entries(save);
-      PosixProfileStore store(renameNoReplace);
-      const StoreResult created = store.CreateProfile(save, "abc", profile);
+      PosixStore store(codePage, renameNoReplace);
+      const StoreResult created = store->CreateProfile(save, "abc", profile);
       EXPECT_FALSE(created.ok) << c.what;
       EXPECT_TRUE(created.alreadyExists) << c.what;
       EXPECT_EQ(Entries(save), before) << c.what << ": a temporary entry was left";
@@ -115,83 +129,115 @@ TEST_F(PosixProfileStoreTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
   }
 }
 
-TEST_F(PosixProfileStoreTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
+TEST_F(PosixSaveFolderFilesTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
   Write(save + "/other", "x");
-  PosixProfileStore store;
+  PosixStore store(codePage);
   {
     const FileSizeLimit limit(20000);  // a full disk, as far as this file goes
-    const StoreResult created = store.CreateProfile(save, "abc", profile);
+    const StoreResult created = store->CreateProfile(save, "abc", profile);
     EXPECT_FALSE(created.ok);
     EXPECT_FALSE(created.alreadyExists);
     EXPECT_EQ(created.reason, "File too large");
   }
   EXPECT_EQ(Entries(save), std::set<std::string>{"other"});
-  const StoreResult missing = store.CreateProfile(save + "/gone", "abc", profile);
+  const StoreResult missing = store->CreateProfile(save + "/gone", "abc", profile);
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.reason, "No such file or directory");
   // The name is free again: the next try writes the profile.
-  EXPECT_TRUE(store.CreateProfile(save, "abc", profile).ok);
+  EXPECT_TRUE(store->CreateProfile(save, "abc", profile).ok);
 }
 
-TEST_F(PosixProfileStoreTest, ClearsOnlyTheLeftoversOfInterruptedRuns) {
-  // Left by interrupted runs: a temporary file, a temporary folder with a partly written profile.
-  Write(save + "/~startgrid-0.tmp", "half");
+TEST_F(PosixSaveFolderFilesTest, ClearsOnlyTheLeftoversOfInterruptedRuns) {
+  // Left by interrupted runs: a patched copy, a temporary folder with a partly written profile, and
+  // one of version 1.2.0.
+  const std::string copy = WriterTemporaryName(1), folder = WriterTemporaryName(2);
+  Write(save + "/" + copy, "half");
+  fs::create_directory(save + "/" + folder);
+  Write(save + "/" + folder + "/abc", "half");
   fs::create_directory(save + "/~startgrid-1.tmp");
   Write(save + "/~startgrid-1.tmp/abc", "half");
-  // Not the writer's, or not only: kept.
+  // Not what a writer makes: kept, with all that is in it.
+  fs::create_directory(save + "/~startgrid-0.tmp");
+  Write(save + "/~startgrid-0.tmp/holiday.jpg", "keep");
+  Write(save + "/~startgrid-0.tmp/notes.txt", "keep");
   fs::create_directories(save + "/~startgrid-2.tmp/inner");
+  Write(save + "/~startgrid-2.tmp/inner/abc", "keep");
+  Write(save + "/~startgrid-2.tmp/abc", "keep");
   Write(outside + "/target", "keep");
   fs::create_symlink(outside + "/target", save + "/~startgrid-3.tmp");
   fs::create_symlink(outside, save + "/~startgrid-4.tmp");
   for (const char* name : {"~startgrid-x.tmp", "~startgrid-01.tmp", "startgrid-5.tmp", "~startgrid-6.tmpx"}) {
     Write(save + "/" + name, "keep");
   }
-  // In use by a running writer (it holds the lock): kept.
-  Write(save + "/~startgrid-7.tmp", "busy");
-  const int busy = ::open((save + "/~startgrid-7.tmp").c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
 
-  PosixProfileStore store;
-  ASSERT_TRUE(store.CreateProfile(save, "new", profile).ok);
-  ::close(busy);
-  EXPECT_EQ(Entries(save), (std::set<std::string>{"new", "~startgrid-2.tmp", "~startgrid-3.tmp", "~startgrid-4.tmp",
-                                                  "~startgrid-x.tmp", "~startgrid-01.tmp", "startgrid-5.tmp",
-                                                  "~startgrid-6.tmpx", "~startgrid-7.tmp"}));
-  EXPECT_EQ(Entries(save + "/~startgrid-2.tmp"), std::set<std::string>{"inner"});
+  PosixStore store(codePage);
+  ASSERT_TRUE(store->CreateProfile(save, "new", profile).ok);
+  EXPECT_EQ(Entries(save), (std::set<std::string>{"new", "~startgrid-0.tmp", "~startgrid-2.tmp", "~startgrid-3.tmp",
+                                                  "~startgrid-4.tmp", "~startgrid-x.tmp", "~startgrid-01.tmp",
+                                                  "startgrid-5.tmp", "~startgrid-6.tmpx"}));
+  EXPECT_EQ(Entries(save + "/~startgrid-0.tmp"), (std::set<std::string>{"holiday.jpg", "notes.txt"}));
+  EXPECT_EQ(Entries(save + "/~startgrid-2.tmp"), (std::set<std::string>{"inner", "abc"}));
+  EXPECT_EQ(Entries(save + "/~startgrid-2.tmp/inner"), std::set<std::string>{"abc"});
   EXPECT_EQ(Entries(outside), std::set<std::string>{"target"});
   EXPECT_EQ(Read(outside + "/target"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
 }
 
-TEST_F(PosixProfileStoreTest, PatchesTheWholeListOrNothing) {
-  PosixProfileStore store;
-  ASSERT_TRUE(store.CreateProfile(save, "abc", std::vector<uint8_t>{0, 0, 0, 0, 0}).ok);
+TEST_F(PosixSaveFolderFilesTest, TheLockFileLetsOneWriterInAtATime) {
+  PosixSaveFolderFiles files;
+  FileStatus status;
+  std::unique_ptr<OpenFolder> first = files.Open(save, status);
+  std::unique_ptr<OpenFolder> second = files.Open(save, status);
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(first->TryLock().ok());
+  EXPECT_EQ(second->TryLock().code, FileStatus::Code::Busy);
+  first.reset();  // the run ends, however it ends
+  EXPECT_TRUE(second->TryLock().ok());
+  // The lock file stays, empty, and never counts as anything of a profile's.
+  EXPECT_EQ(fs::file_size(save + "/" + kLockFileName), 0u);
+  EXPECT_FALSE(IsWriterTemporaryName(kLockFileName));
+  second.reset();
+  fs::remove(save + "/" + kLockFileName);
+  ::chmod(save.c_str(), 0500);
+  const std::unique_ptr<OpenFolder> readOnly = files.Open(save, status);
+  ASSERT_TRUE(readOnly);
+  if (::geteuid() != 0) {  // root writes anywhere
+    const FileStatus refused = readOnly->TryLock();
+    EXPECT_EQ(refused.code, FileStatus::Code::Failed);
+    EXPECT_EQ(refused.reason, std::string(kLockFileName) + ": Permission denied");
+  }
+  ::chmod(save.c_str(), 0700);
+}
+
+TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
+  PosixStore store(codePage);
+  ASSERT_TRUE(store->CreateProfile(save, "abc", std::vector<uint8_t>{0, 0, 0, 0, 0}).ok);
   const std::string file = save + "/abc/abc";
   ::chmod(file.c_str(), 0640);
   const PatchRecord patches[] = {{2, 0xAA}, {3, 0xBB}, {5, 0xCC}};
-  ASSERT_TRUE(store.PatchProfile(save, "abc", patches).ok);
+  ASSERT_TRUE(store->PatchProfile(save, "abc", patches).ok);
   const std::vector<uint8_t> patched = {0, 0xAA, 0xBB, 0, 0xCC};
   EXPECT_EQ(Read(file), patched);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
 
   const PatchRecord outsideTheFile[] = {{1, 1}, {6, 1}};
   const PatchRecord zero[] = {{0, 1}};
-  EXPECT_EQ(store.PatchProfile(save, "abc", outsideTheFile).reason, "Position 6 lies outside the file.");
-  EXPECT_FALSE(store.PatchProfile(save, "abc", zero).ok);
+  EXPECT_EQ(store->PatchProfile(save, "abc", outsideTheFile).reason, "Position 6 lies outside the file.");
+  EXPECT_FALSE(store->PatchProfile(save, "abc", zero).ok);
   {
     const FileSizeLimit limit(3);
-    EXPECT_EQ(store.PatchProfile(save, "abc", patches).reason, "File too large");
+    EXPECT_EQ(store->PatchProfile(save, "abc", patches).reason, "File too large");
   }
   EXPECT_EQ(Read(file), patched);
   EXPECT_EQ(Entries(save), std::set<std::string>{"abc"});
   EXPECT_EQ(Entries(save + "/abc"), std::set<std::string>{"abc"});
 }
 
-TEST_F(PosixProfileStoreTest, APatchNeverCreatesAProfileOrWritesThroughALink) {
-  PosixProfileStore store;
+TEST_F(PosixSaveFolderFilesTest, APatchNeverCreatesAProfileOrWritesThroughALink) {
+  PosixStore store(codePage);
   const PatchRecord patches[] = {{1, 0xFF}};
-  EXPECT_EQ(store.PatchProfile(save, "none", patches).reason, "No such file or directory");
+  EXPECT_EQ(store->PatchProfile(save, "none", patches).reason, "No such file or directory");
   fs::create_directory(save + "/empty");
-  EXPECT_FALSE(store.PatchProfile(save, "empty", patches).ok);
+  EXPECT_FALSE(store->PatchProfile(save, "empty", patches).ok);
   EXPECT_TRUE(fs::is_empty(save + "/empty"));
 
   Write(outside + "/link", "keep");
@@ -201,7 +247,7 @@ TEST_F(PosixProfileStoreTest, APatchNeverCreatesAProfileOrWritesThroughALink) {
   Write(outside + "/folder/folder", "keep");
   fs::create_symlink(outside + "/folder", save + "/folder");  // the profile folder is a link
   for (const char* name : {"link", "folder"}) {
-    EXPECT_FALSE(store.PatchProfile(save, name, patches).ok) << name;
+    EXPECT_FALSE(store->PatchProfile(save, name, patches).ok) << name;
   }
   EXPECT_EQ(Read(outside + "/link"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
   EXPECT_EQ(Read(outside + "/folder/folder"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));

@@ -1,0 +1,246 @@
+#include "store/profile_store.h"
+
+#include <cstdio>
+
+#include "core/utf8.h"
+
+namespace startgrid {
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = "~startgrid-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kTemporaryDigits = 16;
+// Drawing a name that is taken is next to impossible; a few more draws settle it.
+constexpr int kTemporaryNameAttempts = 8;
+constexpr size_t kLongestProfileName = 7;
+
+bool AllOf(std::string_view text, bool (*test)(char)) {
+  for (char c : text) {
+    if (!test(c)) return false;
+  }
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLowerHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+// A file the writer puts into its temporary folder carries the profile's name: 1 to 7 characters.
+bool NamedLikeAProfile(std::string_view name) {
+  const std::optional<std::u32string> characters = DecodeUtf8(name);
+  const size_t length = characters ? characters->size() : name.size();
+  return length >= 1 && length <= kLongestProfileName;
+}
+
+std::string BusyReason(std::string_view saveFolder) {
+  return "Another run of startgrid is writing in the save folder " + std::string(saveFolder) + ".";
+}
+
+}  // namespace
+
+// The save folder, opened and locked, for the length of one call; or the folder held for several.
+struct ProfileStore::Turn {
+  std::unique_ptr<OpenFolder> own;
+  OpenFolder* folder = nullptr;
+};
+
+ProfileStore::~ProfileStore() = default;
+
+std::unique_ptr<OpenFolder> ProfileStore::OpenLocked(std::string_view saveFolder, StoreResult& failure) {
+  FileStatus status;
+  std::unique_ptr<OpenFolder> folder = files_.Open(saveFolder, status);
+  if (!folder) {
+    failure = StoreResult::Failure(status.reason);
+    return nullptr;
+  }
+  for (int waited = 0;; waited += kLockRetryMilliseconds) {
+    status = folder->TryLock();
+    if (status.ok()) return folder;
+    if (status.code != FileStatus::Code::Busy) {
+      failure = StoreResult::Failure("The save folder cannot be locked for writing: " + status.reason);
+      return nullptr;
+    }
+    if (waited >= kLockWaitMilliseconds) {
+      failure = StoreResult::Busy(BusyReason(saveFolder));
+      return nullptr;
+    }
+    files_.Pause(kLockRetryMilliseconds);
+  }
+}
+
+ProfileStore::Turn ProfileStore::Begin(std::string_view saveFolder, StoreResult& failure) {
+  Turn turn;
+  if (held_ && heldFolder_ == saveFolder) {
+    turn.folder = held_.get();
+    return turn;
+  }
+  turn.own = OpenLocked(saveFolder, failure);
+  turn.folder = turn.own.get();
+  return turn;
+}
+
+StoreResult ProfileStore::Hold(std::string_view saveFolder) {
+  Release();
+  StoreResult failure;
+  held_ = OpenLocked(saveFolder, failure);
+  if (!held_) return failure;
+  heldFolder_ = saveFolder;
+  return StoreResult::Success();
+}
+
+void ProfileStore::Release() {
+  held_.reset();
+  heldFolder_.clear();
+}
+
+std::optional<FolderEntry> ProfileStore::Collision(std::span<const FolderEntry> entries, std::string_view name) const {
+  for (const FolderEntry& entry : entries) {
+    if (entry.name == name || codePage_.SameName(entry.name, name)) return entry;
+  }
+  return std::nullopt;
+}
+
+std::optional<FolderEntry> ProfileStore::TakenBy(std::string_view saveFolder, std::string_view name) {
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files_.Open(saveFolder, status);
+  if (!folder) return std::nullopt;
+  const std::optional<std::vector<FolderEntry>> entries = folder->List("", status);
+  if (!entries) return std::nullopt;
+  return Collision(*entries, name);
+}
+
+// Makes a new temporary folder, or a temporary file holding `bytes`, under a name drawn for this run.
+std::optional<std::string> ProfileStore::MakeTemporary(OpenFolder& folder, bool asFolder,
+                                                       std::span<const uint8_t> bytes, StoreResult& failure) {
+  FileStatus made;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string name = WriterTemporaryName(files_.UniqueNumber());
+    made = asFolder ? folder.MakeFolder(name) : folder.WriteNewFile("", name, bytes);
+    if (made.ok()) return name;
+    if (made.code != FileStatus::Code::Exists) break;
+  }
+  failure = StoreResult::Failure(made.reason);
+  return std::nullopt;
+}
+
+StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string_view name,
+                                        std::span<const uint8_t> bytes) {
+  StoreResult failure;
+  const Turn turn = Begin(saveFolder, failure);
+  if (!turn.folder) return failure;
+  OpenFolder& folder = *turn.folder;
+
+  FileStatus status;
+  std::optional<std::vector<FolderEntry>> entries = folder.List("", status);
+  if (!entries) return StoreResult::Failure(status.reason);
+  // Clear what interrupted runs left. Under the lock no other writer is at work, so every temporary
+  // entry is a leftover; only what a writer makes is removed, and nothing is entered but a folder.
+  for (const FolderEntry& entry : *entries) {
+    if (!IsWriterTemporaryName(entry.name)) continue;
+    if (entry.kind == EntryKind::File) {
+      folder.RemoveFile("", entry.name);
+    } else if (entry.kind == EntryKind::Folder) {
+      const std::optional<std::vector<FolderEntry>> inside = folder.List(entry.name, status);
+      if (!inside || !IsLeftoverFolder(*inside)) continue;
+      if (!inside->empty()) folder.RemoveFile(entry.name, inside->front().name);
+      folder.RemoveEmptyFolder(entry.name);
+    }
+  }
+  if (const std::optional<FolderEntry> taken = Collision(*entries, name)) {
+    return StoreResult::Exists("Cannot create a file when that file already exists.", *taken);
+  }
+
+  const std::optional<std::string> temporary = MakeTemporary(folder, /*asFolder=*/true, {}, failure);
+  if (!temporary) return failure;
+  auto removeTemporary = [&](bool withFile) {
+    if (withFile) folder.RemoveFile(*temporary, name);
+    folder.RemoveEmptyFolder(*temporary);
+  };
+  if (const FileStatus written = folder.WriteNewFile(*temporary, name, bytes); !written.ok()) {
+    removeTemporary(false);
+    return StoreResult::Failure(written.reason);
+  }
+
+  // Right before publishing, the name is checked again against the folder as it is now: nothing
+  // that appeared meanwhile under this name or one that differs only in letter case is joined.
+  entries = folder.List("", status);
+  if (!entries) {
+    removeTemporary(true);
+    return StoreResult::Failure(status.reason);
+  }
+  if (const std::optional<FolderEntry> taken = Collision(*entries, name)) {
+    removeTemporary(true);
+    return StoreResult::Exists("Cannot create a file when that file already exists.", *taken);
+  }
+  FileStatus published = folder.RenameNoReplace(*temporary, name);
+  if (published.code == FileStatus::Code::Unsupported) {
+    // The name was free a moment ago and no writer can take it meanwhile; a plain rename never
+    // replaces a file or a folder with anything in it.
+    published = folder.Rename(*temporary, name);
+  }
+  if (!published.ok()) {
+    removeTemporary(true);
+    if (published.code == FileStatus::Code::Exists) return StoreResult::Exists(published.reason);
+    return StoreResult::Failure(published.reason);
+  }
+  folder.Flush();
+  return StoreResult::Success();
+}
+
+StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_view name,
+                                       std::span<const PatchRecord> patches) {
+  StoreResult failure;
+  const Turn turn = Begin(saveFolder, failure);
+  if (!turn.folder) return failure;
+  OpenFolder& folder = *turn.folder;
+
+  FileStatus status;
+  std::optional<std::vector<uint8_t>> bytes = folder.ReadFile(name, name, kLargestPatchedFile, status);
+  if (!bytes) return StoreResult::Failure(status.reason);
+  if (const std::optional<std::string> refused = PatchBytes(*bytes, patches)) return StoreResult::Failure(*refused);
+
+  const std::optional<std::string> temporary = MakeTemporary(folder, /*asFolder=*/false, *bytes, failure);
+  if (!temporary) return failure;
+  // A profile removed meanwhile is not brought back by the patch.
+  if (folder.KindOf(name, name) != EntryKind::File) {
+    folder.RemoveFile("", *temporary);
+    return StoreResult::Failure("The profile file was removed meanwhile.");
+  }
+  if (const FileStatus replaced = folder.ReplaceFile(*temporary, name, name); !replaced.ok()) {
+    folder.RemoveFile("", *temporary);
+    return StoreResult::Failure(replaced.reason);
+  }
+  folder.Flush();
+  return StoreResult::Success();
+}
+
+std::optional<std::string> PatchBytes(std::vector<uint8_t>& bytes, std::span<const PatchRecord> patches) {
+  for (const PatchRecord& patch : patches) {
+    if (patch.Position < 1 || static_cast<size_t>(patch.Position) > bytes.size()) {
+      return "Position " + std::to_string(patch.Position) + " lies outside the file.";
+    }
+  }
+  for (const PatchRecord& patch : patches) bytes[static_cast<size_t>(patch.Position) - 1] = patch.Value;
+  return std::nullopt;
+}
+
+std::string WriterTemporaryName(uint64_t number) {
+  char digits[kTemporaryDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+  return std::string(kTemporaryPrefix) + digits + std::string(kTemporarySuffix);
+}
+
+bool IsWriterTemporaryName(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  const std::string_view middle =
+      name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  if (middle.size() == kTemporaryDigits) return AllOf(middle, IsLowerHexDigit);
+  // Version 1.2.0's names: 0 to 999 without leading zeros.
+  return !middle.empty() && middle.size() <= 3 && (middle.size() == 1 || middle[0] != '0') && AllOf(middle, IsDigit);
+}
+
+bool IsLeftoverFolder(std::span<const FolderEntry> inside) {
+  if (inside.empty()) return true;
+  return inside.size() == 1 && inside.front().kind == EntryKind::File && NamedLikeAProfile(inside.front().name);
+}
+
+}  // namespace startgrid

@@ -1,0 +1,103 @@
+// Writing profiles into a save folder: a new profile appears whole or not at all, a patch lands whole
+// or not at all, a failed or interrupted write leaves nothing that could block a name, and runs at the
+// same time take turns: one writer at a time in a save folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/code_page.h"
+#include "core/mod_main.h"
+#include "store/save_folder_files.h"
+
+namespace startgrid {
+
+struct StoreResult {
+  bool ok = false;
+  bool alreadyExists = false;  // something is at the profile's place already; it was left alone
+  std::optional<FolderEntry> existing;  // with alreadyExists: what is there, its name as stored, when known
+  bool busy = false;           // another run kept the save folder for longer than a writer waits
+  std::string reason;          // the system's reason text when !ok
+
+  static StoreResult Success() { return {true, false, std::nullopt, false, {}}; }
+  static StoreResult Failure(std::string why) { return {false, false, std::nullopt, false, std::move(why)}; }
+  static StoreResult Exists(std::string why, std::optional<FolderEntry> existing = std::nullopt) {
+    return {false, true, std::move(existing), false, std::move(why)};
+  }
+  static StoreResult Busy(std::string why) { return {false, false, std::nullopt, true, std::move(why)}; }
+};
+
+// How long a writer waits for another run to finish in the same save folder, and how often it looks.
+inline constexpr int kLockWaitMilliseconds = 5000;
+inline constexpr int kLockRetryMilliseconds = 50;
+// A profile is far smaller; a file larger than this is not patched.
+inline constexpr size_t kLargestPatchedFile = 1024 * 1024;
+
+class ProfileStore {
+ public:
+  // Names are compared as `codePage` compares them: the way Windows compares folder names.
+  ProfileStore(SaveFolderFiles& files, const CodePage& codePage) : files_(files), codePage_(codePage) {}
+  ~ProfileStore();
+  ProfileStore(const ProfileStore&) = delete;
+  ProfileStore& operator=(const ProfileStore&) = delete;
+
+  char Separator() const { return files_.Separator(); }
+
+  // Creates the profile folder `name` in `saveFolder` holding the file `name` with `bytes`. The two
+  // appear together with the file complete, or nothing appears: the file is written and flushed in a
+  // temporary folder of this run, which then takes the profile's name in one step. Whatever is at the
+  // profile's place already, or at a name that differs only in letter case, is left alone
+  // (alreadyExists). Temporary entries that interrupted runs left in the save folder are cleared first.
+  StoreResult CreateProfile(std::string_view saveFolder, std::string_view name, std::span<const uint8_t> bytes);
+
+  // Writes each byte at its 1-based position into the existing profile file, all or none: the patched
+  // copy is flushed under a temporary name in the save folder and then replaces the file in one step.
+  // The file is never created, and positions outside it are refused before anything is written.
+  StoreResult PatchProfile(std::string_view saveFolder, std::string_view name, std::span<const PatchRecord> patches);
+
+  // The entry of the save folder, listed as a profile or not, that a new profile `name` would collide
+  // with, its name as stored; nullopt when there is none, or the folder cannot be listed.
+  std::optional<FolderEntry> TakenBy(std::string_view saveFolder, std::string_view name);
+
+  // Takes the save folder's lock and keeps it until Release() (or until the store goes), so that a
+  // create and its packs run as one turn with no other writer between them.
+  StoreResult Hold(std::string_view saveFolder);
+  void Release();
+
+ private:
+  struct Turn;
+  Turn Begin(std::string_view saveFolder, StoreResult& failure);
+  std::unique_ptr<OpenFolder> OpenLocked(std::string_view saveFolder, StoreResult& failure);
+  std::optional<std::string> MakeTemporary(OpenFolder& folder, bool asFolder, std::span<const uint8_t> bytes,
+                                           StoreResult& failure);
+  std::optional<FolderEntry> Collision(std::span<const FolderEntry> entries, std::string_view name) const;
+
+  SaveFolderFiles& files_;
+  const CodePage& codePage_;
+  std::string heldFolder_;
+  std::unique_ptr<OpenFolder> held_;
+};
+
+// Writes each patch into `bytes` at its 1-based position. A position outside the bytes refuses the
+// whole list before anything is changed: the reason is returned.
+std::optional<std::string> PatchBytes(std::vector<uint8_t>& bytes, std::span<const PatchRecord> patches);
+
+// The writer's temporary entries are named "~startgrid-" + 16 hexadecimal digits drawn for the run +
+// ".tmp": longer than eight characters, so a left-over one is never listed as a profile and never
+// blocks a name, different for every run, and recognisable. Runs of version 1.2.0 used "~startgrid-N.tmp"
+// (N = 0 to 999); their leftovers are recognised too.
+std::string WriterTemporaryName(uint64_t number);
+bool IsWriterTemporaryName(std::string_view name);
+
+// What interrupted writers leave, and all that the clean-up ever removes: a temporary file, or a
+// temporary folder holding nothing but at most one regular file named like a profile (1 to 7
+// characters). `inside` is what the folder holds.
+bool IsLeftoverFolder(std::span<const FolderEntry> inside);
+
+}  // namespace startgrid

@@ -1,0 +1,223 @@
+#include "store/profile_store.h"
+
+#include <gtest/gtest.h>
+
+#include "store/testing/memory_save_folder_files.h"
+
+namespace startgrid {
+namespace {
+
+constexpr const char* kSave = "C:\\NFS Underground 2";
+
+std::string In(std::string_view name) { return std::string(kSave) + "\\" + std::string(name); }
+
+class ProfileStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { files.folders.insert(kSave); }
+
+  MemorySaveFolderFiles files;
+  AsciiCodePage codePage;
+  ProfileStore store{files, codePage};
+  const std::vector<uint8_t> profile = std::vector<uint8_t>(64, 0x5A);
+};
+
+TEST_F(ProfileStoreTest, CreatesTheFolderWithItsFileAndLeavesNothingElse) {
+  for (const bool renameNoReplace : {true, false}) {
+    files.noRenameNoReplace = !renameNoReplace;
+    const std::string name = renameNoReplace ? "abc" : "def";
+    // Without a rename that never replaces, nothing claims the name before the profile is complete.
+    files.beforePublish = [&] { EXPECT_FALSE(files.folders.contains(In(name))); };
+    const StoreResult created = store.CreateProfile(kSave, name, profile);
+    ASSERT_TRUE(created.ok) << created.reason;
+    EXPECT_EQ(files.files.at(In(name) + "\\" + name), profile);
+  }
+  EXPECT_EQ(files.folders, (std::set<std::string>{kSave, In("abc"), In("def")}));
+  EXPECT_EQ(files.files.size(), 2u);
+  EXPECT_TRUE(files.locked.empty()) << "the lock outlived the call";
+}
+
+TEST_F(ProfileStoreTest, ANameTakenInAnyLetterCaseIsRefusedWithTheNameAsStored) {
+  const struct {
+    const char* what;
+    std::function<void(MemorySaveFolderFiles&)> arrange;
+    bool meanwhile;  // appears after the first look, while the profile is written
+  } cases[] = {
+      {"a profile", [](MemorySaveFolderFiles& f) { f.folders.insert(In("ABC")); }, false},
+      {"a file", [](MemorySaveFolderFiles& f) { f.files[In("aBc")] = {1}; }, false},
+      {"a link", [](MemorySaveFolderFiles& f) { f.others.insert(In("Abc")); }, false},
+      {"another run's new profile", [](MemorySaveFolderFiles& f) { f.folders.insert(In("ABC")); }, true},
+  };
+  for (const auto& c : cases) {
+    MemorySaveFolderFiles fresh;
+    fresh.folders.insert(kSave);
+    if (c.meanwhile) {
+      fresh.afterWrite = [&] { c.arrange(fresh); };
+    } else {
+      c.arrange(fresh);
+    }
+    ProfileStore other(fresh, codePage);
+    const StoreResult created = other.CreateProfile(kSave, "abc", profile);
+    EXPECT_FALSE(created.ok) << c.what;
+    EXPECT_TRUE(created.alreadyExists) << c.what;
+    ASSERT_TRUE(created.existing) << c.what;
+    const std::string stored = created.existing->name;
+    EXPECT_TRUE(stored == "ABC" || stored == "aBc" || stored == "Abc") << c.what << ": " << stored;
+    // Only what was there is there: no temporary entry, nothing named abc.
+    EXPECT_EQ(fresh.folders.size() + fresh.files.size() + fresh.others.size(), 2u) << c.what;
+    const std::optional<FolderEntry> taken = other.TakenBy(kSave, "ABC");
+    EXPECT_EQ(taken ? taken->name : "", stored) << c.what;
+    EXPECT_EQ(taken->kind, created.existing->kind) << c.what;
+  }
+  EXPECT_FALSE(store.TakenBy(kSave, "abc"));
+}
+
+TEST_F(ProfileStoreTest, WaitsForAnotherRunAndTellsWhenItKeepsTheFolder) {
+  files.locked.insert(kSave);  // another run is writing
+  const StoreResult refused = store.CreateProfile(kSave, "abc", profile);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.busy);
+  EXPECT_EQ(refused.reason, std::string("Another run of startgrid is writing in the save folder ") + kSave + ".");
+  EXPECT_GE(files.pausedMilliseconds, kLockWaitMilliseconds);
+  EXPECT_LE(files.pausedMilliseconds, kLockWaitMilliseconds + kLockRetryMilliseconds);
+  EXPECT_EQ(files.folders, std::set<std::string>{kSave});
+  const PatchRecord patch[] = {{1, 1}};
+  EXPECT_TRUE(store.PatchProfile(kSave, "abc", patch).busy);
+
+  // The other run finishes after a second: this one goes on.
+  files.pausedMilliseconds = 0;
+  files.onPause = [&] {
+    if (files.pausedMilliseconds >= 1000) files.locked.clear();
+  };
+  ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
+  EXPECT_EQ(files.pausedMilliseconds, 1000);
+}
+
+TEST_F(ProfileStoreTest, AHeldTurnKeepsOtherRunsOutUntilReleased) {
+  ASSERT_TRUE(store.Hold(kSave).ok);
+  ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
+  ProfileStore other(files, codePage);
+  EXPECT_TRUE(other.CreateProfile(kSave, "def", profile).busy);
+  const PatchRecord patch[] = {{2, 0xFF}};
+  ASSERT_TRUE(store.PatchProfile(kSave, "abc", patch).ok);
+  store.Release();
+  EXPECT_TRUE(other.CreateProfile(kSave, "def", profile).ok);
+  EXPECT_EQ(files.files.at(In("abc\\abc"))[1], 0xFF);
+}
+
+TEST_F(ProfileStoreTest, ClearsOnlyWhatAWriterMakes) {
+  const std::string t1 = WriterTemporaryName(0x1111), t2 = WriterTemporaryName(0x2222);
+  const std::string t3 = WriterTemporaryName(0x3333), t4 = WriterTemporaryName(0x4444);
+  const std::string t5 = WriterTemporaryName(0x5555), t6 = WriterTemporaryName(0x6666);
+  // Left by interrupted writers: removed.
+  files.files[In(t1)] = {1, 2};                     // a patched copy
+  files.folders.insert(In(t2));                     // a temporary folder with its profile
+  files.files[In(t2) + "\\abc"] = {1};
+  files.folders.insert(In(t3));                     // an empty one
+  files.folders.insert(In("~startgrid-4.tmp"));     // one of version 1.2.0
+  files.files[In("~startgrid-4.tmp\\Jörg")] = {1};
+  // Not what a writer makes: kept, with everything in it.
+  files.folders.insert(In(t4));  // a player's folder
+  files.files[In(t4) + "\\holiday.jpg"] = {1};
+  files.files[In(t4) + "\\notes.txt"] = {1};
+  files.folders.insert(In(t5));  // a file named unlike a profile
+  files.files[In(t5) + "\\holiday.jpg"] = {1};
+  files.folders.insert(In(t6));  // a folder inside
+  files.folders.insert(In(t6) + "\\abc");
+  files.others.insert(In(WriterTemporaryName(0x7777)));  // a link
+  for (const char* name : {"~startgrid-x.tmp", "~startgrid-01.tmp", "~startgrid-1000.tmp", "startgrid-5.tmp",
+                           "~startgrid-00000000000000AB.tmp", "~startgrid-0000000000000ab.tmp"}) {
+    files.files[In(name)] = {9};
+  }
+  const auto keptFiles = [&] {
+    auto kept = files.files;
+    kept.erase(In(t1));
+    kept.erase(In(t2) + "\\abc");
+    kept.erase(In("~startgrid-4.tmp\\Jörg"));
+    return kept;
+  }();
+  const std::set<std::string> keptOthers = files.others;
+
+  ASSERT_TRUE(store.CreateProfile(kSave, "new", profile).ok);
+  auto expectedFiles = keptFiles;
+  expectedFiles[In("new\\new")] = profile;
+  EXPECT_EQ(files.files, expectedFiles);
+  EXPECT_EQ(files.folders, (std::set<std::string>{kSave, In("new"), In(t4), In(t5), In(t6), In(t6) + "\\abc"}));
+  EXPECT_EQ(files.others, keptOthers);
+}
+
+TEST_F(ProfileStoreTest, EachRunDrawsItsOwnTemporaryNames) {
+  // A name that is taken (here by a link) is never used: the next one drawn is.
+  files.numbers = {0xAB, 0xAB, 0xCD};
+  files.others.insert(In(WriterTemporaryName(0xAB)));
+  files.beforePublish = [&] { EXPECT_TRUE(files.folders.contains(In(WriterTemporaryName(0xCD)))); };
+  ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
+  EXPECT_TRUE(files.others.contains(In(WriterTemporaryName(0xAB))));
+  EXPECT_EQ(WriterTemporaryName(0xAB), "~startgrid-00000000000000ab.tmp");
+  EXPECT_NE(WriterTemporaryName(files.UniqueNumber()), WriterTemporaryName(files.UniqueNumber()));
+}
+
+TEST_F(ProfileStoreTest, FailuresLeaveTheSaveFolderAsItWas) {
+  const auto before = files.files;
+  files.failWrite = true;
+  const StoreResult full = store.CreateProfile(kSave, "abc", profile);
+  EXPECT_FALSE(full.ok);
+  EXPECT_FALSE(full.alreadyExists);
+  EXPECT_EQ(full.reason, "There is not enough space on the disk.");
+  EXPECT_EQ(files.folders, std::set<std::string>{kSave});
+  EXPECT_EQ(files.files, before);
+  EXPECT_EQ(store.CreateProfile("C:\\gone", "abc", profile).reason, "The system cannot find the path specified.");
+}
+
+TEST_F(ProfileStoreTest, APatchLandsWholeOrNotAtAll) {
+  ASSERT_TRUE(store.CreateProfile(kSave, "abc", std::vector<uint8_t>{0, 0, 0, 0, 0}).ok);
+  const std::string file = In("abc\\abc");
+  const PatchRecord patches[] = {{2, 0xAA}, {3, 0xBB}, {5, 0xCC}};
+  ASSERT_TRUE(store.PatchProfile(kSave, "abc", patches).ok);
+  const std::vector<uint8_t> patched = {0, 0xAA, 0xBB, 0, 0xCC};
+  EXPECT_EQ(files.files.at(file), patched);
+
+  const PatchRecord outsideTheFile[] = {{1, 1}, {6, 1}};
+  EXPECT_EQ(store.PatchProfile(kSave, "abc", outsideTheFile).reason, "Position 6 lies outside the file.");
+  files.failPatch = true;
+  EXPECT_EQ(store.PatchProfile(kSave, "abc", patches).reason, "There is not enough space on the disk.");
+  files.failPatch = false;
+  // The profile removed while its patched copy was written: not brought back.
+  files.afterWrite = [&] { files.files.erase(file); };
+  EXPECT_EQ(store.PatchProfile(kSave, "abc", patches).reason, "The profile file was removed meanwhile.");
+  EXPECT_EQ(files.files.size(), 0u) << "a patched copy was left, or the profile made again";
+  files.files[file] = patched;
+  EXPECT_FALSE(store.PatchProfile(kSave, "none", patches).ok);
+  files.files[file] = std::vector<uint8_t>(kLargestPatchedFile + 1);
+  EXPECT_EQ(store.PatchProfile(kSave, "abc", patches).reason, "The file is longer than 1048576 bytes.");
+  EXPECT_EQ(files.files.size(), 1u);
+}
+
+TEST(WriterTemporaryNames, AreRecognisedAndLeftoversTold) {
+  EXPECT_EQ(WriterTemporaryName(0x0123456789abcdefULL), "~startgrid-0123456789abcdef.tmp");
+  for (const char* name : {"~startgrid-0123456789abcdef.tmp", "~startgrid-0.tmp", "~startgrid-999.tmp"}) {
+    EXPECT_TRUE(IsWriterTemporaryName(name)) << name;
+  }
+  for (const char* name : {"~startgrid-0123456789ABCDEF.tmp", "~startgrid-0123456789abcde.tmp", "~startgrid-01.tmp",
+                           "~startgrid-1000.tmp", "~startgrid-.tmp", "~startgrid-0.tmp.x", "startgrid-0.tmp",
+                           "~startgrid.lock"}) {
+    EXPECT_FALSE(IsWriterTemporaryName(name)) << name;
+  }
+  const struct {
+    std::vector<FolderEntry> inside;
+    bool leftover;
+  } cases[] = {
+      {{}, true},
+      {{{"abc", EntryKind::File}}, true},
+      {{{"Jörg7ab", EntryKind::File}}, true},
+      {{{"abcdefgh", EntryKind::File}}, false},
+      {{{"abc", EntryKind::Folder}}, false},
+      {{{"abc", EntryKind::Other}}, false},
+      {{{"abc", EntryKind::File}, {"def", EntryKind::File}}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsLeftoverFolder(c.inside), c.leftover) << (c.inside.empty() ? "" : c.inside.front().name);
+  }
+}
+
+}  // namespace
+}  // namespace startgrid

@@ -1,0 +1,38 @@
+// The writer's file calls over the wide Win32 file API.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "store/save_folder_files.h"
+
+namespace startgrid {
+
+// The Win32 calls whose failures the writer must handle. A test replaces one of them to answer with
+// a code that Wine never gives (a sharing violation, access denied, a full disk).
+struct Win32FileCalls {
+  std::function<HANDLE(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)> createFile = ::CreateFileW;
+  std::function<BOOL(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED)> writeFile = ::WriteFile;
+  std::function<BOOL(HANDLE)> flushFileBuffers = ::FlushFileBuffers;
+  std::function<BOOL(LPCWSTR, LPSECURITY_ATTRIBUTES)> createDirectory = ::CreateDirectoryW;
+  std::function<BOOL(LPCWSTR, LPCWSTR, DWORD)> moveFile = ::MoveFileExW;
+  std::function<BOOL(LPCWSTR)> deleteFile = ::DeleteFileW;
+  std::function<BOOL(LPCWSTR)> removeDirectory = ::RemoveDirectoryW;
+  std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED)> lockFile = ::LockFileEx;
+};
+
+class Win32SaveFolderFiles : public SaveFolderFiles {
+ public:
+  explicit Win32SaveFolderFiles(Win32FileCalls calls = {}) : calls_(std::move(calls)) {}
+
+  char Separator() const override { return '\\'; }
+  std::unique_ptr<OpenFolder> Open(std::string_view saveFolder, FileStatus& status) override;
+  void Pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
+  uint64_t UniqueNumber() override;
+
+ private:
+  Win32FileCalls calls_;
+};
+
+}  // namespace startgrid

@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""Runs of the native startgrid-cli at the same time in one save folder. strace holds one run between two
+of its steps (a delay injected into a system call) while another runs, so every case is the same each
+time; a stress round then starts many runs at once.
+
+    cli_race_test.py PATH/TO/startgrid-cli
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from expected_profile import PROFILE_SIZE, read
+
+CLI = sys.argv[1]
+STRACE = shutil.which("strace")
+LEFTOVER = re.compile(r"^~startgrid-[0-9a-f]{16}\.tmp$")
+LOCK = "~startgrid.lock"
+BUSY = "Another run of startgrid is writing in the save folder"
+
+
+def check(cond, message):
+    if not cond:
+        raise AssertionError(message)
+
+
+def args_for(save, name, *extra, car="7", money="100"):
+    return ["create", "--save-folder", save, "--name", name, "--car", car, "--money", money, *extra]
+
+
+def start(*args, hold=None):
+    """Starts the program; `hold` is strace's injection (SYSCALL:delay_enter=MICROSECONDS:when=N, or an
+    error), which keeps the run at that step."""
+    command = [CLI, *args]
+    if hold:
+        command = [STRACE, "-f", "-o", "/dev/null", *[a for h in hold for a in ("-e", f"inject={h}")], *command]
+    return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def kill(process):
+    """Kills the program itself first (strace's end alone would let it go on), then strace."""
+    with open(f"/proc/{process.pid}/task/{process.pid}/children") as f:
+        for pid in f.read().split():
+            os.kill(int(pid), signal.SIGKILL)
+    time.sleep(0.2)
+    process.kill()
+    process.communicate(timeout=30)
+
+
+def finish(process, timeout=60):
+    out, err = process.communicate(timeout=timeout)
+    return process.returncode, out, err
+
+
+def run(*args):
+    return finish(start(*args))
+
+
+def wait_until(condition, what, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.02)
+    raise AssertionError(f"timed out waiting until {what}")
+
+
+def listing(folder):
+    return sorted(e for e in os.listdir(folder) if e != LOCK)
+
+
+def temporary_folder_holding(save, name):
+    """True once a run's temporary folder holds its whole new profile file `name`."""
+    for entry in os.listdir(save):
+        path = os.path.join(save, entry, name)
+        if LEFTOVER.match(entry) and os.path.isfile(path) and os.path.getsize(path) == PROFILE_SIZE:
+            return True
+    return False
+
+
+def temporary_file(save):
+    return any(LEFTOVER.match(e) and os.path.isfile(os.path.join(save, e)) for e in os.listdir(save))
+
+
+def shown(save, name):
+    """(name, money, car line, pack lines) of a written profile, read back by the program itself."""
+    code, out, err = run("show", os.path.join(save, name, name))
+    check(code == 0, f"show {name}: {err}")
+    return out
+
+
+def check_profile(save, name, money, packs_applied=()):
+    got = shown(save, name)
+    check(f"Name:   {name}\n" in got and f"Money:  {money}\n" in got, f"{name} holds another profile:\n{got}")
+    for k in range(1, 5):
+        state = "applied" if k in packs_applied else "not applied"
+        line = next(line for line in got.splitlines() if line.startswith(f"Pack {k} "))
+        check(line.endswith(f"): {state}"), f"{name}: pack {k} is not {state}:\n{got}")
+    check(os.listdir(os.path.join(save, name)) == [name], f"{name} holds {os.listdir(os.path.join(save, name))}")
+
+
+def test_a_second_run_waits_for_the_first(save):
+    # The first run is held after writing its profile in its temporary folder, holding the lock.
+    first = start(*args_for(save, "a1", "--pack", "1", money="111"), hold=["fsync:delay_enter=2000000:when=1"])
+    wait_until(lambda: temporary_folder_holding(save, "a1"), "the first run has written its file")
+    second = start(*args_for(save, "b2", "--pack", "2", money="222"))
+    time.sleep(0.5)
+    check(second.poll() is None, "the second run did not wait for the first")
+    code, out, err = finish(first)
+    check(code == 0 and "Unlock pack 1 (BODY PARTS) applied" in out, f"first: {code} {err}")
+    code, out, err = finish(second)
+    check(code == 0 and "Unlock pack 2 (PERFORMANCE) applied" in out, f"second: {code} {err}")
+    check(listing(save) == ["a1", "b2"], listing(save))
+    check_profile(save, "a1", 111, {1})
+    check_profile(save, "b2", 222, {2})
+
+
+def test_a_run_that_keeps_the_folder_too_long_is_reported_and_its_end_frees_it(save):
+    first = start(*args_for(save, "a1"), hold=["fsync:delay_enter=60000000:when=1"])
+    try:
+        wait_until(lambda: temporary_folder_holding(save, "a1"), "the first run has written its file")
+        started = time.monotonic()
+        code, out, err = run(*args_for(save, "b2"))
+        waited = time.monotonic() - started
+        check(code == 1 and out == "" and BUSY in err and "Nothing was written." in err, f"{code} {out} {err}")
+        check(waited >= 4.5, f"gave up after {waited:.1f} s")
+        check("b2" not in listing(save), "the second run wrote")
+    finally:
+        kill(first)  # however a run ends, the system lets go of its lock
+    code, _, err = run(*args_for(save, "c3"))
+    check(code == 0, f"after the kill: {err}")
+    check(listing(save) == ["c3"], f"the killed run's leftovers were not cleared: {listing(save)}")
+    print(f"     (the second run waited {waited:.1f} s)")
+
+
+def test_names_differing_in_letter_case_at_once_give_one_profile(save):
+    first = start(*args_for(save, "abc", money="1"), hold=["fsync:delay_enter=1500000:when=1"])
+    wait_until(lambda: temporary_folder_holding(save, "abc"), "the first run has written its file")
+    second = start(*args_for(save, "ABC", money="2"))
+    check(finish(first)[0] == 0, "first")
+    code, _, err = finish(second)
+    check(code == 1 and "The profile 'abc' allredy exists!" in err, f"{code} {err}")
+    check(listing(save) == ["abc"], listing(save))
+    check_profile(save, "abc", 1)
+
+
+def test_a_pack_lands_in_its_own_profile(save):
+    # The first run is held with its patched copy written, right before it replaces its profile.
+    first = start(*args_for(save, "a1", "--pack", "1", "--pack", "3", money="111"),
+                  hold=["renameat:delay_enter=1500000:when=1"])
+    wait_until(lambda: temporary_file(save), "the first run has written its patched copy")
+    second = start(*args_for(save, "b2", money="222"))
+    code, out, err = finish(first)
+    check(code == 0 and "Unlock pack 3 (GRAPHICS) applied" in out, f"first: {code} {err}")
+    check(finish(second)[0] == 0, "second")
+    check_profile(save, "a1", 111, {1, 3})
+    check_profile(save, "b2", 222)
+    check(listing(save) == ["a1", "b2"], listing(save))
+
+
+def test_without_a_rename_that_never_replaces_a_killed_run_blocks_no_name(save):
+    # The file system refuses RENAME_NOREPLACE (EINVAL, as NFS does); the run is killed right before it
+    # publishes. Nothing named a1 is left, and the next run takes the name.
+    held = start(*args_for(save, "a1"), hold=["renameat2:error=EINVAL", "renameat:delay_enter=30000000:when=1"])
+    try:
+        wait_until(lambda: temporary_folder_holding(save, "a1"), "the run has written its file")
+        time.sleep(0.3)
+    finally:
+        kill(held)
+    check("a1" not in listing(save), f"a name is blocked: {listing(save)}")
+    code, _, err = finish(start(*args_for(save, "a1"), hold=["renameat2:error=EINVAL"]))
+    check(code == 0, f"through the plain rename: {err}")
+    check(listing(save) == ["a1"], listing(save))
+    check_profile(save, "a1", 100)
+
+
+def test_many_runs_at_once(save):
+    """Rounds of five runs started together: five names that differ only in letter case give exactly one
+    profile; five different names give five; each profile whole, with its own packs, and nothing left over."""
+    for round_number in range(10):
+        folder = os.path.join(save, f"r{round_number}")
+        os.makedirs(folder)
+        same = ["abc", "ABC", "Abc", "aBc", "abC"]
+        runs = [start(*args_for(folder, n, "--pack", str(i % 4 + 1), money=str(i))) for i, n in enumerate(same)]
+        results = [finish(r) for r in runs]
+        winners = [i for i, (code, _, _) in enumerate(results) if code == 0]
+        check(len(winners) == 1, f"round {round_number}: {len(winners)} runs wrote: {[r[2] for r in results]}")
+        for i, (code, _, err) in enumerate(results):
+            check(i in winners or "allredy exists!" in err, f"round {round_number}, {same[i]}: {err}")
+        winner = winners[0]
+        check(listing(folder) == [same[winner]], listing(folder))
+        check_profile(folder, same[winner], winner, {winner % 4 + 1})
+
+        names = [f"n{k}" for k in range(5)]
+        runs = [start(*args_for(folder, n, "--pack", "2", "--pack", "4", money=str(k))) for k, n in enumerate(names)]
+        for k, r in enumerate(runs):
+            code, _, err = finish(r)
+            check(code == 0, f"round {round_number}, {names[k]}: {err}")
+            check_profile(folder, names[k], k, {2, 4})
+        check(listing(folder) == sorted([same[winner], *names]), listing(folder))
+
+
+def main():
+    if not STRACE:
+        print("FAIL strace is missing: the setup installs it (scripts/setup-deps.sh)")
+        sys.exit(1)
+    passed = failed = 0
+    for name, fn in list(globals().items()):
+        if not name.startswith("test_"):
+            continue
+        save = tempfile.mkdtemp(prefix="sg_race_")
+        try:
+            fn(save)
+        except Exception as e:  # noqa: BLE001 - a case reports any failure
+            failed += 1
+            print(f"FAIL {name}: {e}")
+        else:
+            passed += 1
+            print(f"ok   {name}")
+        finally:
+            shutil.rmtree(save, ignore_errors=True)
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

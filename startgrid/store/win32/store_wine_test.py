@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The writer's Win32 file calls under Wine (win32_store_test.exe: real files, and failure codes Wine never
+gives), and the lock shared by a startgrid under Wine and the native startgrid-cli in one save folder.
+
+    store_wine_test.py PATH/TO/native/startgrid-cli
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import harness
+from harness import Wine, check
+
+NATIVE_CLI = sys.argv[1]
+BUSY = "Another run of startgrid is writing in the save folder"
+
+
+def cases(wine):
+    test_exe = harness.find_exe("win32_store_test.exe")
+    cli_exe = harness.find_exe("startgrid-cli.exe")
+    scratch = os.path.join(wine.prefix, "drive_c", "sg store test")
+
+    def fresh(name):
+        folder = os.path.join(scratch, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        return folder
+
+    def create_args(folder, name, windows=True):
+        where = wine.to_windows_path(folder) if windows else folder
+        return ["create", "--save-folder", where, "--name", name, "--car", "7", "--money", "1"]
+
+    def the_win32_calls_and_their_failures():
+        code, out, err = wine.run(test_exe, wine.to_windows_path(fresh("cases")), timeout=300)
+        print(out, end="")
+        check(code == 0, f"exit {code}: {err}")
+
+    def a_native_run_keeps_a_wine_run_out():
+        folder = fresh("native holds")
+        held = subprocess.Popen(["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=60000000:when=1",
+                                 NATIVE_CLI, *create_args(folder, "lx", windows=False)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 20
+            while not any(e.startswith("~startgrid-") and os.path.isdir(os.path.join(folder, e))
+                          for e in os.listdir(folder)):
+                check(time.monotonic() < deadline, "the native run did not start writing")
+                time.sleep(0.05)
+            code, out, err = wine.run(cli_exe, *create_args(folder, "wn"))
+            check(code == 1 and BUSY in err, f"{code} {out} {err}")
+        finally:
+            with open(f"/proc/{held.pid}/task/{held.pid}/children") as f:
+                for pid in f.read().split():
+                    os.kill(int(pid), signal.SIGKILL)
+            time.sleep(0.2)
+            held.kill()
+            held.wait()
+        code, _, err = wine.run(cli_exe, *create_args(folder, "wn"))
+        check(code == 0 and os.path.isfile(os.path.join(folder, "wn", "wn")), f"after the native run: {err}")
+
+    def a_wine_run_keeps_a_native_run_out():
+        folder = fresh("wine holds")
+        holder = subprocess.Popen([harness.WINE64, test_exe, "--hold", wine.to_windows_path(folder), "8000"],
+                                  env=wine.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            check(holder.stdout.readline().strip() == "held", "the Wine run did not take the lock")
+            r = subprocess.run([NATIVE_CLI, *create_args(folder, "lx", windows=False)], capture_output=True, text=True,
+                               timeout=60)
+            check(r.returncode == 1 and BUSY in r.stderr, f"{r.returncode} {r.stderr}")
+        finally:
+            holder.wait(timeout=60)
+        r = subprocess.run([NATIVE_CLI, *create_args(folder, "lx", windows=False)], capture_output=True, text=True,
+                           timeout=60)
+        check(r.returncode == 0, r.stderr)
+
+    return [the_win32_calls_and_their_failures, a_native_run_keeps_a_wine_run_out, a_wine_run_keeps_a_native_run_out]
+
+
+if __name__ == "__main__":
+    with Wine() as w:
+        harness.main(cases(w))

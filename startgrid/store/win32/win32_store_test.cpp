@@ -1,0 +1,244 @@
+// The writer over the Win32 file calls, run under Wine: real files in a scratch folder, and failure
+// codes that Wine never gives, reached by replacing one call. Prints a line a case; exit status 1 when
+// any failed. With --hold it only keeps a save folder's lock for a while, for a run of another system
+// to meet.
+//
+//   win32_store_test.exe SCRATCH_FOLDER
+//   win32_store_test.exe --hold SAVE_FOLDER MILLISECONDS
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "savefolder/win32/text.h"
+#include "savefolder/win32/win32_code_page.h"
+#include "store/profile_store.h"
+#include "store/win32/win32_save_folder_files.h"
+
+namespace startgrid {
+namespace {
+
+struct Failed {
+  std::string what;
+};
+
+void Check(bool condition, const std::string& what) {
+  if (!condition) throw Failed{what};
+}
+
+std::string scratch;  // a new, empty save folder for each case
+const std::vector<uint8_t> kProfile(54966, 0x5A);
+
+std::wstring W(const std::string& path) { return Widen(path); }
+std::string In(const std::string& name) { return scratch + "\\" + name; }
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAW data{};
+  const HANDLE search = FindFirstFileW(W(folder + "\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = Narrow(data.cFileName);
+    if (name != "." && name != ".." && name != kLockFileName) names.insert(name);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return names;
+}
+
+std::vector<uint8_t> Read(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  const HANDLE file = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  return bytes;
+}
+
+void Write(const std::string& path, const std::string& text) {
+  const HANDLE file = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// Removes everything in a scratch folder, the lock file too.
+bool EmptyFolder(const std::string& path) {
+  for (const std::string& name : Entries(path)) {
+    const std::string inner = path + "\\" + name;
+    if (GetFileAttributesW(W(inner).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+      EmptyFolder(inner);
+      RemoveDirectoryW(W(inner).c_str());
+    } else {
+      DeleteFileW(W(inner).c_str());
+    }
+  }
+  DeleteFileW(W(path + "\\" + kLockFileName).c_str());
+  return Entries(path).empty();
+}
+
+// A store whose one call fails with `error` whenever `fails` says so.
+struct Store {
+  explicit Store(Win32FileCalls calls = {}) : files(std::move(calls)), store(files, codePage) {}
+  Win32SaveFolderFiles files;
+  Win32CodePage codePage;
+  ProfileStore store;
+};
+
+BOOL FailWith(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+const PatchRecord kPatches[] = {{2, 0xAA}, {54966, 0xBB}};
+
+void WritesAndPatchesAProfileWhole() {
+  Store s;
+  const StoreResult created = s.store.CreateProfile(scratch, "abc", kProfile);
+  Check(created.ok, "create: " + created.reason);
+  Check(Entries(scratch) == std::set<std::string>{"abc"}, "entries after the create");
+  Check(s.store.PatchProfile(scratch, "abc", kPatches).ok, "patch");
+  std::vector<uint8_t> expected = kProfile;
+  expected[1] = 0xAA;
+  expected[54965] = 0xBB;
+  Check(Read(In("abc\\abc")) == expected, "patched bytes");
+  Check(Entries(In("abc")) == std::set<std::string>{"abc"}, "entries of the profile folder");
+  const DWORD lock = GetFileAttributesW(W(In(kLockFileName)).c_str());
+  Check(lock != INVALID_FILE_ATTRIBUTES && (lock & FILE_ATTRIBUTE_HIDDEN), "the lock file is there and hidden");
+  const StoreResult twin = s.store.CreateProfile(scratch, "ABC", kProfile);
+  Check(twin.alreadyExists && twin.existing && twin.existing->name == "abc", "letter-case twin refused");
+}
+
+// A replace that fails leaves the profile as it was and nothing else behind.
+void AFailedReplaceLeavesTheProfileAsItWas() {
+  for (const DWORD error : {DWORD{ERROR_SHARING_VIOLATION}, DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_DISK_FULL}}) {
+    Store plain;
+    Check(plain.store.CreateProfile(scratch, "p", kProfile).ok, "create");
+    int tries = 0;
+    Win32FileCalls calls;
+    calls.moveFile = [&](LPCWSTR from, LPCWSTR to, DWORD flags) {
+      if (flags & MOVEFILE_REPLACE_EXISTING) {
+        ++tries;
+        return FailWith(error);
+      }
+      return MoveFileExW(from, to, flags);
+    };
+    Store failing(calls);
+    const StoreResult patched = failing.store.PatchProfile(scratch, "p", kPatches);
+    Check(!patched.ok && patched.reason == SystemErrorText(error), "reason: " + patched.reason);
+    Check(Read(In("p\\p")) == kProfile, "the profile changed");
+    Check(Entries(scratch) == std::set<std::string>{"p"}, "a patched copy was left");
+    // A scanner's brief hold is waited out; other failures are not tried again.
+    Check(tries == (error == ERROR_DISK_FULL ? 1 : 21), "tries: " + std::to_string(tries));
+    EmptyFolder(scratch);
+  }
+}
+
+// Failures while the profile is made: nothing appears, nothing is left.
+void FailuresWhileCreatingLeaveNothing() {
+  const struct {
+    const char* what;
+    std::function<void(Win32FileCalls&)> arrange;
+    DWORD error;
+  } cases[] = {
+      {"a full disk", [](Win32FileCalls& c) { c.writeFile = [](HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) {
+         return FailWith(ERROR_DISK_FULL); }; }, ERROR_DISK_FULL},
+      {"a failed flush", [](Win32FileCalls& c) { c.flushFileBuffers = [](HANDLE) { return FailWith(ERROR_IO_DEVICE); }; },
+       ERROR_IO_DEVICE},
+      {"a refused publish", [](Win32FileCalls& c) {
+         c.moveFile = [](LPCWSTR, LPCWSTR, DWORD) { return FailWith(ERROR_ACCESS_DENIED); }; }, ERROR_ACCESS_DENIED},
+      {"no folder may be made", [](Win32FileCalls& c) {
+         c.createDirectory = [](LPCWSTR, LPSECURITY_ATTRIBUTES) { return FailWith(ERROR_ACCESS_DENIED); }; },
+       ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    Win32FileCalls calls;
+    c.arrange(calls);
+    Store s(calls);
+    const StoreResult created = s.store.CreateProfile(scratch, "abc", kProfile);
+    Check(!created.ok && !created.alreadyExists && created.reason == SystemErrorText(c.error),
+          std::string(c.what) + ": " + created.reason);
+    Check(Entries(scratch).empty(), std::string(c.what) + ": something was left");
+  }
+}
+
+// Another run holds the lock: a second writer waits, then says so and writes nothing.
+void AnotherRunsLockIsWaitedForThenReported() {
+  Store holder;
+  Check(holder.store.Hold(scratch).ok, "hold");
+  Store waiting;
+  const DWORD started = GetTickCount();
+  const StoreResult busy = waiting.store.CreateProfile(scratch, "abc", kProfile);
+  const DWORD waited = GetTickCount() - started;
+  Check(busy.busy && busy.reason.find("Another run of startgrid is writing") == 0, "busy: " + busy.reason);
+  Check(waited >= 4500, "waited only " + std::to_string(waited) + " ms");
+  Check(Entries(scratch).empty(), "written while another run held the folder");
+  holder.store.Release();
+  Check(waiting.store.CreateProfile(scratch, "abc", kProfile).ok, "after the release");
+}
+
+void ClearsOnlyWhatAWriterMakes() {
+  CreateDirectoryW(W(In("~startgrid-0.tmp")).c_str(), nullptr);  // a player's folder
+  Write(In("~startgrid-0.tmp\\holiday.jpg"), "keep");
+  Write(In("~startgrid-0.tmp\\notes.txt"), "keep");
+  const std::string left = WriterTemporaryName(0x1234);
+  CreateDirectoryW(W(In(left)).c_str(), nullptr);
+  Write(In(left + "\\abc"), "half");
+  Write(In("~startgrid-7.tmp"), "half");
+  Store s;
+  Check(s.store.CreateProfile(scratch, "new", kProfile).ok, "create");
+  Check(Entries(scratch) == std::set<std::string>{"new", "~startgrid-0.tmp"}, "entries");
+  Check(Entries(In("~startgrid-0.tmp")) == std::set<std::string>{"holiday.jpg", "notes.txt"}, "the player's files");
+}
+
+}  // namespace
+}  // namespace startgrid
+
+int wmain(int argc, wchar_t** argv) {
+  using namespace startgrid;
+  if (argc == 4 && std::wstring_view(argv[1]) == L"--hold") {
+    Store holder;
+    const StoreResult held = holder.store.Hold(Narrow(argv[2]));
+    std::printf("%s\n", held.ok ? "held" : held.reason.c_str());
+    std::fflush(stdout);
+    if (!held.ok) return 1;
+    Sleep(static_cast<DWORD>(_wtoi(argv[3])));
+    return 0;
+  }
+  if (argc != 2) {
+    std::fputs("usage: win32_store_test.exe SCRATCH_FOLDER | --hold SAVE_FOLDER MILLISECONDS\n", stderr);
+    return 2;
+  }
+  const std::string root = Narrow(argv[1]);
+  const struct {
+    const char* name;
+    void (*run)();
+  } cases[] = {
+      {"writes_and_patches_a_profile_whole", WritesAndPatchesAProfileWhole},
+      {"a_failed_replace_leaves_the_profile_as_it_was", AFailedReplaceLeavesTheProfileAsItWas},
+      {"failures_while_creating_leave_nothing", FailuresWhileCreatingLeaveNothing},
+      {"another_runs_lock_is_waited_for_then_reported", AnotherRunsLockIsWaitedForThenReported},
+      {"clears_only_what_a_writer_makes", ClearsOnlyWhatAWriterMakes},
+  };
+  int failed = 0;
+  for (const auto& c : cases) {
+    scratch = root + "\\" + c.name;
+    CreateDirectoryW(W(scratch).c_str(), nullptr);
+    try {
+      c.run();
+      std::printf("ok   %s\n", c.name);
+    } catch (const Failed& failure) {
+      ++failed;
+      std::printf("FAIL %s: %s\n", c.name, failure.what.c_str());
+    }
+    EmptyFolder(scratch);
+    RemoveDirectoryW(W(scratch).c_str());
+  }
+  std::printf("%d failed\n", failed);
+  return failed ? 1 : 0;
+}

@@ -257,9 +257,9 @@ TEST_F(HotkeyPollTest, IdleTickMakesOneLookupOneProcessQueryAndTwentyKeyQueries)
 
 // Every hotkey at once, Shift + 1 included.
 const std::initializer_list<std::int32_t> kAllHotkeys = {
-    VirtualKey::Insert, VirtualKey::Delete, VirtualKey::Y, VirtualKey::End,   VirtualKey::PageUp,
-    VirtualKey::PageDown, VirtualKey::U,    VirtualKey::I, VirtualKey::O,     VirtualKey::L,
-    VirtualKey::Digit0 + 1, VirtualKey::Shift};
+    VirtualKey::Insert, VirtualKey::Delete,   VirtualKey::Y,          VirtualKey::End,
+    VirtualKey::PageUp, VirtualKey::PageDown, VirtualKey::U,          VirtualKey::I,
+    VirtualKey::O,      VirtualKey::L,        VirtualKey::Digit0 + 1, VirtualKey::Shift};
 
 TEST(GameStatusTest, WhatTheTrainerSeesDecidesTheTextAndWhetherHotkeysAct) {
   const std::vector<std::uint8_t> opening = {0x55, 0x8B, 0xEC}, locked = {0xC2, 0x08, 0x00};

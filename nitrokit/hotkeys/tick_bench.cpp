@@ -25,12 +25,12 @@ struct Bench {
     keys.queries.clear();
     statusLine.texts.clear();
     poll.Tick();
-    std::printf("%-44s calls %2zu: window lookups %d, process-id queries %d, opens %d, reads %d, writes %d, "
-                "closes %d, key queries %zu; status-line writes %zu\n",
-                what, game.Calls().size() + keys.queries.size(), game.Count(CallKind::FindWindow),
-                game.Count(CallKind::GetProcessId), game.Count(CallKind::OpenProcess), game.Count(CallKind::Read),
-                game.Count(CallKind::Write), game.Count(CallKind::Close), keys.queries.size(),
-                statusLine.texts.size());
+    std::printf(
+        "%-44s calls %2zu: window lookups %d, process-id queries %d, opens %d, reads %d, writes %d, "
+        "closes %d, key queries %zu; status-line writes %zu\n",
+        what, game.Calls().size() + keys.queries.size(), game.Count(CallKind::FindWindow),
+        game.Count(CallKind::GetProcessId), game.Count(CallKind::OpenProcess), game.Count(CallKind::Read),
+        game.Count(CallKind::Write), game.Count(CallKind::Close), keys.queries.size(), statusLine.texts.size());
   }
   void StartGame(std::uint32_t processId, bool knownBuild) {
     FakeGameLayout::Install(game, processId);

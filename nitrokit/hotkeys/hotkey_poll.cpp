@@ -113,7 +113,7 @@ void HotkeyPoll::Tick() {
 }
 
 // Looks at the game once per process: a tick with the same process as the last one (or still none)
-// makes no call here, so an idle tick costs what it did before the status line existed.
+// makes no call here, so an idle tick makes only the lookup and the key queries.
 void HotkeyPoll::WatchGame() {
   const std::uint32_t processId = memory_.State().GameProcessId;
   if (processId == seenProcessId_) return;

@@ -24,6 +24,10 @@ START_STATE = {80: 10.0, 84: 20.0, 88: 30.0, 96: 0.6, 100: 0.8, 104: 0.0, 112: -
                128: 0.0, 132: 0.0, 136: 1.0, 160: 1.5, 164: -2.0, 168: 3.25, 176: 0.1, 180: 0.2, 184: 0.3}
 NOPS = "909090909090"
 
+NOT_RUNNING = "Game not running"
+FOUND = "Game found"
+UNKNOWN_BUILD = "Unknown game version: hotkeys off"
+
 
 def f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
@@ -78,11 +82,22 @@ def press(*keys, hold=HOLD):
     time.sleep(SETTLE)
 
 
-def start_game():
-    S.game = S.wine.start(harness.find_exe("fakegame.exe"))
+def start_game(*args):
+    S.game = S.wine.start(harness.find_exe("fakegame.exe"), *args)
     wid = S.wine.wait_window("Fake Game", timeout=60)
     S.wine.focus(wid)  # keys reach Wine only while one of its windows has the X focus
     return wid
+
+
+def close_game():
+    probe("quit")
+    S.wine.wait_window("Fake Game", timeout=30, gone=True)
+
+
+def check_status(expected):
+    """The trainer's status line, read with WM_GETTEXT as soon as a probe can run (a few poll ticks)."""
+    s = probe("status")
+    check(s["exit"] == 0 and s["status"] == expected, f"status line {s.get('status')!r}, expected {expected!r}")
 
 
 def shot_window(title, name):
@@ -126,11 +141,17 @@ def test_window_at_start_without_game():
     check("pos=105" in bar and "min=1" in bar and "max=200" in bar, f"HScroll1 settings {bar}")
     check("focus" in bar, f"HScroll1 has the focus: {t['controls']}")
     check(label(t["controls"], "Works for")[0][2] == "160,8,113,33", "Label14 place")
+    # The status line: below Label11, across the window, two lines high.
+    check(label(t["controls"], "Control + #")[0][2] == "8,192,185,17", "Label11 place")
+    check(label(t["controls"], NOT_RUNNING) and label(t["controls"], NOT_RUNNING)[0][2] == "8,212,269,29",
+          f"status line place: {t['controls']}")
+    check_status(NOT_RUNNING)
     shot_window("Nitrokit", "nitrokit_window.png")
 
 
 def test_game_started_after_trainer():
     start_game()
+    check_status(FOUND)
     before = dump()
     check(before["money"] == "5000" and before["prot.money"] == "0x02", f"fresh game: {before}")
     press("o")
@@ -224,15 +245,38 @@ def test_positions():
 
 def test_game_closed_and_started_again():
     old_pid = dump()["pid"]
-    probe("quit")
-    S.wine.wait_window("Fake Game", timeout=30, gone=True)
+    close_game()
+    check_status(NOT_RUNNING)
     time.sleep(0.5)  # the trainer ticks on without a game
     start_game()
+    check_status(FOUND)
     d = dump()
     check(d["pid"] != old_pid, "the game came back with the same id")
     check(d["money"] == "5000", "fresh game")
     press("o")
     check(dump()["money"] == "99999999", "O in the restarted game")
+
+
+def test_unknown_game_version_turns_the_hotkeys_off():
+    close_game()
+    start_game("--camera-code", "8BFF55")
+    check_status(UNKNOWN_BUILD)
+    before = dump()
+    check(before["camera"] == "8BFF5583E4F8", f"the other build's camera code: {before['camera']}")
+    check(probe("setclipboard", "copied-by-the-player")["exit"] == 0, "putting a text on the clipboard")
+    for key in ("o", "Insert", "u", "l", "End", "Next"):
+        press(key)
+        d = dump()
+        changed = {k: (before[k], d[k]) for k in before if d.get(k) != before[k]}
+        check(not changed, f"{key} changed the game of an unknown build: {changed}")
+        clip = probe("clipboard")["clipboard"]
+        check(clip == "copied-by-the-player", f"{key} changed the clipboard: {clip!r}")
+    # Started again as a known build: the hotkeys act at once.
+    close_game()
+    start_game()
+    check_status(FOUND)
+    press("o")
+    check(dump()["money"] == "99999999", "O in the known build after the unknown one")
 
 
 def test_slider_keys_and_label():
@@ -288,7 +332,8 @@ def main():
         try:
             harness.main([test_window_at_start_without_game, test_game_started_after_trainer,
                           test_nitrous_rows_fire_once_per_press, test_car_rows, test_code_patches,
-                          test_positions, test_game_closed_and_started_again, test_slider_keys_and_label])
+                          test_positions, test_game_closed_and_started_again,
+                          test_unknown_game_version_turns_the_hotkeys_off, test_slider_keys_and_label])
         finally:
             S.wine.screenshot("nitrokit_end.png")
 

@@ -2,14 +2,18 @@
 // and, at the game's own addresses, a pointer chain, a car record, a nitrous record, money and code bytes.
 // Linked at image base 0x400000 with one zero-filled section spanning the game's addresses.
 //
-//   fakegame.exe [--latency FILE]
+//   fakegame.exe [--latency FILE] [--camera-code HEX]
 // With --latency, every Insert press is timed from the key event to the moment the nitrous counter
 // changes, and the milliseconds are appended to FILE; releasing Insert clears the counters again.
+// With --camera-code, the camera routine starts with these three bytes (6 hexadecimal digits) instead of
+// 55 8B EC, as in a build of the game the trainer does not know.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "game_layout.h"
 
@@ -35,6 +39,9 @@ std::int32_t GetInt32(std::uint32_t address) {
   return value;
 }
 
+// The first bytes of the camera routine, as in the builds the trainer knows unless --camera-code says otherwise.
+unsigned char g_cameraCode[3] = {0x55, 0x8B, 0xEC};
+
 void LayOutGame() {
   PutInt32(kCarPointer, static_cast<std::int32_t>(kChainLink));
   PutInt32(kChainLink + 32, static_cast<std::int32_t>(kCar + 48));
@@ -43,6 +50,7 @@ void LayOutGame() {
   PutInt32(kNitrous + 0x45C, 34);
   PutInt32(kMoney, 5000);
   PutBytes(kCameraCode, "\x55\x8B\xEC\x83\xE4\xF8", 6);
+  std::memcpy(At(kCameraCode), g_cameraCode, 3);
   PutBytes(kEngineCode, "\x0F\x85\x10\x02\x00\x00\x8B", 7);
   PutBytes(kEngineCodeAlt, "\x0F\x84\x20\x01\x00\x00\x8B", 7);
   for (int k = 0; k < 18; ++k) PutFloat(kCar + kCarOffsets[k], kCarState[k]);
@@ -111,6 +119,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; argv && i + 1 < argc; ++i) {
     if (wcscmp(argv[i], L"--latency") == 0) g_latencyFile = argv[i + 1];
+    if (wcscmp(argv[i], L"--camera-code") == 0 && wcslen(argv[i + 1]) == 6) {
+      for (int b = 0; b < 3; ++b) {
+        const wchar_t pair[3] = {argv[i + 1][2 * b], argv[i + 1][2 * b + 1], 0};
+        g_cameraCode[b] = static_cast<unsigned char>(wcstoul(pair, nullptr, 16));
+      }
+    }
   }
   LayOutGame();
   if (g_latencyFile) {

@@ -2,7 +2,9 @@
 //   nkprobe dump                      game memory as name=value lines (with page protections)
 //   nkprobe set ADDR TYPE VALUE ...   writes into the game; TYPE is i32, f32 or hex (bytes)
 //   nkprobe clipboard                 the clipboard's text
+//   nkprobe setclipboard TEXT         puts the text on the clipboard
 //   nkprobe trainer                   the trainer window's controls: class, text, place, slider value, focus
+//   nkprobe status                    the trainer's status line, asked for with WM_GETTEXT
 //   nkprobe quit                      closes the fake game
 #include <windows.h>
 
@@ -131,6 +133,23 @@ int Clipboard() {
   return 0;
 }
 
+int SetClipboard(const char* text) {
+  // An owner window: a clipboard opened without one cannot be given data.
+  HWND owner = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  const std::size_t length = std::strlen(text);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
+  if (!owner || !memory || !OpenClipboard(owner)) return 2;
+  auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+  for (std::size_t i = 0; i <= length; ++i) chars[i] = static_cast<unsigned char>(text[i]);
+  GlobalUnlock(memory);
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  DestroyWindow(owner);
+  std::printf("setclipboard=%s\n", ok ? "ok" : "failed");
+  return ok ? 0 : 1;
+}
+
 BOOL CALLBACK PrintChild(HWND child, LPARAM focus) {
   char className[64] = {}, text[256] = {};
   GetClassNameA(child, className, sizeof className);
@@ -171,6 +190,24 @@ int Trainer() {
   return 0;
 }
 
+// The status line as another program sees it: its text, asked for with WM_GETTEXT.
+int Status() {
+  constexpr int kStatusLineId = 100;  // the trainer's id for its status line
+  HWND window = FindWindowW(nullptr, L"Nitrokit");
+  HWND line = window ? GetDlgItem(window, kStatusLineId) : nullptr;
+  wchar_t text[256] = {};
+  DWORD_PTR copied = 0;
+  if (!line ||
+      !SendMessageTimeoutW(line, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied)) {
+    std::printf("status=none\n");
+    return 2;
+  }
+  std::printf("status=");
+  for (const wchar_t* c = text; *c; ++c) std::printf("%c", static_cast<char>(*c));
+  std::printf("\n");
+  return 0;
+}
+
 int Quit() {
   HWND window = GameWindow();
   if (!window) return 2;
@@ -184,8 +221,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "dump") == 0) return Dump();
   if (argc >= 2 && std::strcmp(argv[1], "set") == 0) return Set(argc - 2, argv + 2);
   if (argc >= 2 && std::strcmp(argv[1], "clipboard") == 0) return Clipboard();
+  if (argc >= 3 && std::strcmp(argv[1], "setclipboard") == 0) return SetClipboard(argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "trainer") == 0) return Trainer();
+  if (argc >= 2 && std::strcmp(argv[1], "status") == 0) return Status();
   if (argc >= 2 && std::strcmp(argv[1], "quit") == 0) return Quit();
-  std::fprintf(stderr, "usage: nkprobe dump | set ADDR TYPE VALUE ... | clipboard | trainer | quit\n");
+  std::fprintf(
+      stderr,
+      "usage: nkprobe dump | set ADDR TYPE VALUE ... | clipboard | setclipboard TEXT | trainer | status | quit\n");
   return 64;
 }

@@ -30,4 +30,14 @@ CarLocation LocateCar(Memory& memory) {
   return location;
 }
 
+GameBuild CheckGameBuild(Memory& memory) {
+  std::array<std::uint8_t, 3> code{};
+  switch (memory.CheckProcess(CameraCodeAddress, code)) {
+    case ProcessCheck::CannotOpen: return GameBuild::AccessDenied;
+    case ProcessCheck::ReadFailed: return GameBuild::Unknown;
+    case ProcessCheck::Read: break;
+  }
+  return code == CameraRoutineOpening || code == CameraRoutineLocked ? GameBuild::Known : GameBuild::Unknown;
+}
+
 }  // namespace nitrokit

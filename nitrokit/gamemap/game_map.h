@@ -31,6 +31,18 @@ inline constexpr const char* CameraLockOn = "C20800";   // RET 8
 inline constexpr const char* CameraLockOff = "558BEC";  // PUSH EBP; MOV EBP, ESP
 inline constexpr std::int32_t CameraPatchCount = 3;
 
+// The first bytes of the camera routine in the builds the addresses above hold for: its standard
+// opening, or the camera lock's RET 8 over it. Any other bytes there mean another build of the game.
+inline constexpr std::array<std::uint8_t, 3> CameraRoutineOpening = {0x55, 0x8B, 0xEC};
+inline constexpr std::array<std::uint8_t, 3> CameraRoutineLocked = {0xC2, 0x08, 0x00};
+
+enum class GameBuild { AccessDenied, Unknown, Known };
+
+// Whether the game process found by the last FindGame opens with the trainer's rights, and whether it is
+// a build the trainer knows, from the bytes at CameraCodeAddress; a failed read is an unknown build.
+// One open-read-close cycle.
+GameBuild CheckGameBuild(Memory& memory);
+
 // Offsets in `CarRecord` (all fields are 32-bit floats).
 namespace CarRecord {
 inline constexpr std::int32_t Position = 80;      // x, y, z

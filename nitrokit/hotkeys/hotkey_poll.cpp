@@ -14,6 +14,16 @@ bool IsKeyDown(KeyState& keys, std::int32_t virtualKey) {
   return (static_cast<std::uint32_t>(state) & 0xFFFF8000u) != 0;
 }
 
+std::string_view StatusText(GameStatus status) {
+  switch (status) {
+    case GameStatus::NotRunning: return "Game not running";
+    case GameStatus::Found: return "Game found";
+    case GameStatus::AccessDenied: return "Game found, but access denied: run nitrokit as administrator";
+    case GameStatus::UnknownBuild: return "Unknown game version: hotkeys off";
+  }
+  return {};
+}
+
 std::string Hex32(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
@@ -65,17 +75,20 @@ void HotkeyPoll::OncePerPress(std::int32_t virtualKey, Flag flag, Effect effect)
     return;
   }
   if (held) return;
-  try {
-    effect();
-  } catch (const std::exception&) {
-    // The row's step is abandoned; the press still counts as handled.
+  // A press while the hotkeys are off is used up: it does not act later, in another game.
+  if (HotkeysOn()) {
+    try {
+      effect();
+    } catch (const std::exception&) {
+      // The row's step is abandoned; the press still counts as handled.
+    }
   }
   held = -1;
 }
 
 template <typename Effect>
 void HotkeyPoll::EveryTick(std::int32_t virtualKey, Effect effect) {
-  if (!IsKeyDown(keys_, virtualKey)) return;
+  if (!IsKeyDown(keys_, virtualKey) || !HotkeysOn()) return;
   try {
     effect();
   } catch (const std::exception&) {
@@ -85,6 +98,7 @@ void HotkeyPoll::EveryTick(std::int32_t virtualKey, Effect effect) {
 
 void HotkeyPoll::Tick() {
   memory_.FindGame(GameWindowClass, nullptr);
+  WatchGame();
   OncePerPress(VirtualKey::Insert, InsertHeld, [this] { RefillNitrous(NitrousFull); });
   OncePerPress(VirtualKey::Delete, DeleteHeld, [this] { RefillNitrous(NitrousShort); });
   OncePerPress(VirtualKey::Y, YHeld, [this] { DoubleVelocity(); });
@@ -96,6 +110,26 @@ void HotkeyPoll::Tick() {
   EveryTick(VirtualKey::O, [this] { memory_.WriteInt32(MoneyAddress, LotsOfMoney); });
   OncePerPress(VirtualKey::L, LHeld, [this] { ToggleCameraLock(); });
   PositionKeys();
+}
+
+// Looks at the game once per process: a tick with the same process as the last one (or still none)
+// makes no call here, so an idle tick makes only the lookup and the key queries.
+void HotkeyPoll::WatchGame() {
+  const std::uint32_t processId = memory_.State().GameProcessId;
+  if (processId == seenProcessId_) return;
+  seenProcessId_ = processId;
+  GameStatus status = GameStatus::NotRunning;
+  if (processId != 0) {
+    switch (CheckGameBuild(memory_)) {
+      case GameBuild::AccessDenied: status = GameStatus::AccessDenied; break;
+      case GameBuild::Unknown: status = GameStatus::UnknownBuild; break;
+      case GameBuild::Known: status = GameStatus::Found; break;
+    }
+  }
+  if (status != status_) {
+    status_ = status;
+    statusLine_.SetText(StatusText(status));
+  }
 }
 
 void HotkeyPoll::RefillNitrous(std::int32_t value) {
@@ -175,7 +209,7 @@ void HotkeyPoll::PositionKeys() {
   // Digits 1 to 9 are slots 0 to 8, digit 0 is slot 9. Shift is asked first and wins over Control.
   for (std::int16_t slot = 0; slot < 10; ++slot) {
     const std::int32_t digitKey = VirtualKey::Digit0 + (slot + 1) % 10;
-    if (!IsKeyDown(keys_, digitKey)) continue;
+    if (!IsKeyDown(keys_, digitKey) || !HotkeysOn()) continue;
     try {
       if (IsKeyDown(keys_, VirtualKey::Shift)) {
         savepos(slot);

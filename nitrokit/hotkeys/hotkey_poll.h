@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "hotkeys/input.h"
 #include "positions/stored_positions.h"
@@ -32,6 +33,10 @@ inline constexpr std::int32_t NitrousFull = 9999999;
 inline constexpr std::int32_t NitrousShort = 8000;
 inline constexpr std::int32_t LotsOfMoney = 99999999;
 
+// What the trainer tells the player about the game, on its status line.
+enum class GameStatus { NotRunning, Found, AccessDenied, UnknownBuild };
+std::string_view StatusText(GameStatus status);
+
 // Upper-case hexadecimal of a 32-bit value, no prefix, no leading zeros ("0" for zero).
 std::string Hex32(std::uint32_t value);
 
@@ -40,13 +45,20 @@ class HotkeyPoll {
   // Indices into KeyFlags.
   enum Flag { InsertHeld = 0, DeleteHeld = 1, YHeld = 2, EndHeld = 3, PageUpHeld = 4, LHeld = 8, CameraToggle = 9 };
 
-  HotkeyPoll(Memory& memory, KeyState& keys, Clipboard& clipboard)
-      : memory_(memory), keys_(keys), clipboard_(clipboard) {}
+  // The status line shows StatusText(GameStatus::NotRunning) until the poll changes it.
+  HotkeyPoll(Memory& memory, KeyState& keys, Clipboard& clipboard, StatusLine& statusLine)
+      : memory_(memory), keys_(keys), clipboard_(clipboard), statusLine_(statusLine) {}
   HotkeyPoll(const HotkeyPoll&) = delete;
   HotkeyPoll& operator=(const HotkeyPoll&) = delete;
 
-  // One tick: FindGame, then the eleven rows in order. A failure inside a row abandons that row only.
+  // One tick: FindGame, a look at a newly found game process, then the eleven rows in order. A failure
+  // inside a row abandons that row only.
   void Tick();
+
+  GameStatus Status() const { return status_; }
+  // The keys act on a game of a known build, and without a game (they reach nothing then); never on a
+  // game whose build is unknown or could not be checked.
+  bool HotkeysOn() const { return status_ == GameStatus::NotRunning || status_ == GameStatus::Found; }
 
   // Speed that I gives the car along its heading; the slider sets it.
   float InstantSpeed = 105.0f;
@@ -73,10 +85,14 @@ class HotkeyPoll {
   void InstantVelocity();
   void ToggleCameraLock();
   void PositionKeys();
+  void WatchGame();
 
   Memory& memory_;
   KeyState& keys_;
   Clipboard& clipboard_;
+  StatusLine& statusLine_;
+  std::uint32_t seenProcessId_ = 0;  // the game process the status tells of; 0: none
+  GameStatus status_ = GameStatus::NotRunning;
 };
 
 }  // namespace nitrokit

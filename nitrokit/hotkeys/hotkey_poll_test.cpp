@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <optional>
 
 #include "gamemap/testing/fake_game_layout.h"
 #include "hotkeys/testing/fake_input.h"
@@ -16,6 +17,7 @@ using testing::FakeClipboard;
 using testing::FakeGameLayout;
 using testing::FakeGameSystem;
 using testing::FakeKeyState;
+using testing::FakeStatusLine;
 
 constexpr GameAddress kCar = FakeGameLayout::Car;
 constexpr GameAddress kNitrous1 = FakeGameLayout::Nitrous + 0x454;
@@ -47,7 +49,8 @@ class HotkeyPollTest : public ::testing::Test {
   Memory memory{game};
   FakeKeyState keys;
   FakeClipboard clipboard;
-  HotkeyPoll poll{memory, keys, clipboard};
+  FakeStatusLine statusLine;
+  HotkeyPoll poll{memory, keys, clipboard, statusLine};
 };
 
 TEST(IsKeyDownTest, OnlyTheDownBitCounts) {
@@ -242,6 +245,7 @@ TEST_F(HotkeyPollTest, DigitsWithShiftStoreWithControlRestoreWithNeitherNothing)
 }
 
 TEST_F(HotkeyPollTest, IdleTickMakesOneLookupOneProcessQueryAndTwentyKeyQueries) {
+  poll.Tick();  // the game is seen, and checked, on the first tick
   HoldFor({});
   EXPECT_EQ(game.Count(CallKind::FindWindow), 1);
   EXPECT_EQ(game.Count(CallKind::GetProcessId), 1);
@@ -249,6 +253,133 @@ TEST_F(HotkeyPollTest, IdleTickMakesOneLookupOneProcessQueryAndTwentyKeyQueries)
   const std::vector<std::int32_t> expected = {0x2D, 0x2E, 0x59, 0x23, 0x21, 0x22, 0x55, 0x49, 0x4F, 0x4C,
                                               0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x30};
   EXPECT_EQ(keys.queries, expected);
+}
+
+// Every hotkey at once, Shift + 1 included.
+const std::initializer_list<std::int32_t> kAllHotkeys = {
+    VirtualKey::Insert, VirtualKey::Delete,   VirtualKey::Y,          VirtualKey::End,
+    VirtualKey::PageUp, VirtualKey::PageDown, VirtualKey::U,          VirtualKey::I,
+    VirtualKey::O,      VirtualKey::L,        VirtualKey::Digit0 + 1, VirtualKey::Shift};
+
+TEST(GameStatusTest, WhatTheTrainerSeesDecidesTheTextAndWhetherHotkeysAct) {
+  const std::vector<std::uint8_t> opening = {0x55, 0x8B, 0xEC}, locked = {0xC2, 0x08, 0x00};
+  struct Case {
+    const char* name;
+    bool window;
+    bool openAllowed;
+    std::optional<std::vector<std::uint8_t>> camera;  // the bytes at CameraCodeAddress; none: unreadable
+    const char* text;
+    bool hotkeysAct;
+  };
+  const Case cases[] = {
+      {"no game", false, true, opening, "Game not running", true},
+      {"retail or patch", true, true, opening, "Game found", true},
+      {"camera locked", true, true, locked, "Game found", true},
+      {"rights refused", true, false, opening, "Game found, but access denied: run nitrokit as administrator", false},
+      {"other build", true, true, std::vector<std::uint8_t>{0x8B, 0xFF, 0x55}, "Unknown game version: hotkeys off",
+       false},
+      {"last byte differs", true, true, std::vector<std::uint8_t>{0x55, 0x8B, 0xED},
+       "Unknown game version: hotkeys off", false},
+      {"unreadable", true, true, std::nullopt, "Unknown game version: hotkeys off", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeGameSystem game;
+    FakeGameLayout::Install(game, 7);
+    if (c.camera) game.PokeBytes(CameraCodeAddress, *c.camera);
+    if (!c.camera) game.FailReadsAt(CameraCodeAddress + 2);
+    if (!c.window) game.ExitGame();
+    game.DenyOpen(!c.openAllowed);
+    const auto before = game.PeekBytes(CameraCodeAddress, 3, 7);
+    Memory memory(game);
+    FakeKeyState keys;
+    FakeClipboard clipboard;
+    FakeStatusLine statusLine;
+    HotkeyPoll poll(memory, keys, clipboard, statusLine);
+    for (std::int32_t key : kAllHotkeys) keys.Press(key);
+    poll.Tick();
+    poll.Tick();
+
+    // The line starts as "Game not running" and is written only when its text changes.
+    ASSERT_LE(statusLine.texts.size(), 1u);
+    EXPECT_EQ(statusLine.texts.empty() ? std::string("Game not running") : statusLine.texts[0], c.text);
+    EXPECT_EQ(StatusText(poll.Status()), c.text);
+    EXPECT_EQ(poll.HotkeysOn(), c.hotkeysAct);
+    EXPECT_EQ(game.Count(CallKind::OpenProcess) > 0, c.window) << "the check opens the found game only";
+    if (c.hotkeysAct) {
+      EXPECT_EQ(clipboard.texts.size(), 2u);
+      EXPECT_EQ(poll.KeyFlags[HotkeyPoll::CameraToggle], -1);
+      EXPECT_EQ(!game.Writes().empty(), c.window);
+      EXPECT_EQ(poll.Positions.IsStored(0), c.window);
+    } else {
+      EXPECT_EQ(game.Writes().size(), 0u);
+      EXPECT_EQ(game.Count(CallKind::Protect), 0);
+      EXPECT_EQ(game.Count(CallKind::OpenProcess), 1) << "the check's open, and no other";
+      EXPECT_TRUE(clipboard.texts.empty());
+      EXPECT_EQ(poll.KeyFlags[HotkeyPoll::CameraToggle], 0) << "L leaves the toggle as it was";
+      EXPECT_FALSE(poll.Positions.IsStored(0));
+      EXPECT_EQ(game.PeekBytes(CameraCodeAddress, 3, 7), before);
+      EXPECT_EQ(game.PeekInt32(MoneyAddress, 7), 5000);
+    }
+  }
+}
+
+TEST_F(HotkeyPollTest, StatusFollowsTheGameAndEachProcessIsCheckedOnce) {
+  const auto kinds = [this] {
+    std::vector<CallKind> k;
+    for (const auto& call : game.Calls()) k.push_back(call.kind);
+    return k;
+  };
+  HoldFor({});  // the game started before the trainer: one open-read-close on the first tick
+  EXPECT_EQ(kinds(), (std::vector<CallKind>{CallKind::FindWindow, CallKind::GetProcessId, CallKind::OpenProcess,
+                                            CallKind::Read, CallKind::Close}));
+  EXPECT_EQ(game.Calls()[3].address, CameraCodeAddress);
+  EXPECT_EQ(game.Calls()[3].size, 3u);
+  EXPECT_EQ(statusLine.texts, (std::vector<std::string>{"Game found"}));
+
+  HoldFor({}, 5);  // the same game: nothing but the poll's own calls, and the line stays as it is
+  EXPECT_EQ(game.Calls().size(), 2u * 5u);
+  EXPECT_EQ(keys.queries.size(), 20u * 5u);
+  EXPECT_EQ(statusLine.texts.size(), 1u);
+
+  game.ExitGame();
+  HoldFor({}, 2);
+  EXPECT_EQ(kinds(), (std::vector<CallKind>{CallKind::FindWindow, CallKind::FindWindow}));
+  EXPECT_EQ(statusLine.texts.back(), "Game not running");
+
+  // Restarted as another build: hotkeys off, and an idle tick still costs the same.
+  FakeGameLayout::Install(game, 8);
+  game.PokeBytes(CameraCodeAddress, {0x8B, 0xFF, 0x55});
+  HoldFor({VirtualKey::O, VirtualKey::Insert, VirtualKey::L}, 3);
+  EXPECT_EQ(statusLine.texts.back(), "Unknown game version: hotkeys off");
+  EXPECT_EQ(game.Count(CallKind::OpenProcess), 1);
+  EXPECT_EQ(game.Writes().size(), 0u);
+  keys.ReleaseAll();
+  HoldFor({});
+  EXPECT_EQ(game.Calls().size(), 2u);
+  EXPECT_EQ(keys.queries.size(), 20u);
+
+  // Closed and started again as a known build between two ticks: the hotkeys act on the first tick.
+  game.ExitGame();
+  FakeGameLayout::Install(game, 9);
+  HoldFor({VirtualKey::O});
+  EXPECT_EQ(statusLine.texts.back(), "Game found");
+  EXPECT_EQ(game.PeekInt32(MoneyAddress, 9), 99999999);
+
+  // Another process of a known build: checked again, but the text is the same and is not rewritten.
+  keys.ReleaseAll();
+  FakeGameLayout::Install(game, 10);
+  HoldFor({});
+  EXPECT_EQ(game.Count(CallKind::OpenProcess), 1);
+  EXPECT_EQ(statusLine.texts.size(), 4u);
+
+  // A game the trainer may not open: told, and no hotkey tries it again.
+  game.DenyOpen(true);
+  FakeGameLayout::Install(game, 11);
+  HoldFor({VirtualKey::O, VirtualKey::U}, 3);
+  EXPECT_EQ(statusLine.texts.back(), "Game found, but access denied: run nitrokit as administrator");
+  EXPECT_EQ(game.Count(CallKind::OpenProcess), 1);
+  EXPECT_EQ(statusLine.texts.size(), 5u);
 }
 
 TEST_F(HotkeyPollTest, PageDownWithNoGameEverFoundPutsFFFFFFD0) {
@@ -295,7 +426,7 @@ TEST_F(HotkeyPollTest, NoWritesThroughAFailedPointerChain) {
   }
   // No game: the text comes from the reads' zero buffers.
   Memory fresh(game);
-  HotkeyPoll freshPoll(fresh, keys, clipboard);
+  HotkeyPoll freshPoll(fresh, keys, clipboard, statusLine);
   game.FailReadsAt(CarPointerAddress);
   game.FailReadsAt(FakeGameLayout::ChainLink + 32);
   clipboard.texts.clear();

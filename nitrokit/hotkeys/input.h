@@ -1,8 +1,9 @@
-// The global keyboard state and the clipboard, as the hotkey poll sees them.
+// The global keyboard state, the clipboard and the window's status line, as the hotkey poll sees them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace nitrokit {
 
@@ -18,6 +19,13 @@ class Clipboard {
   virtual ~Clipboard() = default;
   // Empties the clipboard, then puts the text on it.
   virtual void SetText(const std::string& text) = 0;
+};
+
+class StatusLine {
+ public:
+  virtual ~StatusLine() = default;
+  // Shows the text in place of the one before.
+  virtual void SetText(std::string_view text) = 0;
 };
 
 // True while the key is down at this moment (bit 15 of the state, tested with the mask 0xFFFF8000 on

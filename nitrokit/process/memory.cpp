@@ -47,17 +47,26 @@ void Memory::FindGame(const char* className, const char* windowTitle) {
 
 bool Memory::ReadInto(GameAddress address, void* buffer, std::size_t size) {
   OpenedProcess process(*this);
-  if (process.handle() == 0) {
-    return false;
-  }
+  return process.handle() != 0 && ReadOpened(process.handle(), address, buffer, size);
+}
+
+bool Memory::ReadOpened(ProcessHandleValue process, GameAddress address, void* buffer, std::size_t size) {
   // Read into a scratch area first: a partial read must not leave half a value in the buffer.
   std::array<std::uint8_t, 8> scratch{};
   std::size_t bytesRead = 0;
-  if (!system_.ReadProcessMemory(process.handle(), address, scratch.data(), size, &bytesRead) || bytesRead != size) {
+  if (size > scratch.size() || !system_.ReadProcessMemory(process, address, scratch.data(), size, &bytesRead) ||
+      bytesRead != size) {
     return false;
   }
   std::memcpy(buffer, scratch.data(), size);
   return true;
+}
+
+ProcessCheck Memory::CheckProcess(GameAddress address, std::span<std::uint8_t> bytes) {
+  OpenedProcess process(*this);
+  if (process.handle() == 0) return ProcessCheck::CannotOpen;
+  return ReadOpened(process.handle(), address, bytes.data(), bytes.size()) ? ProcessCheck::Read
+                                                                           : ProcessCheck::ReadFailed;
 }
 
 ReadResult<std::int32_t> Memory::ReadInt32(GameAddress address) {

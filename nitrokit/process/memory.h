@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,13 @@ template <typename T>
 struct ReadResult {
   T value;
   bool ok;
+};
+
+// What one look into the game process found.
+enum class ProcessCheck {
+  CannotOpen,  // the process does not open with the trainer's rights (or no game was found)
+  ReadFailed,  // it opens, but the bytes could not be read
+  Read,        // it opens, and the bytes were read
 };
 
 // How a byte patch leaves the protection of the patched range.
@@ -55,6 +63,10 @@ class Memory {
   // Decodes text into PatchBuffer and writes its first `count` bytes (never more than were decoded).
   bool WriteHexBytes(GameAddress address, std::string_view text, std::int32_t count, PatchProtection protection);
 
+  // One open-read-close cycle on the game process, with the rights every other operation asks for:
+  // reads bytes.size() bytes (at most 8) at the address. The read buffers above are left alone.
+  ProcessCheck CheckProcess(GameAddress address, std::span<std::uint8_t> bytes);
+
   // Fills PatchBuffer with the bytes of an even-length text of hexadecimal digits (either case).
   // Returns false, leaving PatchBuffer empty, when the text holds anything else.
   bool HexToBytes(std::string_view text);
@@ -64,6 +76,7 @@ class Memory {
  private:
   class OpenedProcess;
   bool ReadInto(GameAddress address, void* buffer, std::size_t size);
+  bool ReadOpened(ProcessHandleValue process, GameAddress address, void* buffer, std::size_t size);
   bool WriteBytes(GameAddress address, const void* bytes, std::size_t size, std::uint32_t protection, bool flush);
 
   GameSystem& system_;

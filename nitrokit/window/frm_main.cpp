@@ -53,7 +53,10 @@ SIZE FrameSize(int dpi) {
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-std::wstring Widen(const std::string& text) {
+// Lets other programs (screen readers aside, which read any static text) find the status line.
+constexpr int kStatusLineId = 100;
+
+std::wstring Widen(std::string_view text) {
   return std::wstring(text.begin(), text.end());  // the label texts are ASCII
 }
 
@@ -289,6 +292,10 @@ bool FrmMain::OnCreate() {
     CreateLabel(label.text, label.left, label.top, label.width, label.height, SS_LEFTNOWORDWRAP, label.autoSize);
   }
   label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), 120, 1800, 1275, 195, SS_LEFTNOWORDWRAP, true);
+  // The status line, in the free band below Label11: room for its longest text on two lines.
+  statusLine_ = CreateLabel(Widen(StatusText(GameStatus::NotRunning)).c_str(), 120, 3180, 4035, 435, SS_LEFT, false);
+  if (!statusLine_) return false;
+  ::SetWindowLongPtrW(statusLine_, GWLP_ID, kStatusLineId);
 
   hscroll1_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, Px(1560),
                                 Px(1850), Px(1335), Px(135), window_, nullptr, nullptr, nullptr);
@@ -305,7 +312,8 @@ bool FrmMain::OnCreate() {
   sliderValue_ = SliderInitialValue;
 
   clipboard_ = std::make_unique<Win32Clipboard>(window_);
-  poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_);
+  StatusLine& statusLine = *this;
+  poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_, statusLine);
   OnLoad();
   ::SetFocus(hscroll1_);
   // The poll runs from the moment the window exists; it needs no game at start.
@@ -319,6 +327,8 @@ void FrmMain::OnLoad() {
 }
 
 void FrmMain::OnTimer() { poll_->Tick(); }
+
+void FrmMain::SetText(std::string_view text) { ::SetWindowTextW(statusLine_, Widen(text).c_str()); }
 
 void FrmMain::OnHScroll(WPARAM wParam) {
   if (LOWORD(wParam) > SB_ENDSCROLL) return;

@@ -1,6 +1,6 @@
-// `frmMain`: the trainer's window. Lists the hotkeys, holds the slider `HScroll1` and runs the
-// 50 ms timer `SetTimer` that drives the hotkey poll. Laid out at the DPI of its monitor, and again
-// when it moves to a monitor with another DPI.
+// `frmMain`: the trainer's window. Lists the hotkeys, holds the slider `HScroll1`, runs the 50 ms timer
+// `SetTimer` that drives the hotkey poll, and shows on its status line what the poll sees of the game.
+// Laid out at the DPI of its monitor, and again when it moves to a monitor with another DPI.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +16,7 @@
 
 namespace nitrokit {
 
-class FrmMain {
+class FrmMain final : private StatusLine {
  public:
   FrmMain() = default;
   FrmMain(const FrmMain&) = delete;
@@ -41,6 +41,9 @@ class FrmMain {
     bool autoSize;
   };
 
+  // The poll's status line: the label's text, rewritten only when the poll tells of a change.
+  void SetText(std::string_view text) override;
+
   bool OnCreate();
   void OnLoad();
   void OnTimer();
@@ -59,6 +62,7 @@ class FrmMain {
   std::vector<Placed> placed_;
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;
+  HWND statusLine_ = nullptr;
   struct FontDeleter {
     void operator()(HFONT font) const { ::DeleteObject(font); }
   };

@@ -1,4 +1,4 @@
-// In-memory keyboard state and clipboard for the tests of the hotkey poll.
+// In-memory keyboard state, clipboard and status line for the tests of the hotkey poll.
 #pragma once
 
 #include <set>
@@ -29,6 +29,12 @@ class FakeClipboard : public Clipboard {
  public:
   void SetText(const std::string& text) override { texts.push_back(text); }
   std::vector<std::string> texts;  // every text put on the clipboard, oldest first
+};
+
+class FakeStatusLine : public StatusLine {
+ public:
+  void SetText(std::string_view text) override { texts.emplace_back(text); }
+  std::vector<std::string> texts;  // every text shown, oldest first
 };
 
 }  // namespace nitrokit::testing

@@ -114,7 +114,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       options.json = true;
       continue;
     }
-    if (flag.starts_with("--")) return "unknown argument '" + flag + "'";
+    if (flag.starts_with("--")) return "unknown argument '" + QuotedPiece(flag) + "'";
     options.operands.push_back(flag);
   }
   return std::nullopt;
@@ -217,7 +217,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   if (!options.money) return UsageError(err, "create needs --money");
   const std::optional<int32_t> car = FindCar(*options.car);
   if (!car) {
-    Report(err, kProgramTitle, "There is no car '" + *options.car + "'; 'startgrid-cli cars' lists all 31.");
+    Report(err, kProgramTitle, "There is no car '" + QuotedPiece(*options.car) + "'; 'startgrid-cli cars' lists all 31.");
     return kFailed;
   }
 
@@ -296,7 +296,7 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   const std::optional<ChosenData> data = ChooseData(options, services, packs, err);
   if (!data) return kFailed;
   std::string problem;
-  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, problem);
+  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
   if (!bytes) {
     Report(err, kProgramTitle, problem);
     return kFailed;
@@ -320,7 +320,7 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
     out << "}}\n";
     return kOk;
   }
-  out << "Name:   " << summary->name << "\n";
+  out << "Name:   " << EscapeControls(summary->name) << "\n";  // a name can hold any byte
   out << "Money:  " << summary->money << "\n";
   out << "Car:    " << (summary->car ? std::to_string(*summary->car) + " (" + CarName(*summary->car) + ")" : "unknown")
       << "\n";
@@ -339,7 +339,8 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
   MOD_Main packs;
   LoadPacks(packs, services);
   if (options.operands[0] == "export") {
-    if (const std::optional<std::string> problem = WriteDataFolder(folder, BuiltInData(services.baseResource))) {
+    if (const std::optional<std::string> problem =
+            WriteDataFolder(folder, BuiltInData(services.baseResource), services.files)) {
       Report(err, kProgramTitle, *problem);
       return kFailed;
     }
@@ -411,11 +412,11 @@ int RunCli(const std::vector<std::string>& args, CliServices& services, std::ost
       return UsageError(err, *problem);
     }
     if (!command.operands && !options.operands.empty()) {
-      return UsageError(err, "unknown argument '" + options.operands.front() + "'");
+      return UsageError(err, "unknown argument '" + QuotedPiece(options.operands.front()) + "'");
     }
     return command.run(options, services, out, err);
   }
-  return UsageError(err, "unknown command '" + options.command + "'");
+  return UsageError(err, "unknown command '" + QuotedPiece(options.command) + "'");
 }
 
 }  // namespace startgrid

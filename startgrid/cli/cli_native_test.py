@@ -272,6 +272,56 @@ def test_the_players_data_and_reading_profiles_back(save):
     check(sorted(listing(save)) == before, f"written: {listing(save)}")
 
 
+def test_inputs_are_read_within_bounds(save):
+    """Files of any size or kind, names with control bytes, line ends of any editor, long paths."""
+    code, _, err = create(save, "std", car="3")
+    check(code == 0, err)
+    huge = os.path.join(save, "huge")
+    with open(huge, "wb") as f:
+        f.truncate(4 * 1024 ** 3)  # sparse: 4 GB that take no room
+    for path, told in ((huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
+                       ("/dev/zero", "/dev/zero is not a file.")):
+        code, out, err = run("show", path)
+        check(code == 1 and told in err and out == "", f"{path}: {code} {err}")
+    # Within an address space far smaller than the file, the file is still only refused.
+    r = subprocess.run(["bash", "-c", 'ulimit -v 200000 && exec "$@"', "bash", *CLI, "show", huge],
+                       capture_output=True, text=True, timeout=60)
+    check(r.returncode == 1 and "4294967296 bytes long" in r.stderr, f"{r.returncode} {r.stderr}")
+
+    # A name holding an escape sequence is shown escaped: it cannot clear the terminal.
+    profile = bytearray(read(os.path.join(save, "std", "std")))
+    profile[53797:53804] = b"\x1b[2J\x07\x00\x00"
+    odd = os.path.join(save, "odd")
+    with open(odd, "wb") as f:
+        f.write(profile)
+    code, out, err = run("show", odd)
+    check(code == 0 and "Name:   \\x1B[2J\\x07\n" in out and "\x1b" not in out, repr(out))
+    # A word the program cannot take is quoted short and escaped.
+    code, out, err = create(save, "abc", car="\x1b[2J" + "x" * 5000)
+    check(code == 1 and "There is no car '\\x1B[2J" + "x" * 20 + "...'" in err and "\x1b" not in err, repr(err))
+
+    # A car table saved by an editor: a byte-order mark and CR alone (or CR LF).
+    data = os.path.join(save, "data")
+    check(run("data", "export", data)[0] == 0, "export")
+    table = open(os.path.join(data, "car_table.txt"), newline="").read()
+    for mark, end in (("\ufeff", "\r"), ("\ufeff", "\r\n"), ("", "\r")):
+        with open(os.path.join(data, "car_table.txt"), "w", encoding="utf-8", newline="") as f:
+            f.write(mark + table.replace("\n", end))
+        code, out, err = run("data", "check", data)
+        check(code == 0, f"{mark!r} {end!r}: {err}")
+
+    # A save folder whose path is near the system's limit lists its profiles and guards their names.
+    deep = save
+    while len(deep) < 4000:
+        deep = os.path.join(deep, "d" * min(200, 4000 - len(deep)))
+    os.makedirs(os.path.join(deep, "ABC"))
+    code, out, err = run("profiles", "--save-folder", deep)
+    check(code == 0 and out == "ABC\n", f"{code} {out!r} {err}")
+    code, _, err = create(deep, "abc")
+    check(code == 1 and "The profile 'ABC' allredy exists!" in err, err)
+    check(sorted(os.listdir(deep)) == ["ABC", LOCK], os.listdir(deep))
+
+
 def test_a_killed_create_never_blocks_a_name(save):
     """Creates with two packs, killed at random moments: a profile folder, when there is one, holds a
     complete profile with each pack whole or absent; leftovers never count as profiles, and the next

@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   startgrid::ProfileStore store(files, codePage);
   startgrid::CliServices services{folders,
                                   store,
+                                  files,
                                   codePage,
                                   startgrid::BaseProfileResource(),
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },

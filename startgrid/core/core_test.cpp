@@ -68,6 +68,23 @@ TEST(ByteWriter, WritesLittleEndianAtOneBasedPositionsAndRefusesOutside) {
   EXPECT_FALSE(ReadInt32LE(bytes, 0).has_value());
 }
 
+TEST(Text, OutsideWordsArePrintedShortAndWithoutControlBytes) {
+  const struct {
+    std::string word, shown;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\x1B[2J\x07", "\\x1B[2J\\x07"},  // an escape sequence that would clear a terminal
+      {"a\tb\x7F", "a\\x09b\\x7F"},
+      {std::string(24, 'x'), std::string(24, 'x')},
+      {std::string(25, 'x'), std::string(24, 'x') + "..."},
+      {std::string(5000000, 'x'), std::string(24, 'x') + "..."},
+      {std::string(23, 'x') + "\xC3\xA4zz", std::string(23, 'x') + "..."},  // not halfway into a letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedPiece(c.word), c.shown) << c.word.substr(0, 40);
+  EXPECT_EQ(EscapeControls(std::string("J\xC3\xB6rg\x1B") + std::string(30, 'y')),
+            std::string("J\xC3\xB6rg\\x1B") + std::string(30, 'y'));
+}
+
 TEST(Text, DecodesStrictUtf8AndFoldsAsciiCase) {
   EXPECT_EQ(DecodeUtf8("a\xC3\xA4\xE2\x82\xAC"), std::u32string(U"a\u00E4\u20AC"));
   EXPECT_FALSE(DecodeUtf8("\xC0\xAF").has_value());      // overlong

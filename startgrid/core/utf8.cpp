@@ -71,4 +71,29 @@ std::string AsciiUpper(std::string_view text) {
   return result;
 }
 
+std::string EscapeControls(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      result += "\\x";
+      result += kHex[byte >> 4];
+      result += kHex[byte & 0xF];
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string QuotedPiece(std::string_view word, size_t limit) {
+  if (word.size() <= limit) return EscapeControls(word);
+  size_t cut = limit;
+  // Never split a character: step back over UTF-8 continuation bytes.
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  return EscapeControls(word.substr(0, cut)) + "...";
+}
+
 }  // namespace startgrid

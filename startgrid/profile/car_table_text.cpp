@@ -1,9 +1,11 @@
 #include "profile/car_table_text.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 
+#include "core/utf8.h"
 #include "profile/car_catalogue.h"
 #include "profile/profile_layout.h"
 
@@ -33,11 +35,22 @@ std::optional<int32_t> Number(std::string_view word) {
   return value;
 }
 
+// A word of the file in a message: a short piece of it, control bytes escaped.
 std::string Quoted(std::string_view word) {
-  std::string text = "\"";
-  text.append(word);
-  text.push_back('"');
+  std::string text = "\"";  // built in steps: GCC 12 warns wrongly about "\"" + ... (its bug 105651)
+  text += QuotedPiece(word);
+  text += '"';
   return text;
+}
+
+// The next line of `text` from `start`, and where the one after it begins. An editor may end lines
+// with LF, CR LF or a lone CR.
+std::string_view NextLine(std::string_view text, size_t& start) {
+  const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+  const std::string_view line = text.substr(start, end - start);
+  start = end + 1;
+  if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++start;
+  return line;
 }
 
 }  // namespace
@@ -73,15 +86,13 @@ CarTableText ParseCarTable(std::string_view text) {
     return result;
   };
 
+  // A byte-order mark that an editor put before the first line is no part of it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+    std::string_view line = NextLine(text, start);
     ++lineNumber;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) continue;
 

@@ -20,10 +20,29 @@ std::string Spelled(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-// The whole file, or the problem naming it.
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string& problem) {
+// What a file that is read whole must not be longer than, and how a message says so.
+struct Bound {
+  uintmax_t bytes;
+  const char* what;  // "a profile has N bytes.", or "a car table has at most N bytes."
+  bool exact;
+
+  std::string Told() const {
+    return std::string(what) + (exact ? " has " : " has at most ") + std::to_string(bytes) + " bytes.";
+  }
+};
+constexpr Bound kProfileBound{static_cast<uintmax_t>(kProfileSize), "a profile", true};
+constexpr Bound kCarTableBound{kLargestCarTableFile, "a car table", false};
+
+// A regular file of at most `bound` bytes, or the problem naming it. Nothing else is opened (a FIFO or
+// a device is refused before it is), and no more than one byte beyond the bound is ever read.
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, const Bound& bound, std::string& problem) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    // A folder on the way that may not be searched, say: not the same as a missing file.
+    problem = Spelled(path) + " cannot be read: " + error.message() + ".";
+    return std::nullopt;
+  }
   if (!fs::exists(status)) {
     problem = Spelled(path) + " is missing.";
     return std::nullopt;
@@ -32,30 +51,36 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string& 
     problem = Spelled(path) + " is not a file.";
     return std::nullopt;
   }
+  auto tooLong = [&](uintmax_t size) {
+    problem = Spelled(path) + " is " + std::to_string(size) + " bytes long; " + bound.Told();
+    return std::nullopt;
+  };
+  if (const uintmax_t size = fs::file_size(path, error); !error && size > bound.bytes) return tooLong(size);
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) {
     problem = Spelled(path) + " cannot be read.";
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(static_cast<size_t>(bound.bytes) + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) {
     problem = Spelled(path) + " cannot be read.";
     return std::nullopt;
   }
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() > bound.bytes) return tooLong(fs::file_size(path, error));  // it grew meanwhile
   return bytes;
-}
-
-bool WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path, std::string& problem) {
-  return ReadFile(PathOf(path), problem);
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, std::string& problem) {
+  std::optional<std::vector<uint8_t>> bytes = ReadFile(PathOf(path), kProfileBound, problem);
+  if (bytes && bytes->size() != static_cast<size_t>(kProfileSize)) {
+    problem = Spelled(PathOf(path)) + " is " + std::to_string(bytes->size()) + " bytes long; " + kProfileBound.Told();
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::string DataFilePath(std::string_view folder, std::string_view file) {
@@ -66,22 +91,22 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
   DataFolderResult result;
   const fs::path root = PathOf(folder);
   std::error_code error;
-  if (!fs::is_directory(root, error)) {
+  const bool isFolder = fs::is_directory(root, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    result.problem = "The data folder " + std::string(folder) + " cannot be read: " + error.message() + ".";
+    return result;
+  }
+  if (!isFolder) {
     result.problem = "The data folder " + std::string(folder) + " does not exist.";
     return result;
   }
   const fs::path basePath = root / kBaseProfileFileName;
   const fs::path tablePath = root / kCarTableFileName;
   DataFolder data;
-  std::optional<std::vector<uint8_t>> base = ReadFile(basePath, result.problem);
+  std::optional<std::vector<uint8_t>> base = ReadProfileFile(Spelled(basePath), result.problem);
   if (!base) return result;
-  if (base->size() != static_cast<size_t>(kProfileSize)) {
-    result.problem = Spelled(basePath) + " is " + std::to_string(base->size()) + " bytes long; a profile has " +
-                     std::to_string(kProfileSize) + " bytes.";
-    return result;
-  }
   data.baseProfile = std::move(*base);
-  const std::optional<std::vector<uint8_t>> text = ReadFile(tablePath, result.problem);
+  const std::optional<std::vector<uint8_t>> text = ReadFile(tablePath, kCarTableBound, result.problem);
   if (!text) return result;
   CarTableText table = ParseCarTable(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   if (!table.problem.empty()) {
@@ -97,28 +122,33 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
   return result;
 }
 
-std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data) {
+std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files) {
   if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return "The base profile is too short.";
   const fs::path root = PathOf(folder);
   std::error_code error;
   fs::create_directories(root, error);
-  if (!fs::is_directory(root, error)) return "The folder " + std::string(folder) + " cannot be made.";
-  const fs::path basePath = root / kBaseProfileFileName;
-  const fs::path tablePath = root / kCarTableFileName;
-  for (const fs::path& path : {basePath, tablePath}) {
-    if (fs::exists(fs::symlink_status(path, error))) {
-      return Spelled(path) + " exists already; it was left as it is and nothing was written.";
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+  if (!opened) return "The folder " + std::string(folder) + " cannot be made: " + status.reason;
+  const std::string table = FormatCarTable(data.carTable);
+  const struct {
+    const char* name;
+    std::span<const uint8_t> bytes;
+  } written[] = {
+      {kBaseProfileFileName, data.baseProfile.first(static_cast<size_t>(kProfileSize))},
+      {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size())},
+  };
+  // Each file is made new, never opened if it is there (even if it appeared a moment ago); when the
+  // second cannot be written, the first goes again.
+  for (size_t i = 0; i < std::size(written); ++i) {
+    status = opened->WriteNewFile("", written[i].name, written[i].bytes);
+    if (status.ok()) continue;
+    if (i > 0) opened->RemoveFile("", written[0].name);
+    const std::string path = DataFilePath(folder, written[i].name);
+    if (status.code == FileStatus::Code::Exists) {
+      return path + " exists already; it was left as it is and nothing was written.";
     }
-  }
-  const std::string_view base(reinterpret_cast<const char*>(data.baseProfile.data()), kProfileSize);
-  if (!WriteFile(basePath, base)) {
-    fs::remove(basePath, error);
-    return Spelled(basePath) + " cannot be written.";
-  }
-  if (!WriteFile(tablePath, FormatCarTable(data.carTable))) {
-    fs::remove(basePath, error);
-    fs::remove(tablePath, error);
-    return Spelled(tablePath) + " cannot be written.";
+    return path + " cannot be written: " + status.reason + " Nothing was written.";
   }
   return std::nullopt;
 }

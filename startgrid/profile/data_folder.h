@@ -13,6 +13,7 @@
 
 #include "core/mod_main.h"
 #include "profile/profile_data.h"
+#include "store/save_folder_files.h"
 
 namespace startgrid {
 
@@ -37,12 +38,16 @@ struct DataFolderResult {
 DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs);
 
 // Writes `data` into the folder, made when missing: the base profile's first 54966 bytes and the car
-// table as text. Never replaces a file: when either file exists already, nothing is written. Returns
-// the problem, or nullopt when both files were written.
-std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data);
+// table as text, each as a new file. Never replaces a file: when either file exists already, nothing
+// is written. Returns the problem, or nullopt when both files were written.
+std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files);
 
-// A whole file (UTF-8 path); nullopt with the problem, naming the file, when it cannot be read.
-std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path, std::string& problem);
+// A profile file (UTF-8 path), exactly 54966 bytes; nullopt with the problem, naming the file, when
+// it cannot be read or is another length. Never more than one byte beyond a profile's length is read.
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, std::string& problem);
+
+// A car table is far smaller; a larger file is refused unread.
+inline constexpr uintmax_t kLargestCarTableFile = 1024 * 1024;
 
 // The path of a file in the folder, as the system spells it (UTF-8).
 std::string DataFilePath(std::string_view folder, std::string_view file);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "profile/data_folder.h"
 #include "profile/profile_data.h"
 #include "profile/profile_layout.h"
+#include "store/posix_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -115,6 +119,35 @@ TEST(CarTableText, WritesAndReadsBackTheWholeTable) {
   EXPECT_EQ(ParseCarTable(edited).table, BuiltInTable());
 }
 
+TEST(CarTableText, ReadsTheLineEndsAndMarkOfEveryEditor) {
+  const std::string lf = FormatCarTable(CarPatchTable());
+  auto withEnds = [&](std::string_view end) {
+    std::string text;
+    for (char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"LF", lf},
+      {"CR LF", withEnds("\r\n")},
+      {"CR alone", withEnds("\r")},
+      {"a UTF-8 byte-order mark and CR LF", "\xEF\xBB\xBF" + withEnds("\r\n")},
+      {"a byte-order mark and CR alone", "\xEF\xBB\xBF" + withEnds("\r")},
+  };
+  for (const auto& c : cases) {
+    const CarTableText read = ParseCarTable(c.text);
+    EXPECT_EQ(read.problem, "") << c.what;
+    EXPECT_EQ(read.table, BuiltInTable()) << c.what;
+  }
+  // Lines are counted alike whatever ends them.
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const std::string text = std::string("car 1") + end + end + "x 1" + end;
+    EXPECT_EQ(ParseCarTable(text).problem, "line 3: \"x\" is not a position.") << static_cast<int>(end[1]);
+  }
+}
+
 TEST(CarTableText, TellsWhichLineCannotBeRead) {
   std::string allCars;
   for (int32_t car = 2; car <= 31; ++car) allCars += "car " + std::to_string(car) + "\n";
@@ -128,6 +161,9 @@ TEST(CarTableText, TellsWhichLineCannotBeRead) {
       {"car 1\n22641\n", "line 2: a pair is two numbers, the position and the byte."},
       {"car 1\n22641 1 2\n", "line 2: a pair is two numbers, the position and the byte."},
       {"car 1\nabc 3\n", "line 2: \"abc\" is not a position."},
+      // A bad word is quoted short, and a control byte in it cannot reach a terminal.
+      {"car 1\n" + std::string(1000000, '7') + "x 3\n", "line 2: \"777777777777777777777777...\" is not a position."},
+      {"car 1\n22641 \x1B[2J\n", "line 2: \"\\x1B[2J\" is not a byte value."},
       {"car 1\n22641 -3\n", "line 2: \"-3\" is not a byte value."},
       {"car 1\n22641 256\n", "line 2: 256 is not a byte value (0 to 255)."},
       {"car 1\n60000 1\n", "line 2: position 60000 lies outside a profile (1 to 54966)."},
@@ -163,10 +199,11 @@ class DataFolderTest : public ::testing::Test {
   }
   std::string root, folder;
   const MOD_Main packs = WithPacks();
+  PosixSaveFolderFiles files;
 };
 
 TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {
-  ASSERT_EQ(WriteDataFolder(folder, BuiltInData(BaseProfileResource())), std::nullopt);
+  ASSERT_EQ(WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files), std::nullopt);
   EXPECT_EQ(fs::file_size(folder + "/base_profile.bin"), 54966u);
   const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
   ASSERT_TRUE(read.data.has_value()) << read.problem;
@@ -175,10 +212,80 @@ TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {
 
   // A second export never replaces the player's files.
   Write(folder + "/car_table.txt", "my own");
-  const std::optional<std::string> again = WriteDataFolder(folder, BuiltInData(BaseProfileResource()));
+  const std::optional<std::string> again = WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files);
   ASSERT_TRUE(again.has_value());
   EXPECT_NE(again->find("base_profile.bin exists already"), std::string::npos) << *again;
   EXPECT_EQ(Read(folder + "/car_table.txt"), "my own");
+
+  // Only the table is there (put there after any look, say): it stays, and the base profile just
+  // written goes again, so that nothing half is left.
+  fs::remove(folder + "/base_profile.bin");
+  const std::optional<std::string> half = WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files);
+  ASSERT_TRUE(half.has_value());
+  EXPECT_EQ(*half, folder + "/car_table.txt exists already; it was left as it is and nothing was written.");
+  EXPECT_FALSE(fs::exists(folder + "/base_profile.bin"));
+  EXPECT_EQ(Read(folder + "/car_table.txt"), "my own");
+}
+
+TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
+  const std::string table = FormatCarTable(CarPatchTable());
+  const std::string base(BaseProfileResource().begin(), BaseProfileResource().begin() + kProfileSize);
+  const std::string basePath = folder + "/base_profile.bin", tablePath = folder + "/car_table.txt";
+  const struct {
+    const char* what;
+    void (*arrange)(const std::string& path);  // makes the base profile's or the table's file
+    bool isTable;
+    std::string told;
+  } cases[] = {
+      {"a 4 GB base profile", [](const std::string& p) { fs::resize_file(p, 4294967296ULL); }, false,
+       "/base_profile.bin is 4294967296 bytes long; a profile has 54966 bytes."},
+      {"a base profile one byte too long", [](const std::string& p) { fs::resize_file(p, 54967); }, false,
+       "/base_profile.bin is 54967 bytes long; a profile has 54966 bytes."},
+      {"a FIFO for a base profile",
+       [](const std::string& p) {
+         fs::remove(p);
+         ::mkfifo(p.c_str(), 0600);
+       },
+       false, "/base_profile.bin is not a file."},
+      {"a 2 MiB car table", [](const std::string& p) { fs::resize_file(p, 2097152); }, true,
+       "/car_table.txt is 2097152 bytes long; a car table has at most 1048576 bytes."},
+      {"a device for a car table",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_symlink("/dev/zero", p);
+       },
+       true, "/car_table.txt is not a file."},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    Write(basePath, base);
+    Write(tablePath, table);
+    c.arrange(c.isTable ? tablePath : basePath);
+    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+    EXPECT_FALSE(read.data.has_value()) << c.what;
+    EXPECT_EQ(read.problem, folder + c.told) << c.what;
+  }
+  std::string problem;
+  EXPECT_FALSE(ReadProfileFile("/dev/zero", problem));
+  EXPECT_EQ(problem, "/dev/zero is not a file.");
+  fs::resize_file(basePath, 0);
+  fs::resize_file(basePath, 4294967296ULL);
+  EXPECT_FALSE(ReadProfileFile(basePath, problem));
+  EXPECT_EQ(problem, basePath + " is 4294967296 bytes long; a profile has 54966 bytes.");
+
+  // A folder that may not be searched is told as such, not as missing.
+  if (::geteuid() != 0) {
+    fs::resize_file(basePath, kProfileSize);
+    ::chmod(folder.c_str(), 0600);
+    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(read.problem, basePath + " cannot be read: Permission denied.");
+    ::chmod(root.c_str(), 0600);
+    const DataFolderResult outer = ReadDataFolder(folder, packs.UnlockPacks);
+    ::chmod(root.c_str(), 0700);
+    EXPECT_EQ(outer.problem, "The data folder " + folder + " cannot be read: Permission denied.");
+  }
 }
 
 TEST_F(DataFolderTest, BadFoldersAreToldAndNeverUsed) {

@@ -1,6 +1,7 @@
 #include "savefolder/posix_save_folder_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -43,8 +44,9 @@ std::optional<std::vector<std::string>> PosixSaveFolderSystem::ListSubfolders(st
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") {
+      // Relative to the open folder: a save folder with a long path still lists every subfolder.
       struct stat info {};
-      if (::stat(JoinPath(base, name, '/').c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+      if (::fstatat(::dirfd(dir), name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
     }
     errno = 0;
   }

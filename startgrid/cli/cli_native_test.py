@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 
+from folder_cases import run_cases
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
 CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
@@ -369,23 +370,7 @@ def test_version_is_the_release_version(save):
 
 
 def main():
-    passed = failed = 0
-    for name, fn in list(globals().items()):
-        if not name.startswith("test_"):
-            continue
-        save = tempfile.mkdtemp(prefix="sg_cli_")
-        try:
-            fn(save)
-        except Exception as e:  # noqa: BLE001 - a case reports any failure
-            failed += 1
-            print(f"FAIL {name}: {e}")
-        else:
-            passed += 1
-            print(f"ok   {name}")
-        finally:
-            shutil.rmtree(save, ignore_errors=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    run_cases(globals(), "sg_cli_")
 
 
 if __name__ == "__main__":

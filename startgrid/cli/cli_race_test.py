@@ -11,9 +11,9 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
+from folder_cases import run_cases
 from expected_profile import PROFILE_SIZE, read
 
 CLI = sys.argv[1]
@@ -208,23 +208,7 @@ def main():
     if not STRACE:
         print("FAIL strace is missing: the setup installs it (scripts/setup-deps.sh)")
         sys.exit(1)
-    passed = failed = 0
-    for name, fn in list(globals().items()):
-        if not name.startswith("test_"):
-            continue
-        save = tempfile.mkdtemp(prefix="sg_race_")
-        try:
-            fn(save)
-        except Exception as e:  # noqa: BLE001 - a case reports any failure
-            failed += 1
-            print(f"FAIL {name}: {e}")
-        else:
-            passed += 1
-            print(f"ok   {name}")
-        finally:
-            shutil.rmtree(save, ignore_errors=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    run_cases(globals(), "sg_race_")
 
 
 if __name__ == "__main__":

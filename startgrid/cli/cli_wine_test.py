@@ -14,6 +14,13 @@ OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile", "\u00d6de", "\
 
 
 
+LOCK = "~startgrid.lock"  # the writers' lock file: made once in a save folder, empty, and kept
+
+
+def listing(folder):
+    return sorted(e for e in os.listdir(folder) if e != LOCK)
+
+
 def remove(path):
     if os.path.isdir(path):
         shutil.rmtree(path, ignore_errors=True)
@@ -156,7 +163,7 @@ def cases(session):
                 # ERROR_DISK_FULL: "Disk full." in Wine's words, "There is not enough space on the disk." in Windows'.
                 check(code == 1 and "The profile could not be written" in err and
                       ("Disk full." in err or "not enough space" in err), err)
-                check(os.listdir(folder) == [], f"left behind: {os.listdir(folder)}")
+                check(listing(folder) == [], f"left behind: {listing(folder)}")
             subprocess.run(["umount", folder], check=True)
             # 100 KB: the profile fits, its patched copy does not: the pack is refused whole.
             subprocess.run(["mount", "-t", "tmpfs", "-o", "size=100k", "tmpfs", folder], check=True)
@@ -165,7 +172,7 @@ def cases(session):
             check(code == 1 and "Profile written" in out and "BODY PARTS could not be written" in err, f"{out} {err}")
             data = read(os.path.join(folder, "sgwfull", "sgwfull"))
             check(len(data) == 54966 and data[23763 - 1] == 0 and data[32514 - 1] == 0, "pack 1 partly written")
-            check(os.listdir(folder) == ["sgwfull"], f"left behind: {os.listdir(folder)}")
+            check(listing(folder) == ["sgwfull"], f"left behind: {listing(folder)}")
         finally:
             subprocess.run(["umount", folder], capture_output=True)
             shutil.rmtree(folder, ignore_errors=True)

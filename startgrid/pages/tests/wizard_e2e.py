@@ -64,6 +64,16 @@ def full_run(w, dpi=96, prefix=""):
     check(wz.pages(w) == [page], "the name page stays after the unsafe name")
     wz.clear_text(w, page)
 
+    # A folder that is not listed as a profile ("DVD " in its name) still takes the name: refused as the
+    # writer would refuse it, so that the money page never ends on it.
+    os.makedirs(os.path.join(folder, "X DVD 1"))
+    w.type_text(page, "x dvd 1")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Startgrid", page=page)
+    shot("05b_frm01_unlisted_folder_in_the_way")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page], "the name page stays when something is in the way")
+
     # Esc asks the Quit question; No keeps the page.
     w.key(page, "Escape")
     box = wz.wait_box(w, "User abort")
@@ -173,7 +183,8 @@ def test_quit_with_yes_ends_without_a_profile():
 
 
 def test_file_in_the_way_is_kept_and_the_close_box_asks_nothing():
-    """A file already at the profile path: the engine's message, the page stays, the file is untouched.
+    """A profile made at the same place after the name page looked (by another run, say): the name page's
+    message, the page stays, the file is untouched.
     Alt+F4 (the close box's command) then ends the program without the Quit question."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
@@ -190,7 +201,7 @@ def test_file_in_the_way_is_kept_and_the_close_box_asks_nothing():
         with open(blocker, "wb") as f:
             f.write(b"keep me")
         w.key(page, "Return")
-        box = wz.wait_box(w, "Startgrid", page=page)
+        box = wz.wait_box(w, "Existing profile", page=page)
         w.screenshot("16_frm04_file_in_the_way")
         wz.answer_box(w, box)
         check(wz.pages(w) == [page], "the money page stays when the profile cannot be written")
@@ -277,7 +288,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
         wz.answer_box(w, box)
         check(wz.wait_exit(proc, 10) is not None, "the program ends after the message")
         check(wz.pages(w) == [], "no page opened")
-        check(os.listdir(folder) == ["Own1"], f"written: {os.listdir(folder)}")
+        written = sorted(set(os.listdir(folder)) - {"~startgrid.lock"})  # the writers' lock file stays
+        check(written == ["Own1"], f"written: {written}")
         wz.remove_tree(program)
 
 

@@ -76,7 +76,34 @@ def cases(wine):
                            timeout=60)
         check(r.returncode == 0, r.stderr)
 
-    return [the_win32_calls_and_their_failures, a_native_run_keeps_a_wine_run_out, a_wine_run_keeps_a_native_run_out]
+    def many_runs_at_once():
+        """Rounds of five startgrid-cli.exe runs started together, with packs: names that differ only in
+        letter case give one profile, different names five, each whole with its own packs."""
+        same = ["abc", "ABC", "Abc", "aBc", "abC"]
+        for round_number in range(4):
+            folder = fresh(f"round {round_number}")
+            runs = [subprocess.Popen([harness.WINE64, cli_exe, *create_args(folder, name), "--pack", str(i % 4 + 1)],
+                                     env=wine.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                    for i, name in enumerate(same)]
+            results = [(r.wait(timeout=120), r.stderr.read()) for r in runs]
+            winners = [i for i, (code, _) in enumerate(results) if code == 0]
+            check(len(winners) == 1, f"round {round_number}: {len(winners)} runs wrote: {results}")
+            check(all(i in winners or "allredy exists!" in err for i, (_, err) in enumerate(results)), str(results))
+            names = [f"n{k}" for k in range(5)]
+            runs = [subprocess.Popen([harness.WINE64, cli_exe, *create_args(folder, name), "--pack", "2", "--pack", "4"],
+                                     env=wine.env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                    for name in names]
+            for name, r in zip(names, runs):
+                check(r.wait(timeout=120) == 0, f"round {round_number}, {name}: {r.stderr.read()}")
+            entries = sorted(set(os.listdir(folder)) - {"~startgrid.lock"})
+            check(entries == sorted([same[winners[0]], *names]), f"round {round_number}: {entries}")
+            for name in [same[winners[0]], *names]:
+                data = open(os.path.join(folder, name, name), "rb").read()
+                check(len(data) == 54966 and data[53797:53797 + len(name)] == name.encode(), f"{name} is not its own")
+                check(os.listdir(os.path.join(folder, name)) == [name], f"{name} holds more")
+
+    return [the_win32_calls_and_their_failures, a_native_run_keeps_a_wine_run_out, a_wine_run_keeps_a_native_run_out,
+            many_runs_at_once]
 
 
 if __name__ == "__main__":

@@ -1,0 +1,26 @@
+"""Runs a test script's cases, each in a new temporary folder: one line a case and a closing count."""
+import shutil
+import sys
+import tempfile
+
+
+def run_cases(namespace, prefix):
+    """Calls every function of `namespace` whose name starts with test_ with a new folder; exits 1 when
+    any failed."""
+    passed = failed = 0
+    for name, fn in list(namespace.items()):
+        if not name.startswith("test_"):
+            continue
+        folder = tempfile.mkdtemp(prefix=prefix)
+        try:
+            fn(folder)
+        except Exception as e:  # noqa: BLE001 - a case reports any failure
+            failed += 1
+            print(f"FAIL {name}: {e}", flush=True)
+        else:
+            passed += 1
+            print(f"ok   {name}", flush=True)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)

@@ -284,10 +284,12 @@ def test_inputs_are_read_within_bounds(save):
                        ("/dev/zero", "/dev/zero is not a file.")):
         code, out, err = run("show", path)
         check(code == 1 and told in err and out == "", f"{path}: {code} {err}")
-    # Within an address space far smaller than the file, the file is still only refused.
-    r = subprocess.run(["bash", "-c", 'ulimit -v 200000 && exec "$@"', "bash", *CLI, "show", huge],
-                       capture_output=True, text=True, timeout=60)
-    check(r.returncode == 1 and "4294967296 bytes long" in r.stderr, f"{r.returncode} {r.stderr}")
+    # Within an address space far smaller than the file, the file is still only refused. (An emulator
+    # running a 32-bit build needs the whole 32-bit space for itself: the native build checks this.)
+    if len(CLI) == 1:
+        r = subprocess.run(["bash", "-c", 'ulimit -v 200000 && exec "$@"', "bash", *CLI, "show", huge],
+                           capture_output=True, text=True, timeout=60)
+        check(r.returncode == 1 and "4294967296 bytes long" in r.stderr, f"{r.returncode} {r.stderr}")
 
     # A name holding an escape sequence is shown escaped: it cannot clear the terminal.
     profile = bytearray(read(os.path.join(save, "std", "std")))

@@ -8,106 +8,37 @@
 
 #include "core/byte_io.h"
 #include "profile/car_catalogue.h"
+#include "profile/car_rules.h"
 #include "profile/profile_layout.h"
 
 namespace startgrid {
 namespace {
 
-// The positions any car list may hold: twenty runs of consecutive positions.
-constexpr std::array<std::pair<int32_t, int32_t>, 20> kCarRuns = {{
-    {22641, 22643}, {22661, 22676}, {22685, 22692}, {22697, 22756}, {22765, 22788}, {22793, 22796}, {22801, 22804},
-    {22873, 22920}, {23341, 23344}, {44421, 44422}, {44425, 44427}, {44429, 44431}, {44437, 44441}, {49876, 49878},
-    {50108, 50110}, {50112, 50114}, {50116, 50118}, {50120, 50122}, {50124, 50126}, {50128, 50130},
-}};
-constexpr size_t kCarRecordRuns = 9;  // runs 1 to 9 lie in block 1's car record
-
-// Per car, the positions of the runs that its list leaves out (car 3 also leaves out all of the car
-// record's runs).
-const std::vector<int32_t>& LeftOut(int32_t car) {
-  static const std::map<int32_t, std::vector<int32_t>> kLeftOut = {
-      {1, {44426, 44427, 44437, 44438, 50114}},
-      {2, {44426, 44427, 44437, 44438, 50114}},
-      {3, {44421, 44422, 44425, 44426, 44427, 44437, 44438, 50110}},
-      {4, {22917, 44421, 44422, 44425, 44426, 44427, 44437, 44438, 50114}},
-      {5, {44426, 44427, 44437, 44438, 50114}},
-      {6, {44422, 44426, 44427, 44431, 44437, 44438, 50114}},
-      {7, {44426, 44427, 44437, 44438, 50114}},
-      {8, {44421, 44422, 44425, 44426, 44427, 44437, 44438, 50114}},
-      {9, {22917, 44426, 44427, 44437, 44438, 50114}},
-      {10, {22919, 22920, 50114}},
-      {11, {44426, 44427, 44437, 44438, 50114}},
-      {12, {44426, 44427, 44437, 44438, 50114}},
-      {13, {22917, 22918, 22919, 22920, 44426, 44427, 44437, 44438, 50114}},
-      {14, {22917, 44421, 44426, 44427, 44437, 44438, 50110, 50114}},
-      {15, {22919, 22920, 44426, 44427, 44431, 44437, 44438, 50114}},
-      {16, {44426, 44427, 44437, 44438, 50114, 50116}},
-      {17, {44426, 44427, 44437, 44438, 50110, 50114, 50125}},
-      {18, {22706, 44426, 44427, 44437, 44438, 50110, 50114}},
-      {19, {22918, 22919, 22920, 44426, 44427, 44431, 44437, 44438, 44440, 50114}},
-      {20, {22918, 22919, 22920, 44425, 44426, 44427, 44437, 44438, 50114}},
-      {21, {44427, 44431, 44437, 44438}},
-      {22, {44427, 44431, 44437, 44438}},
-      {23, {44427, 44431, 44437, 44438, 50114}},
-      {24, {44426, 44427, 44431, 44437, 44438}},
-      {25, {22918, 22919, 22920, 44425, 44426, 44427, 44431, 44437, 44438}},
-      {26, {22917, 44421, 44422, 44425, 44426, 44427, 44431, 44437, 44438, 49876, 49877, 49878}},
-      {27, {44425, 44426, 44427, 44431, 44437, 44438, 44441, 49876, 49877, 49878, 50114}},
-      {28, {44426, 44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114}},
-      {29, {22642, 22917, 44426, 44427, 44431, 44437, 44438, 44441, 49876, 49877, 49878, 50114}},
-      {30, {22675, 22775, 22779, 22783, 22787, 22795, 44421, 44422, 44425, 44426,
-            44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114, 50118, 50122}},
-      {31, {44421, 44422, 44425, 44426, 44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114, 50118, 50122}},
-  };
-  return kLeftOut.at(car);
-}
+// The message below names the runs in words.
+static_assert(std::size(kCarRuns) == 20 && kCarRuns[0].first == 22641 && std::end(kCarRuns)[-1].last == 50130);
 
 bool InCarRuns(int32_t position) {
-  for (size_t r = 0; r < kCarRuns.size(); ++r) {
-    if (position >= kCarRuns[r].first && position <= kCarRuns[r].second) return true;
+  for (const PositionRun& run : kCarRuns) {
+    if (position >= run.first && position <= run.last) return true;
+  }
+  return false;
+}
+
+bool LeftOut(int32_t car, int32_t position) {
+  for (const CarPosition& left : kLeftOutPositions) {
+    if (left.car == car && left.position == position) return true;
   }
   return false;
 }
 
 std::vector<int32_t> ExpectedPositions(int32_t car) {
-  const std::vector<int32_t>& leftOut = LeftOut(car);
   std::vector<int32_t> positions;
-  for (size_t r = car == 3 ? kCarRecordRuns : 0; r < kCarRuns.size(); ++r) {
-    for (int32_t p = kCarRuns[r].first; p <= kCarRuns[r].second; ++p) {
-      if (std::find(leftOut.begin(), leftOut.end(), p) == leftOut.end()) positions.push_back(p);
+  for (const PositionRun& run : kCarRuns) {
+    for (int32_t p = run.first; p <= run.last; ++p) {
+      if (!LeftOut(car, p)) positions.push_back(p);
     }
   }
   return positions;
-}
-
-// The game's bytes that are known: car 3's whole list, the first twelve pairs of car 1, and positions
-// 49876 to 49878 of cars 1 to 25.
-const std::map<int32_t, uint8_t>& KnownCar3() {
-  static const std::map<int32_t, uint8_t> kCar3 = {
-      {44429, 240}, {44430, 78},  {44431, 146}, {44439, 167}, {44440, 125}, {44441, 213}, {49876, 15},
-      {49877, 90},  {49878, 120}, {50108, 161}, {50109, 107}, {50112, 246}, {50113, 123}, {50114, 67},
-      {50116, 168}, {50117, 229}, {50118, 131}, {50120, 39},  {50121, 7},   {50122, 124}, {50124, 167},
-      {50125, 214}, {50126, 16},  {50128, 254}, {50129, 35},  {50130, 233}};
-  return kCar3;
-}
-constexpr std::array<std::pair<int32_t, uint8_t>, 12> kCar1First = {{{22641, 203},
-                                                                     {22642, 147},
-                                                                     {22643, 52},
-                                                                     {22661, 10},
-                                                                     {22662, 7},
-                                                                     {22663, 16},
-                                                                     {22664, 75},
-                                                                     {22665, 164},
-                                                                     {22666, 101},
-                                                                     {22667, 92},
-                                                                     {22668, 39},
-                                                                     {22669, 67}}};
-
-std::optional<std::array<uint8_t, 3>> Known49876(int32_t car) {
-  if (car <= 2) return std::array<uint8_t, 3>{0, 0, 0};
-  if (car <= 10) return std::array<uint8_t, 3>{15, 90, 120};
-  if (car <= 21) return std::array<uint8_t, 3>{183, 153, 114};
-  if (car <= 25) return std::array<uint8_t, 3>{183, 212, 111};
-  return std::nullopt;
 }
 
 std::string Hex32(uint32_t value) {
@@ -194,28 +125,19 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
 }
 
 std::optional<std::string> CheckCarValues(int32_t car, const std::map<int32_t, uint8_t>& values) {
-  // Bytes of the car record that repeat others.
-  std::vector<std::pair<int32_t, int32_t>> repeats = {{22704, 22688}};
-  for (int32_t p = 22777; p <= 22780; ++p) repeats.push_back({p, p - 4});
-  for (int32_t p = 22785; p <= 22788; ++p) repeats.push_back({p, p - 4});
-  for (const auto& [copy, source] : repeats) {
+  for (const auto& [copy, source] : kRepeatedBytes) {
     if (values.contains(copy) && values.contains(source) && values.at(copy) != values.at(source)) {
       return Car(car) + " holds " + std::to_string(values.at(copy)) + " at " + std::to_string(copy) + " but " +
              std::to_string(values.at(source)) + " at " + std::to_string(source) +
              "; the car record repeats that byte, so the two are equal.";
     }
   }
-  std::vector<std::pair<int32_t, uint8_t>> known;
-  if (car == 3) known.assign(KnownCar3().begin(), KnownCar3().end());
-  if (car == 1) known.assign(kCar1First.begin(), kCar1First.end());
-  if (const std::optional<std::array<uint8_t, 3>> triple = Known49876(car)) {
-    for (int32_t i = 0; i < 3; ++i) known.push_back({49876 + i, (*triple)[static_cast<size_t>(i)]});
-  }
-  for (const auto& [position, value] : known) {
-    const auto held = values.find(position);
-    if (held != values.end() && held->second != value) {
-      return Car(car) + " holds " + std::to_string(held->second) + " at " + std::to_string(position) +
-             "; the game's byte there is " + std::to_string(value) + ".";
+  for (const KnownByte& known : kKnownBytes) {
+    if (known.car != car) continue;
+    const auto held = values.find(known.position);
+    if (held != values.end() && held->second != known.value) {
+      return Car(car) + " holds " + std::to_string(held->second) + " at " + std::to_string(known.position) +
+             "; the game's byte there is " + std::to_string(known.value) + ".";
     }
   }
   return std::nullopt;

@@ -84,6 +84,8 @@ TEST(CheckProfileData, TellsTheFirstBrokenRuleWhereAndWhy) {
       {"repeated bytes", [](Base&, Table& t) { Entry(t, 12, 22704).Value ^= 1; }, "the car record repeats that byte"},
       {"the game's bytes of car 3", [](Base&, Table& t) { Entry(t, 3, 44429).Value = 241; },
        "car 3 (Peugeout 206) holds 241 at 44429; the game's byte there is 240"},
+      {"the game's first bytes of car 1", [](Base&, Table& t) { Entry(t, 1, 22669).Value = 68; },
+       "car 1 (Peugeout 106) holds 68 at 22669; the game's byte there is 67"},
       {"the game's 49876 of car 20", [](Base&, Table& t) { Entry(t, 20, 49877).Value = 1; },
        "the game's byte there is 153"},
       {"car numbers", [](Base&, Table& t) { t.back().Car = 32; }, "names car 32; cars are 1 to 31"},

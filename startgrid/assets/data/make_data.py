@@ -5,8 +5,9 @@ starting-car patch table.
     python3 make_data.py [OUTPUT_DIR]
     python3 make_data.py --check        (exit status 1 when the files here differ from a fresh run)
 
-Writes base_profile.bin (the 54968-byte "SG" resource), pack1.bin .. pack4.bin and
-car_patches.inc. The output is the same on every run (a fixed-seed generator, no clock, no
+Writes base_profile.bin (the 54968-byte "SG" resource), pack1.bin .. pack4.bin, car_patches.inc,
+and car_rules.inc: the rules every car list keeps and the game's known bytes, from the tables below,
+for the program's checks of a player's data (this script is their one source). The output is the same on every run (a fixed-seed generator, no clock, no
 randomness from the system).
 
 The byte values of the car lists are known only for three samples (car 3 in full, the first twelve
@@ -44,41 +45,41 @@ CAR_RECORD_RUNS = RUNS[:9]
 RUN_POSITIONS = [p for a, b in CAR_RECORD_RUNS for p in range(a, b + 1)]
 ALL_POSITIONS = [p for a, b in RUNS for p in range(a, b + 1)]
 
-# Per car: number of pairs and the positions of ALL_POSITIONS its list leaves out.
+# Per car: the positions of ALL_POSITIONS its list leaves out (car 3 also all of the car record).
 OMITTED = {
-    1: (200, [44426, 44427, 44437, 44438, 50114]),
-    2: (200, [44426, 44427, 44437, 44438, 50114]),
-    3: (26, RUN_POSITIONS + [44421, 44422, 44425, 44426, 44427, 44437, 44438, 50110]),
-    4: (196, [22917, 44421, 44422, 44425, 44426, 44427, 44437, 44438, 50114]),
-    5: (200, [44426, 44427, 44437, 44438, 50114]),
-    6: (198, [44422, 44426, 44427, 44431, 44437, 44438, 50114]),
-    7: (200, [44426, 44427, 44437, 44438, 50114]),
-    8: (197, [44421, 44422, 44425, 44426, 44427, 44437, 44438, 50114]),
-    9: (199, [22917, 44426, 44427, 44437, 44438, 50114]),
-    10: (202, [22919, 22920, 50114]),
-    11: (200, [44426, 44427, 44437, 44438, 50114]),
-    12: (200, [44426, 44427, 44437, 44438, 50114]),
-    13: (196, [22917, 22918, 22919, 22920, 44426, 44427, 44437, 44438, 50114]),
-    14: (197, [22917, 44421, 44426, 44427, 44437, 44438, 50110, 50114]),
-    15: (197, [22919, 22920, 44426, 44427, 44431, 44437, 44438, 50114]),
-    16: (199, [44426, 44427, 44437, 44438, 50114, 50116]),
-    17: (198, [44426, 44427, 44437, 44438, 50110, 50114, 50125]),
-    18: (198, [22706, 44426, 44427, 44437, 44438, 50110, 50114]),
-    19: (195, [22918, 22919, 22920, 44426, 44427, 44431, 44437, 44438, 44440, 50114]),
-    20: (196, [22918, 22919, 22920, 44425, 44426, 44427, 44437, 44438, 50114]),
-    21: (201, [44427, 44431, 44437, 44438]),
-    22: (201, [44427, 44431, 44437, 44438]),
-    23: (200, [44427, 44431, 44437, 44438, 50114]),
-    24: (200, [44426, 44427, 44431, 44437, 44438]),
-    25: (196, [22918, 22919, 22920, 44425, 44426, 44427, 44431, 44437, 44438]),
-    26: (193, [22917, 44421, 44422, 44425, 44426, 44427, 44431, 44437, 44438, 49876, 49877, 49878]),
-    27: (194, [44425, 44426, 44427, 44431, 44437, 44438, 44441, 49876, 49877, 49878, 50114]),
-    28: (196, [44426, 44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114]),
-    29: (193, [22642, 22917, 44426, 44427, 44431, 44437, 44438, 44441, 49876, 49877, 49878, 50114]),
-    30: (185, [22675, 22775, 22779, 22783, 22787, 22795, 44421, 44422, 44425, 44426, 44427, 44437,
-               44438, 44441, 49876, 49877, 49878, 50114, 50118, 50122]),
-    31: (191, [44421, 44422, 44425, 44426, 44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114,
-               50118, 50122]),
+    1: [44426, 44427, 44437, 44438, 50114],
+    2: [44426, 44427, 44437, 44438, 50114],
+    3: RUN_POSITIONS + [44421, 44422, 44425, 44426, 44427, 44437, 44438, 50110],
+    4: [22917, 44421, 44422, 44425, 44426, 44427, 44437, 44438, 50114],
+    5: [44426, 44427, 44437, 44438, 50114],
+    6: [44422, 44426, 44427, 44431, 44437, 44438, 50114],
+    7: [44426, 44427, 44437, 44438, 50114],
+    8: [44421, 44422, 44425, 44426, 44427, 44437, 44438, 50114],
+    9: [22917, 44426, 44427, 44437, 44438, 50114],
+    10: [22919, 22920, 50114],
+    11: [44426, 44427, 44437, 44438, 50114],
+    12: [44426, 44427, 44437, 44438, 50114],
+    13: [22917, 22918, 22919, 22920, 44426, 44427, 44437, 44438, 50114],
+    14: [22917, 44421, 44426, 44427, 44437, 44438, 50110, 50114],
+    15: [22919, 22920, 44426, 44427, 44431, 44437, 44438, 50114],
+    16: [44426, 44427, 44437, 44438, 50114, 50116],
+    17: [44426, 44427, 44437, 44438, 50110, 50114, 50125],
+    18: [22706, 44426, 44427, 44437, 44438, 50110, 50114],
+    19: [22918, 22919, 22920, 44426, 44427, 44431, 44437, 44438, 44440, 50114],
+    20: [22918, 22919, 22920, 44425, 44426, 44427, 44437, 44438, 50114],
+    21: [44427, 44431, 44437, 44438],
+    22: [44427, 44431, 44437, 44438],
+    23: [44427, 44431, 44437, 44438, 50114],
+    24: [44426, 44427, 44431, 44437, 44438],
+    25: [22918, 22919, 22920, 44425, 44426, 44427, 44431, 44437, 44438],
+    26: [22917, 44421, 44422, 44425, 44426, 44427, 44431, 44437, 44438, 49876, 49877, 49878],
+    27: [44425, 44426, 44427, 44431, 44437, 44438, 44441, 49876, 49877, 49878, 50114],
+    28: [44426, 44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114],
+    29: [22642, 22917, 44426, 44427, 44431, 44437, 44438, 44441, 49876, 49877, 49878, 50114],
+    30: [22675, 22775, 22779, 22783, 22787, 22795, 44421, 44422, 44425, 44426, 44427, 44437,
+         44438, 44441, 49876, 49877, 49878, 50114, 50118, 50122],
+    31: [44421, 44422, 44425, 44426, 44427, 44437, 44438, 44441, 49876, 49877, 49878, 50114,
+         50118, 50122],
 }
 
 # Known values of the game.
@@ -137,11 +138,8 @@ class Generator:
 
 
 def car_positions(car):
-    count, omitted = OMITTED[car]
-    left_out = set(omitted)
-    positions = [p for p in ALL_POSITIONS if p not in left_out]
-    assert len(positions) == count, (car, len(positions), count)
-    return positions
+    left_out = set(OMITTED[car])
+    return [p for p in ALL_POSITIONS if p not in left_out]
 
 
 def make_table():
@@ -254,6 +252,48 @@ def table_source(table):
     return "\n".join(lines) + "\n"
 
 
+def known_bytes():
+    """[(car, position, value)] of the game's bytes that are known."""
+    known = [(3, p, v) for p, v in sorted(CAR3_VALUES.items())]
+    known += [(1, p, v) for p, v in sorted(CAR1_FIRST_VALUES.items())]
+    for car in range(1, CAR_COUNT + 1):
+        triple = triple_49876(car)
+        if triple is not None:
+            known += [(car, 49876 + i, v) for i, v in enumerate(triple)]
+    return known
+
+
+def rows(items, per_row=8):
+    items = list(items)
+    return ["    " + " ".join(items[i:i + per_row]) for i in range(0, len(items), per_row)]
+
+
+def rules_source():
+    lines = [
+        "// The rules every car list keeps, and the game's bytes that are known: the positions any list may",
+        "// hold (runs of consecutive positions), the ones each car's list leaves out, the bytes of the car",
+        "// record that repeat others, and the known bytes. Generated by startgrid/assets/data/make_data.py,",
+        "// whose tables are their one source; included by profile/car_rules.h.",
+        "",
+        "inline constexpr PositionRun kCarRuns[] = {",
+        *rows((f"{{{a}, {b}}}," for a, b in RUNS), per_row=6),
+        "};",
+        "",
+        "inline constexpr CarPosition kLeftOutPositions[] = {",
+        *rows(f"{{{car}, {p}}}," for car in range(1, CAR_COUNT + 1) for p in sorted(OMITTED[car])),
+        "};",
+        "",
+        "inline constexpr RepeatedByte kRepeatedBytes[] = {",
+        *rows(f"{{{copy}, {source}}}," for copy, source in EQUAL_POSITIONS),
+        "};",
+        "",
+        "inline constexpr KnownByte kKnownBytes[] = {",
+        *rows((f"{{{car}, {p}, {v}}}," for car, p, v in known_bytes()), per_row=6),
+        "};",
+    ]
+    return "\n".join(lines) + "\n"
+
+
 def read_table(path):
     """Reads car_patches.inc back (for --base-from-table)."""
     table = {}
@@ -276,7 +316,8 @@ def write(path, data):
         f.write(data)
 
 
-OUTPUT_FILES = ["car_patches.inc", "base_profile.bin", "pack1.bin", "pack2.bin", "pack3.bin", "pack4.bin"]
+OUTPUT_FILES = ["car_patches.inc", "car_rules.inc", "base_profile.bin", "pack1.bin", "pack2.bin", "pack3.bin",
+                "pack4.bin"]
 
 
 def check_committed():
@@ -302,6 +343,7 @@ def main(argv):
     out = args[0] if args else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(out, exist_ok=True)
     inc_path = os.path.join(out, "car_patches.inc")
+    write(os.path.join(out, "car_rules.inc"), rules_source())
     if "--base-from-table" in argv:
         table = read_table(inc_path)
     else:

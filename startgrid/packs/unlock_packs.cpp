@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/byte_io.h"
+#include "profile/profile_names.h"
 
 namespace startgrid {
 namespace {
@@ -35,19 +36,19 @@ void LoadUnlockPack(MOD_Main& state, int32_t pack, std::span<const uint8_t> reso
 }
 
 ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store) {
-  if (pack < 1 || pack > kUnlockPackCount) return {};
+  if (pack < 1 || pack > kUnlockPackCount) return ApplyResult::Done();
   const UnlockPack& source = state.UnlockPacks[static_cast<size_t>(pack - 1)];
-  if (source.RecordCount <= 0) return {};
+  if (source.RecordCount <= 0) return ApplyResult::Done();
   const size_t count =
       std::min(static_cast<size_t>(source.RecordCount), source.Records.empty() ? size_t{0} : source.Records.size() - 1);
   const std::span<const PatchRecord> records(source.Records.data() + 1, count);
   const std::string file = ProfileFilePath(state, store.Separator());
   const StoreResult patched = store.PatchProfile(state.SaveFolder, state.ProfileName, records);
-  if (patched.ok) return {};
+  if (patched.ok) return ApplyResult::Done();
   return {false,
           std::string("The unlock pack ") + UnlockPackLabel(pack) + " could not be written into the profile\r\n" +
               file + "\r\n\r\n" + patched.reason + "\r\n\r\nThe profile was left as it was.",
-          "Startgrid"};
+          kProgramTitle};
 }
 
 const char* UnlockPackLabel(int32_t pack) {

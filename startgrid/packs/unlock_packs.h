@@ -16,15 +16,16 @@ namespace startgrid {
 void LoadUnlockPack(MOD_Main& state, int32_t pack, std::span<const uint8_t> resource);
 
 struct ApplyResult {
-  bool ok = true;
+  bool ok = false;
   std::string message, title;  // message when the file could not be patched
+
+  static ApplyResult Done() { return {true, {}, {}}; }
 };
 
 // Writes the pack's bytes into the profile file the writer made, all or none (never creates the file).
 // RecordCount 0 (or a pack number outside 1..4): does nothing, ok.
 ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store);
 
-// The loader's message shown before each pack, and the label under each check box.
 // The loader's message shown before pack 1 to 4 is loaded; constexpr so the loader sequence is data.
 constexpr const char* UnlockPackLoadMessage(int32_t pack) {
   switch (pack) {
@@ -35,6 +36,7 @@ constexpr const char* UnlockPackLoadMessage(int32_t pack) {
     default: return "";
   }
 }
+// The label under pack 1 to 4's check box on the extras page.
 const char* UnlockPackLabel(int32_t pack);
 
 }  // namespace startgrid

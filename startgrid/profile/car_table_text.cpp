@@ -142,6 +142,7 @@ CarTableText ParseCarTable(std::string_view text) {
     }
     result.table.insert(result.table.end(), lists[static_cast<size_t>(c)].begin(), lists[static_cast<size_t>(c)].end());
   }
+  result.read = true;
   return result;
 }
 

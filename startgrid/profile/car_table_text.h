@@ -22,8 +22,9 @@ namespace startgrid {
 std::string FormatCarTable(std::span<const CarPatchEntry> table);
 
 struct CarTableText {
-  std::vector<CarPatchEntry> table;  // grouped by car, in car order
-  std::string problem;               // what keeps the text from being read, and on which line; empty when read
+  bool read = false;
+  std::vector<CarPatchEntry> table;  // grouped by car, in car order, when read
+  std::string problem;               // otherwise what keeps the text from being read, and on which line
 };
 
 // Reads the text. A problem is reported for the first line that does not parse, a number out of

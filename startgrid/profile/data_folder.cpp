@@ -109,7 +109,7 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
   const std::optional<std::vector<uint8_t>> text = ReadFile(tablePath, kCarTableBound, result.problem);
   if (!text) return result;
   CarTableText table = ParseCarTable(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-  if (!table.problem.empty()) {
+  if (!table.read) {
     result.problem = Spelled(tablePath) + ", " + table.problem;
     return result;
   }

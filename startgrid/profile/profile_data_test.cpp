@@ -179,6 +179,7 @@ TEST(CarTableText, TellsWhichLineCannotBeRead) {
   for (const auto& c : cases) {
     const CarTableText read = ParseCarTable(c.text);
     EXPECT_EQ(read.problem, c.problem) << c.text;
+    EXPECT_EQ(read.read, read.problem.empty()) << c.text;
     if (!read.problem.empty()) {
       EXPECT_TRUE(read.table.empty()) << c.text;
     }

@@ -114,56 +114,66 @@ TEST(CheckProfileName, ComparesNamesInUpperCaseAsTheSystemDoes) {
 TEST(CheckProfileName, RefusesNamesThatCannotNameAProfileFolder) {
   const MOD_Main state = WithProfiles({});
   const Windows1252CodePage codePage;
-  const char* const refused[] = {
-      "a\\b",
-      "a/b",
-      "a:b",
-      "a*",
-      "a?",
-      "a\"b",
-      "<a",
-      "a>",
-      "a|b",
-      "a\tb",
-      "a\x7f",
-      "\x01",
-      "a\xC2\x85",  // a control character beyond ASCII
-      ".",
-      "..",
-      "abc.",
-      "abc..",
-      "CON",
-      "con",
-      "Prn",
-      "AUX",
-      "nul",
-      "COM0",
-      "COM1",
-      "com9",
-      "LPT0",
-      "LPT1",
-      "lpt9",
-      "COM\xC2\xB9",  // COM and LPT with a superscript one, two or three
-      "com\xC2\xB2",
-      "Lpt\xC2\xB3",
-      "CONIN$",
-      "conout$",
-      "con.txt",
-      "NUL.a",
-      "CON .x",
-      "aux  .txt",
-      "CONIN$.log",
-      "LPT\xC2\xB9.a",
-      "\xE4\xB8\xAD",  // not in the code page
-      "\xC3",          // broken UTF-8
-      "abcdefgh",      // more than seven letters
+  const std::string control = "The name may not hold control characters.";
+  const std::string forbidden = "A profile name may not hold any of the characters \\ / : * ? \" < > |.";
+  const std::string dots = "\".\" and \"..\" cannot name a profile.";
+  const std::string ending = "A profile name may not end with a dot or a blank.";
+  const std::string notStored = "The name holds characters that cannot be stored in a profile.";
+  auto device = [](std::string_view name) {
+    return "Windows reserves the name \"" + std::string(name) + "\" for a device; it cannot name a profile.";
   };
-  for (const char* typed : refused) {
-    const NameDecision d = CheckProfileName(state, typed, codePage);
-    EXPECT_FALSE(d.accepted) << typed;
-    EXPECT_EQ(d.title, "Startgrid") << typed;
-    EXPECT_FALSE(d.message.empty()) << typed;
-    EXPECT_FALSE(d.clearText) << typed;
+  const struct {
+    std::string typed, message;
+  } cases[] = {
+      {"a\\b", forbidden},
+      {"a/b", forbidden},
+      {"a:b", forbidden},
+      {"a*", forbidden},
+      {"a?", forbidden},
+      {"a\"b", forbidden},
+      {"<a", forbidden},
+      {"a>", forbidden},
+      {"a|b", forbidden},
+      {"a\tb", control},
+      {"a\x7f", control},
+      {"\x01", control},
+      {"a\xC2\x85", control},  // a control character beyond ASCII
+      {".", dots},
+      {"..", dots},
+      {"abc.", ending},
+      {"abc..", ending},
+      {"CON", device("CON")},
+      {"con", device("con")},
+      {"Prn", device("Prn")},
+      {"AUX", device("AUX")},
+      {"nul", device("nul")},
+      {"COM0", device("COM0")},
+      {"COM1", device("COM1")},
+      {"com9", device("com9")},
+      {"LPT0", device("LPT0")},
+      {"LPT1", device("LPT1")},
+      {"lpt9", device("lpt9")},
+      {"COM\xC2\xB9", device("COM\xC2\xB9")},  // COM and LPT with a superscript one, two or three
+      {"com\xC2\xB2", device("com\xC2\xB2")},
+      {"Lpt\xC2\xB3", device("Lpt\xC2\xB3")},
+      {"CONIN$", device("CONIN$")},
+      {"conout$", device("conout$")},
+      {"con.txt", device("con.txt")},
+      {"NUL.a", device("NUL.a")},
+      {"CON .x", device("CON .x")},
+      {"aux  .txt", device("aux  .txt")},
+      {"CONIN$.log", device("CONIN$.log")},
+      {"LPT\xC2\xB9.a", device("LPT\xC2\xB9.a")},
+      {"\xE4\xB8\xAD", notStored},  // not in the code page
+      {"\xC3", "The name holds characters that cannot be read."},  // broken UTF-8
+      {"abcdefgh", "A profile name may be at most 7 letters long."},
+  };
+  for (const auto& c : cases) {
+    const NameDecision d = CheckProfileName(state, c.typed, codePage);
+    EXPECT_FALSE(d.accepted) << c.typed;
+    EXPECT_EQ(d.title, "Startgrid") << c.typed;
+    EXPECT_EQ(d.message, c.message + " Please type another name.") << c.typed;
+    EXPECT_FALSE(d.clearText) << c.typed;
   }
 }
 

@@ -22,16 +22,23 @@ class ProfileWriterTest : public ::testing::Test {
     state.SaveFolder = kSaveFolder;
     state.ProfileName = "abc";
     state.CarNumber = 4;
-    store.folders.insert(kSaveFolder);
   }
-  CreateResult Create(std::string_view money) {
-    return CreateProfile(state, money, store, codePage, BuiltInData(BaseProfileResource()));
+  CreateResult Create(std::string_view money) { return CreateIn(store, money); }
+  // Writes `as` (the fixture's state unless given) into `target` from the program's own data.
+  CreateResult CreateIn(MemoryProfileStore& target, std::string_view money, MOD_Main* as = nullptr) {
+    return CreateProfile(as ? *as : state, money, target, codePage, BuiltInData(BaseProfileResource()));
+  }
+  // An in-memory file system holding just the save folder, as each case starts.
+  static MemoryProfileStore EmptySaveFolder() {
+    MemoryProfileStore fresh;
+    fresh.folders.insert(kSaveFolder);
+    return fresh;
   }
   const std::vector<uint8_t>& Written() { return store.files.at(kFile); }
   std::span<const uint8_t> Base() { return BaseProfileResource().first(kProfileSize); }
 
   MOD_Main state;
-  MemoryProfileStore store;
+  MemoryProfileStore store = EmptySaveFolder();
   Windows1252CodePage codePage;
 };
 
@@ -58,11 +65,9 @@ TEST_F(ProfileWriterTest, CarFourIsTheBaseProfileWithMoneyAndName) {
 
 TEST_F(ProfileWriterTest, OtherCarsGetTheirWholeListAndNothingElseChanges) {
   for (int32_t car : {1, 3, 10, 12, 30, 31}) {
-    MemoryProfileStore fresh;
-    fresh.folders.insert(kSaveFolder);
+    MemoryProfileStore fresh = EmptySaveFolder();
     state.CarNumber = car;
-    ASSERT_EQ(CreateProfile(state, "0", fresh, codePage, BuiltInData(BaseProfileResource())).status,
-              CreateResult::Status::Written);
+    ASSERT_EQ(CreateIn(fresh, "0").status, CreateResult::Status::Written);
     const std::vector<uint8_t>& bytes = fresh.files.at(kFile);
     std::vector<uint8_t> expected(Base().begin(), Base().end());
     for (const CarPatchEntry& e : CarPatchOf(car)) expected[static_cast<size_t>(e.Position) - 1] = e.Value;
@@ -86,11 +91,9 @@ TEST_F(ProfileWriterTest, MoneyAndNameFieldEncodings) {
       {"825", "J\xC3\xB6rg", {0x39, 0x03, 0, 0}, {'J', 0xF6, 'r', 'g', 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    MemoryProfileStore fresh;
-    fresh.folders.insert(kSaveFolder);
+    MemoryProfileStore fresh = EmptySaveFolder();
     state.ProfileName = c.name;
-    ASSERT_EQ(CreateProfile(state, c.money, fresh, codePage, BuiltInData(BaseProfileResource())).status,
-              CreateResult::Status::Written);
+    ASSERT_EQ(CreateIn(fresh, c.money).status, CreateResult::Status::Written);
     const std::vector<uint8_t>& bytes = fresh.files.at(AddBackslash(kSaveFolder) + c.name + "\\" + c.name);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kMoneyPosition - 1, bytes.begin() + kMoneyPosition + 3),
               c.moneyBytes);
@@ -144,11 +147,10 @@ TEST_F(ProfileWriterTest, FailuresAreReportedAndLeaveTheSaveFolderAsItWas) {
        Status::AlreadyExists, "Existing profile", "The profile 'aBc' allredy exists!", ""},
   };
   for (const Case& c : cases) {
-    MemoryProfileStore fresh;
-    fresh.folders.insert(kSaveFolder);
+    MemoryProfileStore fresh = EmptySaveFolder();
     c.arrange(fresh);
     const MemoryProfileStore before = fresh;
-    const CreateResult result = CreateProfile(state, "400", fresh, codePage, BuiltInData(BaseProfileResource()));
+    const CreateResult result = CreateIn(fresh, "400");
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.title, c.title) << c.what;
     EXPECT_NE(result.message.find(c.pathInMessage), std::string::npos) << c.what << ": " << result.message;
@@ -175,8 +177,7 @@ TEST_F(ProfileWriterTest, TheNamePageRefusesEveryNameTheWriterWouldRefuse) {
        "The profile 'NEW' allredy exists! Please selecet another name to create a new profile!"},
   };
   for (const auto& c : cases) {
-    MemoryProfileStore fresh;
-    fresh.folders.insert(kSaveFolder);
+    MemoryProfileStore fresh = EmptySaveFolder();
     c.arrange(fresh);
     const NameDecision decision = CheckNewProfileName(state, c.typed, codePage, fresh);
     EXPECT_FALSE(decision.accepted) << c.typed;
@@ -186,7 +187,7 @@ TEST_F(ProfileWriterTest, TheNamePageRefusesEveryNameTheWriterWouldRefuse) {
     // The writer, asked anyway, refuses it alike.
     MOD_Main named = state;
     named.ProfileName = TrimSpaces(c.typed);
-    const CreateResult written = CreateProfile(named, "400", fresh, codePage, BuiltInData(BaseProfileResource()));
+    const CreateResult written = CreateIn(fresh, "400", &named);
     EXPECT_EQ(written.status, CreateResult::Status::AlreadyExists) << c.typed;
     EXPECT_EQ(written.message, c.message) << c.typed;
   }

@@ -40,7 +40,10 @@ class Frm04 final : public Page {
     Win32SaveFolderFiles files;
     const Win32CodePage codePage;
     ProfileStore store(files, codePage);
+    // The hourglass while another run may keep the save folder for a few seconds.
+    const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const CreateResult result = CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, codePage, app_.Data());
+    SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     switch (result.status) {
       case CreateResult::Status::Written: app_.HandOver(id()); return;
       case CreateResult::Status::MoneyRefused:

@@ -25,7 +25,7 @@
 
 #include "profile/posix_profile_store.h"
 #include "profile/windows1252.h"
-#include "savefolder/posix_save_folder_system.h"
+#include "savefolder/wine_prefix_save_folder_system.h"
 #endif
 
 namespace {
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string prefix = WinePrefix();
-  startgrid::PosixSaveFolderSystem folders(prefix + "/drive_c/users/" + LoginName());
+  startgrid::WinePrefixSaveFolderSystem folders(prefix, LoginName());
   startgrid::PosixProfileStore store;
   const startgrid::Windows1252CodePage codePage;
   const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";

@@ -9,7 +9,7 @@ TEST(DataAndFolderNotices, NameTheDataAndAnotherUsersSaveFolder) {
   const std::string standIn = "The new profile is made from built-in stand-in data: please read README.txt.";
   const std::string own = "The new profile is made from your own data in the folder startgrid-data.";
   const std::string steam =
-      "The profile goes into another user's save folder of this Wine prefix: "
+      "The profile goes into another user's save folder of this Wine prefix:\n"
       "C:\\users\\steamuser\\AppData\\Local\\NFS Underground 2";
   const struct {
     bool playersData, anotherUser;

@@ -27,12 +27,12 @@ class Frm02 final : public Page {
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
     // What the profile is made from, and where it goes when that is another user's save folder: said
-    // before any profile is written. The data line fits one line; the folder line may take two.
-    int top = 350;
+    // before any profile is written. The data line fits one line; the folder line takes two.
+    int top = 354;
     for (const std::string& notice :
          DataAndFolderNotices(app_.UsesPlayersData(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
       labels_.push_back({Widen(notice), 35, top, 530, 0, L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
-      top += 20;
+      top += 19;
     }
     return true;
   }

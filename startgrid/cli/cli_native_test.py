@@ -233,8 +233,10 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
         ("unreadable", {"player": [], "steamuser": local}, "player", "cannot be read: Permission denied"),
         ("missing prefix", None, None, "does not exist: set WINEPREFIX to the game's prefix"),
         ("no drive_c/users", {}, None, "is no Wine prefix (it has no drive_c/users)"),
+        ("no login name", {"alice": local}, None, "alice"),
     ]
     for i, (what, layout, unreadable, expected) in enumerate(cases):
+        login = "" if what == "no login name" else "player"
         prefix = os.path.join(save, f"prefix{i}")
         users = os.path.join(prefix, "drive_c", "users")
         if layout is not None:
@@ -247,7 +249,7 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
         if unreadable:
             os.chmod(os.path.join(users, unreadable), 0)
         r = subprocess.run([*CLI, "profiles"], capture_output=True, text=True, timeout=60,
-                           env={**os.environ, "WINEPREFIX": prefix, "USER": "player"},
+                           env={**os.environ, "WINEPREFIX": prefix, "USER": login, "LOGNAME": login},
                            preexec_fn=as_nobody if unreadable else None)
         if unreadable:
             os.chmod(os.path.join(users, unreadable), 0o755)
@@ -255,6 +257,7 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
             folder = os.path.join(users, expected, *layout[expected][0], "NFS Underground 2")
             check(r.returncode == 0 and f"save folder {folder}" in r.stderr, f"{what}: {r.returncode} {r.stderr}")
             check((expected != "player") == ("another user's" in r.stderr), f"{what}: {r.stderr}")
+            check(login or "/player/" not in r.stderr, f"{what}: a login's folder was looked at: {r.stderr}")
         else:
             check(r.returncode == 1 and expected in r.stderr and r.stdout == "", f"{what}: {r.returncode} {r.stderr}")
         if unreadable:  # the search stops at the login's folder: steamuser's is never taken instead

@@ -11,7 +11,7 @@
 namespace startgrid {
 
 WinePrefixSaveFolderSystem::WinePrefixSaveFolderSystem(std::string prefix, std::string login)
-    : PosixSaveFolderSystem(JoinPath(JoinPath(prefix, "drive_c/users", '/'), login, '/')),
+    : PosixSaveFolderSystem(login.empty() ? std::string() : JoinPath(JoinPath(prefix, "drive_c/users", '/'), login, '/')),
       prefix_(std::move(prefix)),
       users_(JoinPath(prefix_, "drive_c/users", '/')),
       login_(std::move(login)) {}

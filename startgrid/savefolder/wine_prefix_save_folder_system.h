@@ -11,6 +11,7 @@ namespace startgrid {
 
 class WinePrefixSaveFolderSystem : public PosixSaveFolderSystem {
  public:
+  // Without a login name only the prefix's other user folders are searched.
   WinePrefixSaveFolderSystem(std::string prefix, std::string login);
 
   Presence Look(std::string_view path, std::string& reason) override;

@@ -8,9 +8,15 @@
     release_package.py tar OUT.tar.gz EPOCH FOLDER NAME=PATH...
         Writes an archive of the files, in the order given, inside FOLDER, each stamped with the time EPOCH
         (seconds since 1970, UTC): no time, owner or order of the build machine reaches the archive.
+    release_package.py list DIST VERSION
+        Lists the release's archives in DIST and checks that they are the three of the release, each holding
+        exactly its files.
+    release_package.py compare A B
+        Names the files that differ between two archives of the same name (content, time or permissions).
 """
 import gzip
 import io
+import os
 import re
 import sys
 import tarfile
@@ -52,22 +58,25 @@ def inline(text):
     return re.sub(r"\[([^\]]+)\]\(([^)]+)\)", r"\1 (\2)", text)
 
 
-def wrap(text, first, rest, width=WIDTH):
-    """Words of a paragraph in lines of at most `width` characters after the prefixes (a longer word stands alone)."""
-    return textwrap.wrap(text, width, initial_indent=first, subsequent_indent=rest, break_long_words=False,
-                         break_on_hyphens=False) or [first.rstrip()]
+def fill(markdown, first, rest):
+    """A paragraph of Markdown as plain lines of at most WIDTH characters after the prefixes. A code span
+    (a path, a command) is never broken; a word longer than a line stands alone."""
+    unbroken = re.sub(r"`[^`]*`", lambda span: span.group(0).replace(" ", "\0"), markdown)
+    lines = textwrap.wrap(inline(unbroken), WIDTH, initial_indent=first, subsequent_indent=rest,
+                          break_long_words=False, break_on_hyphens=False) or [first.rstrip()]
+    return [line.replace("\0", " ") for line in lines]
 
 
 def table(rows):
     """A Markdown table as columns, the header underlined; the last column wraps within the line width."""
-    cells = [[inline(c.strip()) for c in row.strip().strip("|").split("|")] for row in rows]
+    cells = [[c.strip() for c in row.strip().strip("|").split("|")] for row in rows]
     header, body = cells[0], [r for r in cells[1:] if not all(re.fullmatch(r":?-+:?", c) for c in r)]
-    widths = [max(len(r[i]) for r in [header] + body) for i in range(len(header) - 1)]
+    widths = [max(len(inline(r[i])) for r in [header] + body) for i in range(len(header) - 1)]
     indent = sum(w + 2 for w in widths)
-    last = min(max(len(r[-1]) for r in [header] + body), WIDTH - indent)
+    last = min(max(len(inline(r[-1])) for r in [header] + body), WIDTH - indent)
 
     def line(r):
-        return wrap(r[-1], "".join(c.ljust(w + 2) for c, w in zip(r, widths)), " " * indent)
+        return fill(r[-1], "".join(inline(c).ljust(w + 2) for c, w in zip(r, widths)), " " * indent)
 
     return line(header) + ["".join("-" * w + "  " for w in widths) + "-" * last] + [x for r in body for x in line(r)]
 
@@ -85,7 +94,7 @@ def plain(lines):
         nonlocal paragraph
         if paragraph:
             first, rest, words = paragraph
-            out.extend(wrap(inline(" ".join(words)), first, rest))
+            out.extend(fill(" ".join(words), first, rest))
         paragraph = None
 
     for line in lines + [""]:
@@ -191,6 +200,57 @@ def read_members(specs):
     return members
 
 
+# The files of each archive of a release, inside its folder startgrid-nitrokit-VERSION-ARCH.
+WINDOWS_FILES = ("startgrid.exe", "nitrokit.exe", "startgrid-cli.exe", "README.txt", "LICENSE.txt")
+RELEASE_ARCHIVES = {"i686.zip": WINDOWS_FILES, "x86_64.zip": WINDOWS_FILES,
+                    "linux-x86_64.tar.gz": ("", "startgrid-cli", "README.txt", "LICENSE.txt")}
+
+
+def members(path):
+    """{name: (bytes, time, permissions)} of a zip or tar.gz archive; a folder's name ends in '/'."""
+    if path.endswith(".zip"):
+        with zipfile.ZipFile(path) as archive:
+            return {e.filename: (archive.read(e), e.date_time, e.external_attr >> 16) for e in archive.infolist()}
+    with tarfile.open(path, "r:gz") as archive:
+        return {e.name + "/" * e.isdir(): (archive.extractfile(e).read() if e.isfile() else b"", e.mtime, e.mode)
+                for e in archive.getmembers()}
+
+
+def list_release(dist, version):
+    """(listing, problems): each archive's files, and what is not as it should be (an archive missing or one
+    too many, a file missing or one too many)."""
+    listing, problems = [], []
+    found = sorted(name for name in os.listdir(dist) if name != "SHA256SUMS")
+    expected = {f"startgrid-nitrokit-{version}-{suffix}": files for suffix, files in RELEASE_ARCHIVES.items()}
+    problems += [f"{name}: not in the release" for name in found if name not in expected]
+    for name, files in expected.items():
+        if name not in found:
+            problems.append(f"{name}: missing")
+            continue
+        folder = name.split(".zip")[0].split(".tar.gz")[0]
+        content = members(os.path.join(dist, name))
+        listing.append(name)
+        listing += [f"  {mode & 0o7777:04o} {len(data):9d}  {member}" for member, (data, _, mode) in content.items()]
+        want = {f"{folder}/{f}" for f in files}
+        if set(content) != want:
+            problems.append(f"{name}: holds {sorted(content)}, not {sorted(want)}")
+    return listing, problems
+
+
+def differing_members(a, b):
+    """Lines naming each file that differs between two archives, and what differs."""
+    one, two = members(a), members(b)
+    lines = []
+    for name in sorted(set(one) | set(two)):
+        if name not in one or name not in two:
+            lines.append(f"  {name}: only in {'the first' if name in one else 'the second'}")
+        else:
+            what = [w for w, i in (("content", 0), ("time stamp", 1), ("permissions", 2)) if one[name][i] != two[name][i]]
+            if what:
+                lines.append(f"  {name}: {' and '.join(what)} differ")
+    return lines
+
+
 def main(args):
     if len(args) in (4, 5) and args[0] == "guide" and args[4:] in ([], ["--lf"]):
         readme, version_file, out = args[1:4]
@@ -203,6 +263,15 @@ def main(args):
     if len(args) >= 5 and args[0] in writers:
         out, epoch, folder = args[1:4]
         writers[args[0]](out, folder, read_members(args[4:]), int(epoch))
+        return 0
+    if len(args) == 3 and args[0] == "list":
+        listing, problems = list_release(args[1], args[2])
+        print("\n".join(listing))
+        for problem in problems:
+            print(f"BAD {problem}", file=sys.stderr)
+        return 1 if problems else 0
+    if len(args) == 3 and args[0] == "compare":
+        print("\n".join(differing_members(args[1], args[2])))
         return 0
     print(__doc__, file=sys.stderr)
     return 2

@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
 """The players' guide made from the README, and the archives: same bytes whenever and wherever they are made."""
-import gzip
 import os
 import tarfile
 import tempfile
@@ -91,38 +90,49 @@ class PlayersGuideTest(unittest.TestCase):
         with self.assertRaisesRegex(ValueError, "U\\+20AC"):
             release_package.players_guide(readme, "1")
 
-    def test_written_with_cr_lf_line_ends(self):
+    def test_written_with_cr_lf_line_ends_or_for_linux_lf(self):
         with tempfile.TemporaryDirectory() as tmp:
             out = os.path.join(tmp, "README.txt")
             release_package.main(["guide", os.path.join(ROOT, "README.md"), os.path.join(ROOT, "VERSION"), out])
             with open(out, "rb") as f:
                 data = f.read()
+            release_package.main(["guide", os.path.join(ROOT, "README.md"), os.path.join(ROOT, "VERSION"), out, "--lf"])
+            with open(out, "rb") as f:
+                unix = f.read()
         self.assertGreater(data.count(b"\r\n"), 50)
         self.assertEqual(data.count(b"\n"), data.count(b"\r\n"))
         self.assertEqual(data.count(b"\r"), data.count(b"\r\n"))
+        self.assertEqual(unix, data.replace(b"\r\n", b"\n"))
 
 
-class ReleaseZipTest(unittest.TestCase):
-    def test_same_files_give_the_same_bytes_at_any_time_stamped_with_the_given_time(self):
+def built_twice(test, tmp, kind, files, epoch):
+    """Builds an archive ("zip" or "tar") of the files twice, the files' times and permissions changed in
+    between; checks that both are the same bytes and returns the first's path."""
+    sources = []
+    for name, data in files:
+        path = os.path.join(tmp, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        sources.append((name, path))
+    archives = []
+    for i, (mtime, mode) in enumerate(((1000000000, 0o755), (1900000000, 0o600))):
+        for _, path in sources:
+            os.utime(path, (mtime, mtime))
+            os.chmod(path, mode)
+        out = os.path.join(tmp, f"{i}.{kind}")
+        release_package.main([kind, out, str(epoch), "pkg-1.0"] + [f"{n}={p}" for n, p in sources])
+        with open(out, "rb") as f:
+            archives.append(f.read())
+    test.assertEqual(archives[0], archives[1])
+    return os.path.join(tmp, f"0.{kind}")
+
+
+class ReleaseArchiveTest(unittest.TestCase):
+    def test_zip_gives_the_same_bytes_at_any_time_stamped_with_the_given_time(self):
         epoch = 1786000001  # odd seconds: zip times have two-second steps
         with tempfile.TemporaryDirectory() as tmp:
-            sources = []
-            for name, data in [("b.exe", b"MZ" + bytes(300)), ("a.txt", b"text\r\n")]:
-                path = os.path.join(tmp, name)
-                with open(path, "wb") as f:
-                    f.write(data)
-                sources.append((name, path))
-            zips = []
-            for i, mtime in enumerate((1000000000, 1900000000)):
-                for _, path in sources:
-                    os.utime(path, (mtime, mtime))
-                    os.chmod(path, 0o600 if i else 0o755)
-                out = os.path.join(tmp, f"{i}.zip")
-                release_package.main(["zip", out, str(epoch), "pkg-1.0"] + [f"{n}={p}" for n, p in sources])
-                with open(out, "rb") as f:
-                    zips.append(f.read())
-            self.assertEqual(zips[0], zips[1])
-            with zipfile.ZipFile(os.path.join(tmp, "0.zip")) as archive:
+            path = built_twice(self, tmp, "zip", [("b.exe", b"MZ" + bytes(300)), ("a.txt", b"text\r\n")], epoch)
+            with zipfile.ZipFile(path) as archive:
                 entries = archive.infolist()
                 self.assertEqual([e.filename for e in entries], ["pkg-1.0/b.exe", "pkg-1.0/a.txt"])
                 self.assertEqual(archive.read("pkg-1.0/a.txt"), b"text\r\n")
@@ -135,27 +145,13 @@ class ReleaseZipTest(unittest.TestCase):
     def test_tar_gz_gives_the_same_bytes_at_any_time_and_runs_its_program(self):
         epoch = 1786000001
         with tempfile.TemporaryDirectory() as tmp:
-            sources = []
-            for name, data in [("startgrid-cli", b"\x7fELF" + bytes(300)), ("README.txt", b"text\n")]:
-                path = os.path.join(tmp, name)
-                with open(path, "wb") as f:
-                    f.write(data)
-                sources.append(f"{name}={path}")
-            archives = []
-            for i, (mtime, mode) in enumerate(((1000000000, 0o600), (1900000000, 0o777))):
-                for source in sources:
-                    os.utime(source.split("=")[1], (mtime, mtime))
-                    os.chmod(source.split("=")[1], mode)
-                out = os.path.join(tmp, f"{i}.tar.gz")
-                release_package.main(["tar", out, str(epoch), "pkg-1.0"] + sources)
-                with open(out, "rb") as f:
-                    archives.append(f.read())
-            self.assertEqual(archives[0], archives[1])
-            with gzip.open(os.path.join(tmp, "0.tar.gz")) as g:
-                g.read()
-            self.assertEqual(int.from_bytes(archives[0][4:8], "little"), epoch)  # the gzip header's time
-            self.assertEqual(archives[0][3] & 0x08, 0)  # and no file name in it
-            with tarfile.open(os.path.join(tmp, "0.tar.gz")) as archive:
+            path = built_twice(self, tmp, "tar", [("startgrid-cli", b"\x7fELF" + bytes(300)), ("README.txt", b"text\n")],
+                               epoch)
+            with open(path, "rb") as f:
+                header = f.read(10)
+            self.assertEqual(int.from_bytes(header[4:8], "little"), epoch)  # the gzip header's time
+            self.assertEqual(header[3] & 0x08, 0)  # and no file name in it
+            with tarfile.open(path) as archive:
                 entries = archive.getmembers()
                 self.assertEqual([(e.name, e.mode, e.uid, e.gid, e.mtime) for e in entries],
                                  [("pkg-1.0", 0o755, 0, 0, epoch), ("pkg-1.0/startgrid-cli", 0o755, 0, 0, epoch),

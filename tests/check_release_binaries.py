@@ -162,7 +162,7 @@ def version_info(block):
 
 def find_program(build_dir, name):
     for top, sub, files in os.walk(build_dir):
-        sub[:] = [s for s in sub if s != "CMakeFiles"]
+        sub[:] = [s for s in sub if s not in ("CMakeFiles", "wine")]  # not the Wine tests' prefix
         if name in files:
             return os.path.join(top, name)
     raise FileNotFoundError(f"{name} not found in {build_dir}")

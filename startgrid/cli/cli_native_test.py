@@ -214,6 +214,7 @@ def test_the_save_folder_of_a_wine_prefix(save):
 def as_nobody():
     """Runs the program as an unprivileged user when the tests run as root, whom no folder can refuse."""
     if os.geteuid() == 0:
+        os.setgroups([])
         os.setgid(65534)
         os.setuid(65534)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds the four trees: native (core, tests, command line), Windows x86_64, Windows i686, and
 # native32: the portable cores and their tests as 32-bit x86 Linux programs, with the i686 release's data
-# model and floating point, run under qemu-i386-static.
-# Usage: scripts/build.sh [native|win64|win32|native32]...   (default: all four)
+# model and floating point, run under qemu-i386-static. linux64 (not among the default four) builds only the
+# release's Linux startgrid-cli.
+# Usage: scripts/build.sh [native|win64|win32|native32|linux64]...   (default: the first four)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -17,6 +18,10 @@ for t in "${targets[@]}"; do
     # GoogleTest is built in the tree from Debian's sources: the system's libraries are 64-bit.
     native32) cmake -S "$root" -B "$build/native32" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i686.cmake" \
                 -DGTEST_SOURCE_DIR=/usr/src/googletest ;;
+    linux64)
+      cmake -S "$root" -B "$build/linux64" -G Ninja
+      cmake --build "$build/linux64" -j "$jobs" --target startgrid-cli
+      continue ;;
     *) echo "unknown build: $t" >&2; exit 2 ;;
   esac
   cmake --build "$build/$t" -j "$jobs"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the release into dist/: for i686 (the release: the game is 32-bit) and for x86_64 one zip each,
 # startgrid-nitrokit-VERSION-ARCH.zip, holding startgrid.exe, nitrokit.exe, startgrid-cli.exe, the players'
-# guide (README.txt) and the licence (LICENSE.txt); and SHA256SUMS over both zips.
-# The zips are reproducible: one commit gives the same bytes in any folder at any time. The executables carry
-# no link time and no build folder, and every file in a zip is stamped with the commit's time.
+# guide (README.txt) and the licence (LICENSE.txt), with CR LF line ends; the Linux startgrid-cli with the guide
+# and the licence in startgrid-nitrokit-VERSION-linux-x86_64.tar.gz; and SHA256SUMS over the three.
+# The archives are reproducible: one commit gives the same bytes in any folder at any time. The programs carry
+# no link time and no build folder, and every file in an archive is stamped with the commit's time.
 #
 # Usage: scripts/release.sh            build dist/
 #        scripts/release.sh --verify   build the current commit twice, from two clones in two temporary
-#                                      folders, and say whether the zips are identical
+#                                      folders, and say whether the archives are identical
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 version=$(head -n 1 "$root/VERSION")
@@ -17,6 +18,7 @@ if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
 fi
 archs=(i686:win32 x86_64:win64)  # zip name : build tree
 programs=(startgrid/pages/startgrid.exe nitrokit/window/nitrokit.exe startgrid/cli/startgrid-cli.exe)
+linux=linux-x86_64  # the tar.gz's name, built in the tree linux64
 
 in_git() { git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; }
 
@@ -43,7 +45,7 @@ build_release() {
   epoch=$(release_time)
   if in_git; then warn_if_changed "these zips cannot be rebuilt from commit $(git -C "$root" rev-parse --short HEAD)"; fi
   bash "$root/scripts/setup-deps.sh"
-  bash "$root/scripts/build.sh" win32 win64
+  bash "$root/scripts/build.sh" win32 win64 linux64
   stage="$root/build/release"
   dist="$root/dist"
   rm -rf "$stage" "$dist"
@@ -57,9 +59,12 @@ build_release() {
       SOURCE_DATE_EPOCH=0 "$arch-w64-mingw32-strip" -o "$stage/$arch/${program##*/}" "$root/build/$tree/$program"
     done
   done
+  mkdir -p "$stage/$linux"
+  strip -o "$stage/$linux/startgrid-cli" "$root/build/linux64/startgrid/cli/startgrid-cli"
   # The programs as they ship: the release version, no link time, no build folder.
   python3 "$root/tests/check_release_binaries.py" "$root" "$stage/i686" "$stage/x86_64"
   python3 "$root/scripts/release_package.py" guide "$root/README.md" "$root/VERSION" "$stage/README.txt"
+  python3 "$root/scripts/release_package.py" guide "$root/README.md" "$root/VERSION" "$stage/$linux/README.txt" --lf
   sed 's/\r*$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
   for arch in "${archs[@]}"; do
     arch=${arch%%:*}
@@ -68,24 +73,18 @@ build_release() {
       "startgrid.exe=$stage/$arch/startgrid.exe" "nitrokit.exe=$stage/$arch/nitrokit.exe" \
       "startgrid-cli.exe=$stage/$arch/startgrid-cli.exe" "README.txt=$stage/README.txt" "LICENSE.txt=$stage/LICENSE.txt"
   done
-  (cd "$dist" && sha256sum -- *.zip >SHA256SUMS)
+  folder="startgrid-nitrokit-$version-$linux"
+  python3 "$root/scripts/release_package.py" tar "$dist/$folder.tar.gz" "$epoch" "$folder" \
+    "startgrid-cli=$stage/$linux/startgrid-cli" "README.txt=$stage/$linux/README.txt" "LICENSE.txt=$root/LICENSE"
+  python3 "$root/scripts/release_package.py" list "$dist" "$version"
+  (cd "$dist" && sha256sum -- *.zip *.tar.gz >SHA256SUMS)
   echo "Release $version in $dist:"
   cat "$dist/SHA256SUMS"
 }
 
-# Lists the files that differ between two zips of the same name.
+# Lists the files that differ between two archives of the same name.
 differing_members() {
-  python3 - "$1" "$2" <<'EOF'
-import sys, zipfile
-a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])
-names = sorted(set(a.namelist()) | set(b.namelist()))
-for n in names:
-    one = a.read(n) if n in a.namelist() else None
-    two = b.read(n) if n in b.namelist() else None
-    info = [z.getinfo(n).date_time if n in z.namelist() else None for z in (a, b)]
-    if one != two or info[0] != info[1]:
-        print(f"  {n}: {'content' if one != two else 'time stamp'} differs")
-EOF
+  python3 "$root/scripts/release_package.py" compare "$1" "$2"
 }
 
 verify() {
@@ -115,14 +114,14 @@ verify() {
     sed 's/^/  /' "$clone/dist/SHA256SUMS"
   done
   if cmp -s "${clones[0]}/dist/SHA256SUMS" "${clones[1]}/dist/SHA256SUMS"; then
-    echo "IDENTICAL: both builds of commit ${commit:0:12} gave the same zips (the hashes above)."
+    echo "IDENTICAL: both builds of commit ${commit:0:12} gave the same archives (the hashes above)."
     return 0
   fi
-  echo "DIFFERENT: the two builds of commit ${commit:0:12} gave different zips." >&2
-  for zip in "${clones[0]}"/dist/*.zip; do
-    if ! cmp -s "$zip" "${clones[1]}/dist/${zip##*/}"; then
-      echo "${zip##*/}:" >&2
-      differing_members "$zip" "${clones[1]}/dist/${zip##*/}" >&2
+  echo "DIFFERENT: the two builds of commit ${commit:0:12} gave different archives." >&2
+  for archive in "${clones[0]}"/dist/*.zip "${clones[0]}"/dist/*.tar.gz; do
+    if ! cmp -s "$archive" "${clones[1]}/dist/${archive##*/}"; then
+      echo "${archive##*/}:" >&2
+      differing_members "$archive" "${clones[1]}/dist/${archive##*/}" >&2
     fi
   done
   exit 1

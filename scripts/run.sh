@@ -12,10 +12,16 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 user=${USER:-$(id -un)}
 
+# The wizard finds the save folder under any user of the prefix (a Proton prefix's is steamuser's), never Public.
 has_save_folder() {  # prefix
-  local u="$1/drive_c/users/$user"
-  [ -e "$u/AppData/Local/NFS Underground 2" ] || [ -e "$u/AppData/Roaming/NFS Underground 2" ] ||
-    [ -e "$u/Local Settings/Application Data/NFS Underground 2" ]
+  local u
+  for u in "$1"/drive_c/users/*; do
+    [ "${u##*/}" != Public ] || continue
+    [ -e "$u/AppData/Local/NFS Underground 2" ] || [ -e "$u/AppData/Roaming/NFS Underground 2" ] ||
+      [ -e "$u/Lokale Einstellungen/Anwendungsdaten/NFS Underground 2" ] ||
+      [ -e "$u/Local Settings/Application Data/NFS Underground 2" ] && return 0
+  done
+  return 1
 }
 
 prefix=${WINEPREFIX:-$HOME/.wine}
@@ -41,7 +47,6 @@ if ! has_save_folder "$prefix"; then
 fi
 export WINEPREFIX=$prefix
 echo "Wine prefix: $WINEPREFIX"
-echo "Save folder: $WINEPREFIX/drive_c/users/$user/AppData/Local/NFS Underground 2"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then

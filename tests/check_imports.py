@@ -23,7 +23,8 @@ def main(dirs):
         machine = "i686" if "win32" in os.path.basename(os.path.normpath(d)) else "x86_64"
         objdump = f"{machine}-w64-mingw32-objdump"
         for top, sub, files in os.walk(d):
-            sub[:] = [s for s in sub if s != "CMakeFiles"]  # CMake's own compiler probes
+            # Not CMake's own compiler probes, nor the Wine prefix the Wine tests and benchmarks keep in wine/.
+            sub[:] = [s for s in sub if s not in ("CMakeFiles", "wine")]
             for f in files:
                 if not f.endswith(".exe"):
                     continue

@@ -1,12 +1,15 @@
-"""The three programs of the i686 and x86_64 builds tell the release's version, and carry nothing that
-changes from one build to the next.
+"""The three programs of the i686 and x86_64 builds tell the release's version, start on the Windows the
+README names, and carry nothing that changes from one build to the next.
 
     check_release_binaries.py SOURCE_DIR WIN32_BUILD_DIR WIN64_BUILD_DIR
 
 For each program: the version resource holds the version of the file VERSION (numbers and text), a
 description and the licence's copyright line, and is byte for byte the same in both architectures; the
-manifest, where there is one, names the same version; the PE header has no link time; and the source
-folder's path appears nowhere in the file. The wizard shows the version on its extras page.
+manifest names the same version, runs the program as its invoker, leaves the process code page alone and
+names the oldest Windows the program starts on; the PE header has no link time; and the source folder's
+path appears nowhere in the file. The oldest Windows, from the PE header's subsystem version and the
+imported functions, is the one the README's table of programs names. The wizard shows the version on its
+extras page, and the major and minor version as its loader's title.
 """
 import os
 import re
@@ -14,9 +17,37 @@ import struct
 import sys
 
 PROGRAMS = ("startgrid.exe", "nitrokit.exe", "startgrid-cli.exe")
-WITH_MANIFEST = ("startgrid.exe", "nitrokit.exe")
 RT_VERSION = 16
 RT_MANIFEST = 24
+
+# The oldest Windows this project considers is XP (the first with the common controls 6 and GDI+ the
+# programs use). Imported functions that need a later Windows, by the version that brought them: the ones
+# a program here might come to use. A program importing none of them starts on XP, unless its PE header
+# asks for a later subsystem version.
+WINDOWS_XP = (5, 1)
+WINDOWS_NAMES = {(5, 1): "Windows XP", (6, 0): "Windows Vista", (6, 1): "Windows 7", (6, 2): "Windows 8",
+                 (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
+NEWER_THAN_XP = {
+    (6, 0): "CompareStringOrdinal CompareStringEx LCMapStringEx GetLocaleInfoEx GetUserDefaultLocaleName "
+            "GetTickCount64 InitializeSRWLock AcquireSRWLockExclusive AcquireSRWLockShared ReleaseSRWLockExclusive "
+            "ReleaseSRWLockShared InitializeConditionVariable SleepConditionVariableCS SleepConditionVariableSRW "
+            "WakeConditionVariable WakeAllConditionVariable InitOnceExecuteOnce InitOnceBeginInitialize "
+            "CreateSymbolicLinkW GetFinalPathNameByHandleW GetFileInformationByHandleEx SetFileInformationByHandle "
+            "CancelIoEx QueryFullProcessImageNameW CreateEventExW CreateMutexExW CreateSemaphoreExW GetErrorMode "
+            "SetProcessDPIAware ChangeWindowMessageFilter SHGetKnownFolderPath TaskDialog TaskDialogIndirect "
+            "RegDeleteTreeW RegGetValueW DwmExtendFrameIntoClientArea".split(),
+    (6, 1): "TryAcquireSRWLockExclusive TryAcquireSRWLockShared SetThreadErrorMode ChangeWindowMessageFilterEx "
+            "RegisterTouchWindow".split(),
+    (6, 2): "CreateFile2 GetSystemTimePreciseAsFileTime WaitOnAddress WakeByAddressSingle WakeByAddressAll".split(),
+    (6, 3): "GetDpiForMonitor SetProcessDpiAwareness".split(),
+    (10, 0): "GetDpiForWindow GetDpiForSystem SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext "
+             "AdjustWindowRectExForDpi GetSystemMetricsForDpi SystemParametersInfoForDpi "
+             "EnableNonClientDpiScaling".split(),
+}
+# The manifests' compatibility identifiers of the Windows versions that have one.
+SUPPORTED_OS_IDS = {(6, 0): "e2011457-1546-43c5-a5fe-008deee3d3f0", (6, 1): "35138b9a-5d96-4fbd-8e2d-a2440225f93a",
+                    (6, 2): "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", (6, 3): "1f676c76-80e1-4239-95bb-83d0f6d0da78",
+                    (10, 0): "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}
 
 
 class PeFile:
@@ -31,7 +62,10 @@ class PeFile:
         optional_size = struct.unpack_from("<H", data, pe + 20)[0]
         optional = pe + 24
         magic = struct.unpack_from("<H", data, optional)[0]
-        directories = optional + (96 if magic == 0x10B else 112)
+        self.wide = magic != 0x10B  # PE32+: 64-bit addresses
+        self.subsystem_version = struct.unpack_from("<HH", data, optional + 48)
+        directories = optional + (112 if self.wide else 96)
+        self.import_rva = struct.unpack_from("<I", data, directories + 1 * 8)[0]
         self.resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
         self.sections = []
         for i in range(sections):
@@ -44,6 +78,27 @@ class PeFile:
             if start <= rva < start + size:
                 return raw + rva - start
         raise ValueError(f"address {rva:#x} is in no section")
+
+    def text(self, rva):
+        at = self.offset(rva)
+        return self.data[at:self.data.index(b"\0", at)].decode("ascii")
+
+    def imports(self):
+        """{DLL name in lower case: [function names]} of the import table (functions by number left out)."""
+        found = {}
+        at = self.offset(self.import_rva)
+        while True:
+            names_rva, _, _, dll_rva, first_thunk = struct.unpack_from("<IIIII", self.data, at)
+            if not dll_rva:
+                return found
+            thunk = self.offset(names_rva or first_thunk)
+            size, by_number = (8, 1 << 63) if self.wide else (4, 1 << 31)
+            functions = found.setdefault(self.text(dll_rva).lower(), [])
+            while entry := int.from_bytes(self.data[thunk:thunk + size], "little"):
+                if not entry & by_number:
+                    functions.append(self.text(entry + 2))  # after the two-byte hint
+                thunk += size
+            at += 20
 
     def resources(self, type_id):
         """The data of every resource of the given type (all names, all languages)."""
@@ -107,10 +162,34 @@ def version_info(block):
 
 def find_program(build_dir, name):
     for top, sub, files in os.walk(build_dir):
-        sub[:] = [s for s in sub if s != "CMakeFiles"]
+        sub[:] = [s for s in sub if s not in ("CMakeFiles", "wine")]  # not the Wine tests' prefix
         if name in files:
             return os.path.join(top, name)
     raise FileNotFoundError(f"{name} not found in {build_dir}")
+
+
+def oldest_windows(pe):
+    """(version, why) of the oldest Windows the program starts on."""
+    oldest, why = max(WINDOWS_XP, tuple(pe.subsystem_version)), "no function it imports needs a later one"
+    imported = {f for functions in pe.imports().values() for f in functions}
+    for version, functions in NEWER_THAN_XP.items():
+        needed = sorted(imported.intersection(functions))
+        if needed and version > oldest:
+            oldest, why = version, ", ".join(needed)
+    return oldest, why
+
+
+def windows_name(version):
+    """XP's 64-bit edition (5.2) counts as XP."""
+    return WINDOWS_NAMES[max(v for v in WINDOWS_NAMES if v <= version)]
+
+
+def readme_oldest_windows(source_dir):
+    """{program: the Windows the README's table of programs says it starts on}: rows '| name | Windows X ...'."""
+    with open(os.path.join(source_dir, "README.md"), encoding="utf-8") as f:
+        rows = [[c.strip(" `*") for c in line.strip().strip("|").split("|")] for line in f if line.startswith("| ")]
+    return {row[0]: re.match(r"Windows \S+", row[1]).group(0)
+            for row in rows if row[0] in PROGRAMS and len(row) > 1 and row[1].startswith("Windows ")}
 
 
 def check_program(name, exe, version, copyright_line, source_dir):
@@ -125,7 +204,7 @@ def check_program(name, exe, version, copyright_line, source_dir):
         problems.append(f"the source folder {source_dir} is named inside")
     blocks = pe.resources(RT_VERSION)
     if len(blocks) != 1:
-        return problems + [f"{len(blocks)} version resources"], None
+        return problems + [f"{len(blocks)} version resources"], None, None
     numbers = tuple(int(n) for n in version.split(".")) + (0,)
     file_version, product_version, strings = version_info(blocks[0])
     if file_version != numbers or product_version != numbers:
@@ -138,13 +217,27 @@ def check_program(name, exe, version, copyright_line, source_dir):
     if not strings.get("FileDescription"):
         problems.append("no FileDescription")
     manifests = pe.resources(RT_MANIFEST)
-    if name in WITH_MANIFEST:
-        identity = re.search(rb"<assemblyIdentity [^>]*\bversion=\"([^\"]*)\"", manifests[0]) if manifests else None
-        if not identity or identity.group(1).decode() != version + ".0":
-            problems.append(f"manifest version {identity.group(1) if identity else None}, not {version}.0")
-    if name == "startgrid.exe" and f"Startgrid {version} - drive safely".encode("utf-16-le") not in data:
-        problems.append("the extras page's credit line does not show the version")
-    return problems, blocks[0]
+    manifest = manifests[0] if len(manifests) == 1 else b""
+    identity = re.search(rb"<assemblyIdentity [^>]*\bversion=\"([^\"]*)\"", manifest)
+    if not identity or identity.group(1).decode() != version + ".0":
+        problems.append(f"manifest version {identity.group(1) if identity else None}, not {version}.0")
+    if b'requestedExecutionLevel level="asInvoker"' not in manifest:
+        problems.append("the manifest does not run the program as its invoker")
+    if b"activeCodePage" in manifest:
+        problems.append("the manifest sets the process code page")
+    oldest, why = oldest_windows(pe)
+    if oldest in SUPPORTED_OS_IDS and SUPPORTED_OS_IDS[oldest].encode() not in manifest:
+        problems.append(f"the manifest does not name {windows_name(oldest)} as a supported Windows")
+    said = readme_oldest_windows(source_dir).get(name)
+    if said != windows_name(oldest):
+        problems.append(f"starts on {windows_name(oldest)} ({why}), the README says {said}")
+    if name == "startgrid.exe":
+        major_minor = ".".join(version.split(".")[:2])
+        if f"Startgrid {version} - drive safely".encode("utf-16-le") not in data:
+            problems.append("the extras page's credit line does not show the version")
+        if f"Startgrid {major_minor}\0".encode("utf-16-le") not in data:
+            problems.append(f"the loader's title is not Startgrid {major_minor}")
+    return problems, blocks[0], windows_name(oldest)
 
 
 def main(source_dir, win32_dir, win64_dir):
@@ -157,8 +250,8 @@ def main(source_dir, win32_dir, win64_dir):
         resources = {}
         for arch, build_dir in (("i686", win32_dir), ("x86_64", win64_dir)):
             exe = find_program(build_dir, name)
-            problems, resources[arch] = check_program(name, exe, version, copyright_line, source_dir)
-            print(f"{'BAD ' if problems else 'ok  '}{exe}")
+            problems, resources[arch], oldest = check_program(name, exe, version, copyright_line, source_dir)
+            print(f"{'BAD ' if problems else 'ok  '}{exe} (starts on {oldest})")
             for problem in problems:
                 print(f"     {problem}")
             failed += bool(problems)

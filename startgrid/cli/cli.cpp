@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/tell_save_folder.h"
 #include "core/utf8.h"
 #include "packs/unlock_packs.h"
 #include "profile/car_catalogue.h"
@@ -11,6 +12,7 @@
 #include "profile/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
+#include "profile/stand_in_notice.h"
 
 namespace startgrid {
 namespace {
@@ -66,9 +68,11 @@ std::optional<int32_t> FindCar(std::string_view text) {
 }
 
 // The save folder as the wizard keeps it: without trailing separators (a root keeps its own). On
-// Windows "/" separates too; elsewhere "\" is an ordinary letter of a name.
+// Windows "/" separates too and becomes "\", so printed paths use one separator; elsewhere "\" is an
+// ordinary letter of a name.
 std::string WithoutTrailingSeparators(std::string folder, char separator) {
   const bool windows = separator == '\\';
+  if (windows) std::replace(folder.begin(), folder.end(), '/', '\\');
   auto isSeparator = [&](char c) { return c == separator || (windows && c == '/'); };
   auto isDriveRoot = [&] { return windows && folder.size() == 3 && folder[1] == ':'; };
   while (folder.size() > 1 && isSeparator(folder.back()) && !isDriveRoot()) {
@@ -147,17 +151,7 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
     Report(err, kProgramTitle, "--save-folder is required on this system.");
     return false;
   }
-  std::vector<std::string> tried;
-  if (!FindSaveFolder(state, services.folders, &tried)) {
-    std::string places;
-    for (const std::string& place : tried) places += "\n  " + place;
-    Report(err, kNoSaveFolderTitle,
-           std::string(kNoSaveFolderMessage) + "\nLooked " + services.searchedWhere + "for:" + places +
-               "\nGive the save folder with --save-folder.");
-    return false;
-  }
-  err << "startgrid-cli: save folder " << state.SaveFolder << "\n";
-  return true;
+  return FindAndTellSaveFolder(state, services.folders, services.searchedWhere, err);
 }
 
 // The names taken in the save folder; a folder that cannot be listed is reported.
@@ -254,7 +248,10 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   }
   out << "Profile written: " << ProfileFilePath(state, services.store.Separator()) << "\n";
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
-  if (options.data) out << "Made from the data in " << *options.data << "\n";
+  if (options.data)
+    out << "Made from the data in " << *options.data << "\n";
+  else
+    err << "startgrid-cli: " << kStandInDataNotice << "\n";
 
   int status = kOk;
   for (int32_t pack : options.packs) {

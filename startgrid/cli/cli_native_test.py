@@ -58,6 +58,8 @@ def pack_positions(pack):
 def test_car3_money5000_abc_pack2_is_byte_exact(save):
     code, out, err = create(save, "abc", "--pack", "2", car="3", money="5000")
     check(code == 0, f"exit {code}: {err}")
+    check(err == "startgrid-cli: The new profile is made from built-in stand-in data: please read README.txt.\n",
+          f"the built-in data is named on standard error: {err!r}")
     file = os.path.join(save, "abc", "abc")
     check(f"Profile written: {file}\n" in out, f"the path is printed as the system spells it: {out}")
     got = read(file)
@@ -188,17 +190,23 @@ def test_profiles_cars_and_unwritable_output(save):
         check(code == 1 and os.path.isfile(os.path.join(save, "out", "out")), f"{code} {err}")
 
 
+PLACES = (("AppData", "Local"), ("AppData", "Roaming"), ("Lokale Einstellungen", "Anwendungsdaten"),
+          ("Local Settings", "Application Data"))
+
+
+def places_of(user_folder):
+    return [os.path.join(user_folder, *p, "NFS Underground 2") for p in PLACES]
+
+
 def test_the_save_folder_of_a_wine_prefix(save):
     """Without --save-folder: the places the wizard searches, inside WINEPREFIX's user folder."""
     prefix = os.path.join(save, "prefix")
-    user = os.environ.get("USER") or __import__("pwd").getpwuid(os.geteuid()).pw_name
-    users = os.path.join(prefix, "drive_c", "users", user)
-    env = {"WINEPREFIX": prefix}
+    users = os.path.join(prefix, "drive_c", "users", "player")
+    env = {"WINEPREFIX": prefix, "USER": "player"}
+    os.makedirs(users)
     code, out, err = run("profiles", env=env)
-    places = [os.path.join(users, *p, "NFS Underground 2") for p in
-              (("AppData", "Local"), ("AppData", "Roaming"), ("Lokale Einstellungen", "Anwendungsdaten"),
-               ("Local Settings", "Application Data"))]
-    check(code == 1 and out == "" and all(f"\n  {p}\n" in err + "\n" for p in places), err)
+    check(code == 1 and out == "" and all(f"\n  {p}\n" in err + "\n" for p in places_of(users)), err)
+    places = places_of(users)
     for found in reversed(places):  # each place in turn, the earlier ones winning
         os.makedirs(found)
         code, out, err = run("create", "--name", f"p{places.index(found)}", "--car", "1", "--money", "1", env=env)
@@ -206,9 +214,63 @@ def test_the_save_folder_of_a_wine_prefix(save):
         check(os.path.isfile(os.path.join(found, f"p{places.index(found)}", f"p{places.index(found)}")), out)
     code, out, err = run("profiles", env=env)
     check(code == 0 and out == "p0\n" and f"save folder {places[0]}" in err, f"{out} {err}")
-    # Without WINEPREFIX: ~/.wine.
+    # Without WINEPREFIX: ~/.wine, named as missing.
     code, _, err = run("profiles", env={"WINEPREFIX": "", "HOME": save})
-    check(code == 1 and os.path.join(save, ".wine", "drive_c", "users") in err, err)
+    check(code == 1 and f"The Wine prefix {os.path.join(save, '.wine')} does not exist" in err, err)
+
+
+def as_nobody():
+    """Runs the program as an unprivileged user when the tests run as root, whom no folder can refuse."""
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+def test_prefix_layouts_login_first_then_steamuser_then_others(save):
+    """The login's user folder first, then steamuser (a Proton prefix), then the others by name, never Public;
+    an unreadable place or a missing prefix is told, not passed over."""
+    os.chmod(save, 0o755)  # the unprivileged run of the unreadable layout reaches the prefix
+    local, roaming, german, english = ([p] for p in PLACES)
+    cases = [  # (what, {user: [places with a save folder]}, unreadable user folder, expected user or message)
+        ("login folder", {"player": roaming, "steamuser": local}, None, "player"),
+        ("steamuser only", {"steamuser": english}, None, "steamuser"),
+        ("another user only", {"alice": german}, None, "alice"),
+        ("several users", {"zoe": local, "alice": roaming, "steamuser": english, "Public": local}, None, "steamuser"),
+        ("several, no steamuser", {"zoe": local, "Alice": english, "bob": local}, None, "Alice"),
+        ("only Public", {"Public": local}, None, "was not found"),
+        ("unreadable", {"player": [], "steamuser": local}, "player", "cannot be read: Permission denied"),
+        ("missing prefix", None, None, "does not exist: set WINEPREFIX to the game's prefix"),
+        ("no drive_c/users", {}, None, "is no Wine prefix (it has no drive_c/users)"),
+        ("no login name", {"alice": local}, None, "alice"),
+    ]
+    for i, (what, layout, unreadable, expected) in enumerate(cases):
+        login = "" if what == "no login name" else "player"
+        prefix = os.path.join(save, f"prefix{i}")
+        users = os.path.join(prefix, "drive_c", "users")
+        if layout is not None:
+            os.makedirs(prefix)
+        if layout:
+            os.makedirs(os.path.join(users, "player"))  # Wine makes the login's folder when it runs
+        for user, places in (layout or {}).items():
+            for place in places:
+                os.makedirs(os.path.join(users, user, *place, "NFS Underground 2"))
+        if unreadable:
+            os.chmod(os.path.join(users, unreadable), 0)
+        r = subprocess.run([*CLI, "profiles"], capture_output=True, text=True, timeout=60,
+                           env={**os.environ, "WINEPREFIX": prefix, "USER": login, "LOGNAME": login},
+                           preexec_fn=as_nobody if unreadable else None)
+        if unreadable:
+            os.chmod(os.path.join(users, unreadable), 0o755)
+        if expected in ("player", "steamuser", "alice", "Alice"):
+            folder = os.path.join(users, expected, *layout[expected][0], "NFS Underground 2")
+            check(r.returncode == 0 and f"save folder {folder}" in r.stderr, f"{what}: {r.returncode} {r.stderr}")
+            check((expected != "player") == ("another user's" in r.stderr), f"{what}: {r.stderr}")
+            check(login or "/player/" not in r.stderr, f"{what}: a login's folder was looked at: {r.stderr}")
+        else:
+            check(r.returncode == 1 and expected in r.stderr and r.stdout == "", f"{what}: {r.returncode} {r.stderr}")
+        if unreadable:  # the search stops at the login's folder: steamuser's is never taken instead
+            check(f"{places_of(os.path.join(users, unreadable))[0]} cannot be read" in r.stderr, f"{what}: {r.stderr}")
 
 
 def test_the_players_data_and_reading_profiles_back(save):
@@ -232,7 +294,7 @@ def test_the_players_data_and_reading_profiles_back(save):
     with open(os.path.join(data, "car_table.txt"), "w") as f:
         f.write(edited)
     code, out, err = create(save, "own", "--data", data, car="9", money="777")
-    check(code == 0 and f"Made from the data in {data}" in out, f"{code} {err}")
+    check(code == 0 and f"Made from the data in {data}" in out and "stand-in" not in err, f"{code} {err}")
     check(read(os.path.join(save, "own", "own"))[22700 - 1] == (value + 1) % 256, "the player's byte")
 
     # Reading profiles back, as text and as JSON, with the data they were made with or not.

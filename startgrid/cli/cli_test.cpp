@@ -65,7 +65,8 @@ TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
                  "5000", "--pack", "2"}),
             0)
       << err.str();
-  EXPECT_EQ(err.str(), "");
+  // Made from the data the program carries: said on standard error, as the wizard's notice page says it.
+  EXPECT_EQ(err.str(), "startgrid-cli: The new profile is made from built-in stand-in data: please read README.txt.\n");
   const std::string file = std::string(kSave) + "\\abc\\abc";
   EXPECT_NE(out.str().find("Profile written: " + file), std::string::npos);
   const std::vector<uint8_t>& bytes = store.files.at(file);

@@ -201,6 +201,34 @@ def cases(session):
         check(code == 1 and "base_profile.bin is 54967 bytes long" in err, err)
         shutil.rmtree(folder)
 
+    def another_wine_users_save_folder_when_the_user_has_none():
+        """A Proton prefix: the save folder is only under steamuser. startgrid-cli.exe writes there and says so."""
+        parked = session.save + ".parked"
+        steam = os.path.join(session.wine.prefix, "drive_c", "users", "steamuser")
+        folder = os.path.join(steam, "AppData", "Roaming", "NFS Underground 2")
+        shutil.rmtree(steam, ignore_errors=True)
+        os.makedirs(folder)
+        os.rename(session.save, parked)
+        try:
+            code, out, err = session.run("create", "--name", "sgwstm", "--car", "2", "--money", "7")
+            check(code == 0 and "save folder C:\\users\\steamuser\\AppData\\Roaming\\NFS Underground 2 (another user's"
+                  in err, f"{code} {err}")
+            check(os.listdir(os.path.join(folder, "sgwstm")) == ["sgwstm"], out)
+        finally:
+            os.rename(parked, session.save)
+            shutil.rmtree(steam, ignore_errors=True)
+
+    def a_linux_save_folder_is_printed_with_one_separator():
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli slash")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        code, out, err = session.run("create", "--save-folder", folder + "/", "--name", "sgwsl", "--car", "1",
+                                     "--money", "1")
+        written = next((line for line in out.splitlines() if line.startswith("Profile written: ")), "")
+        check(code == 0 and written.endswith("\\sgcli slash\\sgwsl\\sgwsl") and "/" not in written,
+              f"{code} {out} {err}")
+        shutil.rmtree(folder)
+
     def version_is_the_release_version():
         with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")) as f:
             version = f.read().strip()
@@ -210,7 +238,8 @@ def cases(session):
     return [version_is_the_release_version, default_save_folder_car3_pack2_is_byte_exact, explicit_save_folder_all_packs, refusals_write_nothing,
             a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page,
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
-            a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back]
+            a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back,
+            another_wine_users_save_folder_when_the_user_has_none, a_linux_save_folder_is_printed_with_one_separator]
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@
 #include "store/win32/win32_save_folder_files.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 #else
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +24,7 @@
 
 #include "store/posix_save_folder_files.h"
 #include "profile/windows1252.h"
-#include "savefolder/posix_save_folder_system.h"
+#include "savefolder/wine_prefix_save_folder_system.h"
 #endif
 
 namespace {
@@ -85,19 +84,24 @@ bool Print(bool errors, const std::string& text) {
   return true;
 }
 
-// The Wine prefix whose save folder is the default: WINEPREFIX, or ~/.wine.
-std::string WinePrefix() {
-  if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
-  const char* home = std::getenv("HOME");
-  if ((!home || !*home) && getpwuid(geteuid())) home = getpwuid(geteuid())->pw_dir;
-  return std::string(home ? home : "") + "/.wine";
+// An environment variable; "" when unset. The program is linked statically and so reads no password
+// database: the login's name and home folder come from the environment a shell sets.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
-// Wine names the user's folder in drive_c/users after the login name: USER, or the password entry's.
+// The Wine prefix whose save folder is the default: WINEPREFIX, or ~/.wine.
+std::string WinePrefix() {
+  const std::string prefix = Environment("WINEPREFIX");
+  return prefix.empty() ? Environment("HOME") + "/.wine" : prefix;
+}
+
+// Wine names the user's folder in drive_c/users after the login name: USER, or LOGNAME. Without either the
+// search starts with the prefix's other users.
 std::string LoginName() {
-  if (const char* user = std::getenv("USER"); user && *user) return user;
-  const passwd* entry = getpwuid(geteuid());
-  return entry ? entry->pw_name : "";
+  const std::string user = Environment("USER");
+  return user.empty() ? Environment("LOGNAME") : user;
 }
 #endif
 
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string prefix = WinePrefix();
-  startgrid::PosixSaveFolderSystem folders(prefix + "/drive_c/users/" + LoginName());
+  startgrid::WinePrefixSaveFolderSystem folders(prefix, LoginName());
   startgrid::PosixSaveFolderFiles files;
   const startgrid::Windows1252CodePage codePage;
   const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";

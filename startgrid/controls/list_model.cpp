@@ -27,6 +27,22 @@ std::optional<int16_t> ClickEvent(int32_t n) {
 
 }  // namespace
 
+std::optional<ListKey> ListKeyFor(uint32_t virtualKey) {
+  switch (virtualKey) {
+    case 0x25:  // VK_LEFT
+    case 0x26:  // VK_UP
+      return ListKey::Previous;
+    case 0x27:  // VK_RIGHT
+    case 0x28:  // VK_DOWN
+      return ListKey::Next;
+    case 0x21: return ListKey::PageBack;     // VK_PRIOR (Page Up)
+    case 0x22: return ListKey::PageForward;  // VK_NEXT (Page Down)
+    case 0x24: return ListKey::First;        // VK_HOME
+    case 0x23: return ListKey::Last;         // VK_END
+    default: return std::nullopt;
+  }
+}
+
 bool ListRect::Contains(int32_t px, int32_t py) const {
   return int64_t{px} >= x && int64_t{px} < int64_t{x} + width && int64_t{py} >= y && int64_t{py} < int64_t{y} + height;
 }
@@ -126,6 +142,23 @@ std::optional<int16_t> ListModel::PressTrack(int32_t trackY) {
 std::optional<int16_t> ListModel::ClickItem(int32_t n) const {
   if (n < 1 || n > ItemCount) return std::nullopt;
   return ClickEvent(n);
+}
+
+std::optional<int16_t> ListModel::PressKey(ListKey key) {
+  switch (key) {
+    case ListKey::Previous: return ClickButton(0);
+    case ListKey::Next: return ClickButton(1);
+    // A press at the marker's top pages back, one below it pages on.
+    case ListKey::PageBack: return PressTrack(slideButtonTop_);
+    case ListKey::PageForward: return PressTrack(slideButtonTop_ + 1);
+    case ListKey::First:
+    case ListKey::Last:
+      if (ItemCount < 1) return std::nullopt;
+      Value = key == ListKey::First ? 1 : ItemCount;
+      RefreshList();
+      return ClickEvent(Value);
+  }
+  return std::nullopt;
 }
 
 ListHit ListModel::HitTest(int32_t x, int32_t y) const {

@@ -37,6 +37,13 @@ struct ListHit {
   bool operator==(const ListHit&) const = default;
 };
 
+// Keys of the focused list, each the same operation as a mouse action: one item back or on (the two
+// buttons), five items back or on (a press on the track at or below the marker), the first or last item.
+enum class ListKey { Previous, Next, PageBack, PageForward, First, Last };
+
+// The list key of a Windows virtual-key code: Up and Left, Down and Right, Page Up, Page Down, Home, End.
+std::optional<ListKey> ListKeyFor(uint32_t virtualKey);
+
 class ListModel {
  public:
   // Sizes of the elements (pixels).
@@ -75,6 +82,9 @@ class ListModel {
   std::optional<int16_t> ClickButton(int32_t index);  // a click on Button(index)
   std::optional<int16_t> PressTrack(int32_t trackY);  // any mouse button pressed on the track
   std::optional<int16_t> ClickItem(int32_t n) const;  // a click on picture n or caption n
+  // A list key: Previous and Next act as the buttons (no event at the ends), PageBack and PageForward as
+  // a press on the track (always an event), First and Last move there and raise the event.
+  std::optional<int16_t> PressKey(ListKey key);
 
   // The element under a point of the control. Overlay areas of the host are dead: Nothing.
   ListHit HitTest(int32_t x, int32_t y) const;

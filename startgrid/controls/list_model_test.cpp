@@ -288,5 +288,50 @@ TEST(ListModel, DesignedLayoutBeforeTheFirstResize) {
   EXPECT_EQ(m.PictureRect(3).y, 192);
 }
 
+TEST(ListModel, KeysMoveAsTheButtonsAndTheTrackDo) {
+  constexpr uint32_t kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kPageUp = 0x21, kPageDown = 0x22,
+                     kHome = 0x24, kEnd = 0x23;
+  struct Case {
+    int32_t value;
+    uint32_t key;
+    int32_t after;
+    std::optional<int16_t> event;
+  };
+  const Case cases[] = {
+      {1, kUp, 1, std::nullopt},     {1, kLeft, 1, std::nullopt},  {5, kUp, 4, 4},      {5, kLeft, 4, 4},
+      {1, kDown, 2, 2},              {1, kRight, 2, 2},            {31, kDown, 31, std::nullopt},
+      {31, kRight, 31, std::nullopt}, {3, kPageUp, 1, 1},          {1, kPageUp, 1, 1},   {12, kPageUp, 7, 7},
+      {1, kPageDown, 6, 6},          {29, kPageDown, 31, 31},      {31, kPageDown, 31, 31},
+      {17, kHome, 1, 1},             {17, kEnd, 31, 31},           {1, kHome, 1, 1},
+      {17, 0x41 /* A */, 17, std::nullopt},                        {17, 0x0D /* Enter */, 17, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Value " << c.value << ", key " << c.key);
+    ListModel m = CarPageList();
+    m.SetValue(c.value);
+    const std::optional<ListKey> key = ListKeyFor(c.key);
+    const std::optional<int16_t> event = key ? m.PressKey(*key) : std::nullopt;
+    EXPECT_EQ(event, c.event);
+    EXPECT_EQ(m.Value, c.after);
+    // The same picture as the host's write of that number: the car at the top, the marker in place.
+    ListModel written = CarPageList();
+    written.SetValue(c.after);
+    EXPECT_EQ(m.PictureRect(c.after).y, 0);
+    EXPECT_EQ(m.SlideButtonTop(), written.SlideButtonTop());
+    EXPECT_DOUBLE_EQ(m.SlideGreenHeight(), written.SlideGreenHeight());
+  }
+}
+
+TEST(ListModel, KeysOfADisabledListMoveOnlyAsTheTrackWould) {
+  ListModel m = CarPageList();
+  m.SetValue(0);  // the disabled look: the buttons take no clicks, the track still pages
+  EXPECT_EQ(m.PressKey(ListKey::Next), std::nullopt);
+  EXPECT_EQ(m.PressKey(ListKey::PageForward), std::optional<int16_t>(5));
+  ListModel empty(0);
+  empty.Resize(545, 100);
+  EXPECT_EQ(empty.PressKey(ListKey::Last), std::nullopt);
+  EXPECT_EQ(empty.PressKey(ListKey::First), std::nullopt);
+}
+
 }  // namespace
 }  // namespace startgrid

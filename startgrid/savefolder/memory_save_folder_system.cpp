@@ -19,6 +19,18 @@ bool MemorySaveFolderSystem::PathExists(std::string_view path) {
   return folders.contains(key) || files.contains(key);
 }
 
+Presence MemorySaveFolderSystem::Look(std::string_view path, std::string& reason) {
+  if (!unreadable.contains(std::string(path))) return SaveFolderSystem::Look(path, reason);
+  reason = "Access is denied.";
+  return Presence::Unreadable;
+}
+
+std::optional<std::vector<std::string>> MemorySaveFolderSystem::OtherUserFolders(std::string& problem) {
+  if (otherUsersProblem.empty()) return otherUserFolders;
+  problem = otherUsersProblem;
+  return std::nullopt;
+}
+
 std::optional<std::vector<std::string>> MemorySaveFolderSystem::ListSubfolders(std::string_view folder,
                                                                                std::string& error) {
   std::vector<std::string> result;

@@ -2,26 +2,57 @@
 
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "savefolder/user_folders.h"
 
 namespace startgrid {
 
-bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, std::vector<std::string>* tried) {
+Presence SaveFolderSystem::Look(std::string_view path, std::string&) {
+  return PathExists(path) ? Presence::Present : Presence::Absent;
+}
+
+std::optional<std::vector<std::string>> SaveFolderSystem::OtherUserFolders(std::string&) {
+  return std::vector<std::string>{};
+}
+
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderSearch* search) {
+  SaveFolderSearch unreported;
+  SaveFolderSearch& seen = search ? *search : unreported;
+  seen = {};
   const char separator = system.Separator();
-  auto exists = [&](const std::string& candidate) {
-    if (tried) tried->push_back(candidate);
-    return system.PathExists(candidate);
+  // true when the search ends at this place: the folder is there, or the place cannot be read.
+  auto endsAt = [&](const std::string& place) {
+    seen.tried.push_back(place);
+    std::string reason;
+    switch (system.Look(place, reason)) {
+      case Presence::Present: state.SaveFolder = place; return true;
+      case Presence::Unreadable: seen.problem = place + " cannot be read: " + reason; return true;
+      case Presence::Absent: break;
+    }
+    return false;
   };
+  // An empty shell folder or USERPROFILE is skipped: the bare name would be looked up wherever the
+  // program happens to be started.
+  std::vector<std::string> own;
   for (int32_t csidl : {kCsidlLocalAppData, kCsidlAppData}) {
-    state.SaveFolder = JoinPath(system.GetSpecialFolderPath(csidl), kSaveFolderName, separator);
-    if (exists(state.SaveFolder)) return true;
+    const std::string shellFolder = system.GetSpecialFolderPath(csidl);
+    if (!shellFolder.empty()) own.push_back(JoinPath(shellFolder, kSaveFolderName, separator));
   }
-  const std::string profile = system.EnvironmentVariable("USERPROFILE");
-  for (const auto& [outer, inner] : kLocalAppDataNames) {
-    const std::string candidate =
-        JoinPath(JoinPath(JoinPath(profile, outer, separator), inner, separator), kSaveFolderName, separator);
-    if (exists(candidate)) {
-      state.SaveFolder = candidate;
-      return true;
+  if (const std::string profile = system.EnvironmentVariable("USERPROFILE"); !profile.empty()) {
+    // Tries 3 and 4: the German and the English local application data, the last places of a user folder.
+    const std::vector<std::string> places = SaveFolderPlaces(profile, separator);
+    own.insert(own.end(), places.end() - static_cast<std::ptrdiff_t>(kLocalAppDataNames.size()), places.end());
+  }
+  for (const std::string& place : own) {
+    if (endsAt(place)) return seen.problem.empty();
+  }
+  const std::optional<std::vector<std::string>> others = system.OtherUserFolders(seen.problem);
+  if (!others) return false;
+  for (const std::string& userFolder : *others) {
+    for (const std::string& place : SaveFolderPlaces(userFolder, separator)) {
+      if (endsAt(place)) {
+        seen.anotherUser = seen.problem.empty();
+        return seen.anotherUser;
+      }
     }
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include "savefolder/memory_save_folder_system.h"
 #include "savefolder/save_folder.h"
+#include "savefolder/user_folders.h"
 
 namespace startgrid {
 namespace {
@@ -60,17 +61,78 @@ TEST(FindSaveFolder, ReportsNoneFound) {
   EXPECT_EQ(std::string(kNoSaveFolderTitle), "Local Settings");
 }
 
-TEST(FindSaveFolder, MissingShellFoldersAndVariableGiveBareRelativeNames) {
+TEST(FindSaveFolder, SkipsTriesWhoseShellFolderOrVariableIsEmpty) {
+  // A bare "NFS Underground 2" in the current directory is never taken for the save folder.
   MemorySaveFolderSystem system;  // no shell folders, no USERPROFILE
-  system.folders.insert("Local Settings\\Application Data\\NFS Underground 2");
+  system.folders = {"NFS Underground 2", "Local Settings\\Application Data\\NFS Underground 2"};
   MOD_Main state;
-  EXPECT_TRUE(FindSaveFolder(state, system));
-  EXPECT_EQ(state.SaveFolder, "Local Settings\\Application Data\\NFS Underground 2");
+  SaveFolderSearch search;
+  EXPECT_FALSE(FindSaveFolder(state, system, &search));
+  EXPECT_TRUE(search.tried.empty());
 
-  MemorySaveFolderSystem bare;
-  bare.folders.insert("NFS Underground 2");
-  EXPECT_TRUE(FindSaveFolder(state, bare));
-  EXPECT_EQ(state.SaveFolder, "NFS Underground 2");
+  system.specialFolders = {{26, kRoaming}};
+  EXPECT_FALSE(FindSaveFolder(state, system, &search));
+  EXPECT_EQ(search.tried, std::vector<std::string>{std::string(kRoaming) + "\\NFS Underground 2"});
+}
+
+TEST(FindSaveFolder, OtherUsersOfTheWinePrefixFollowTheUsersOwnPlaces) {
+  const std::string steam = "C:\\users\\steamuser", alice = "C:\\users\\alice";
+  const struct {
+    const char* what;
+    std::vector<std::string> existing;
+    std::set<std::string> unreadable;
+    std::string otherUsersProblem;
+    bool found;
+    std::string folder;
+    bool anotherUser;
+    std::string problem;
+    size_t tried;
+  } cases[] = {
+      {"the user's own folder wins",
+       {kEnglish, steam + "\\AppData\\Local\\NFS Underground 2"}, {}, "", true, kEnglish, false, "", 4},
+      {"steamuser before alice, each in the order of the places",
+       {steam + "\\Local Settings\\Application Data\\NFS Underground 2",
+        alice + "\\AppData\\Local\\NFS Underground 2"},
+       {}, "", true, steam + "\\Local Settings\\Application Data\\NFS Underground 2", true, "", 8},
+      {"another user only", {alice + "\\AppData\\Roaming\\NFS Underground 2"}, {}, "", true,
+       alice + "\\AppData\\Roaming\\NFS Underground 2", true, "", 10},
+      {"none anywhere", {}, {}, "", false, "", false, "", 12},
+      {"an unreadable place ends the search",
+       {alice + "\\AppData\\Local\\NFS Underground 2"}, {steam + "\\AppData\\Roaming\\NFS Underground 2"}, "",
+       false, "", false, steam + "\\AppData\\Roaming\\NFS Underground 2 cannot be read: Access is denied.", 6},
+      {"a prefix that cannot be searched", {}, {}, "The Wine prefix /p does not exist.", false, "", false,
+       "The Wine prefix /p does not exist.", 4},
+  };
+  for (const auto& c : cases) {
+    MemorySaveFolderSystem system = System();
+    system.otherUserFolders = {steam, alice};
+    system.folders.insert(c.existing.begin(), c.existing.end());
+    system.unreadable = c.unreadable;
+    system.otherUsersProblem = c.otherUsersProblem;
+    MOD_Main state;
+    SaveFolderSearch search;
+    EXPECT_EQ(FindSaveFolder(state, system, &search), c.found) << c.what;
+    EXPECT_EQ(state.SaveFolder, c.folder) << c.what;
+    EXPECT_EQ(search.anotherUser, c.anotherUser) << c.what;
+    EXPECT_EQ(search.problem, c.problem) << c.what;
+    EXPECT_EQ(search.tried.size(), c.tried) << c.what;
+  }
+}
+
+TEST(UserFolderSearchOrder, SteamuserFirstThenByNameNeverPublicNorTheUserAgain) {
+  const struct {
+    std::vector<std::string> listed;
+    const char* searchedAlready;
+    std::vector<std::string> order;
+  } cases[] = {
+      {{"/u/Public", "/u/zoe", "/u/root", "/u/steamuser", "/u/alice"}, "root",
+       {"/u/steamuser", "/u/alice", "/u/zoe"}},
+      {{"/u/steamuser", "/u/Public"}, "steamuser", {}},
+      {{"/u/bob", "/u/Alice"}, "", {"/u/Alice", "/u/bob"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UserFolderSearchOrder(c.listed, c.searchedAlready, '/'), c.order) << c.searchedAlready;
+  }
 }
 
 TEST(ListExistingProfiles, ListsShortNamesAsFoundAndSkipsDiscFolders) {

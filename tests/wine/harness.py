@@ -23,12 +23,14 @@ HIDPI_PREFIX = "prefix-hidpi"
 HIDPI_SCREEN = "2560x1600x24"
 
 
+# Absolute paths throughout: Wine refuses a relative WINEPREFIX (wineboot exits 1), and the README gives the
+# build folder relative to the checkout.
 def build_dir():
-    return os.environ["WIN64_BUILD_DIR"]
+    return os.path.abspath(os.environ["WIN64_BUILD_DIR"])
 
 
 def work_dir():
-    d = os.environ.get("WINE_WORK_DIR") or os.path.join(build_dir(), "wine")
+    d = os.path.abspath(os.environ.get("WINE_WORK_DIR") or os.path.join(build_dir(), "wine"))
     os.makedirs(d, exist_ok=True)
     return d
 

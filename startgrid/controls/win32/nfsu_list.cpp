@@ -77,6 +77,17 @@ class NFSUList {
         OnLButtonUp(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;  // may have raised Click: touch nothing more
       case WM_CAPTURECHANGED: pressed_.reset(); return 0;
+      case WM_GETDLGCODE: return DLGC_WANTARROWS;
+      case WM_KEYDOWN:
+        if (const std::optional<ListKey> key = ListKeyFor(static_cast<uint32_t>(wp))) {
+          const std::optional<int16_t> event = model_.PressKey(*key);
+          Redraw();
+          RaiseClick(event);
+          return 0;  // may have raised Click: touch nothing more
+        }
+        break;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS: Redraw(); return 0;
       default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -281,6 +292,9 @@ class NFSUList {
 
     // The host's labels, above everything of the list.
     for (const TextLabel& label : overlays_) DrawTextLabel(dc, label, scale_);
+
+    // The keyboard focus: a dotted rectangle along the list's edge.
+    if (GetFocus() == hwnd_) DrawFocusRect(dc, &client);
   }
 
   HWND hwnd_;

@@ -24,7 +24,9 @@ inline constexpr const wchar_t* kNFSUListClass = L"StartgridNFSUList";
 constexpr UINT WM_NFSULIST_CLICK = WM_APP + 1;
 
 // Creates the list (initialised: 31 items, Value 1) at a place in device pixels, drawn for a DPI (and
-// again after WM_SG_SETDPI). A tab stop; it handles no keys and does not take the focus when clicked.
+// again after WM_SG_SETDPI). A tab stop that shows the focus; when focused, the arrow keys move one car,
+// Page Up and Page Down five, Home and End to the first and last (each raising Click as the buttons and
+// the track do). It does not take the focus when clicked.
 // nullptr when the window cannot be created.
 HWND CreateNFSUList(HWND parent, int id, const RECT& place, int32_t dpi);
 

@@ -3,6 +3,7 @@ computed from the program's own data files (base profile, car patch table, unloc
 import os
 import re
 import struct
+import subprocess
 import time
 
 import harness
@@ -148,6 +149,22 @@ def box_gone(w, box, timeout=5.0):
             return True
         time.sleep(0.05)
     return False
+
+
+def text_rows(w, page, shot, colour, top, bottom, dpi=96):
+    """The lines of text in a colour between the layout rows top and bottom of the page, in the screenshot:
+    bands of rows holding pixels of that colour, a gap of one or two rows (under the body of the letters)
+    not ending a band."""
+    x, y, width, _ = w.geometry(page)
+    top, bottom = at((0, top), dpi)[1], at((0, bottom), dpi)[1]
+    raw = subprocess.run(["convert", shot, "-crop", f"{width}x{bottom - top}+{x}+{y + top}", "+repage", "-depth", "8",
+                          "rgb:-"], capture_output=True, check=True).stdout
+    rows = [any(raw[i:i + 3] == bytes(colour) for i in range(r * width * 3, (r + 1) * width * 3, 3))
+            for r in range(len(raw) // (width * 3))]
+    return sum(1 for r in range(len(rows)) if rows[r] and not any(rows[max(r - 3, 0):r]))
+
+
+LIGHT_YELLOW = (255, 255, 192)
 
 
 def clear_text(w, page, length=12):

@@ -14,7 +14,7 @@ def full_run(w, dpi=96, prefix=""):
     the file is byte-exact. Clicks land where the pages are laid out at `dpi`; screenshots are named
     with `prefix`."""
     def shot(name):
-        w.screenshot(prefix + name)
+        return w.screenshot(prefix + name)
 
     def click(page, point):
         w.click(page, *wz.at(point, dpi))
@@ -85,7 +85,8 @@ def full_run(w, dpi=96, prefix=""):
     w.type_text(page, " Drift1 ")
     w.key(page, "Return")
     page = wz.wait_page(w, old=page)
-    shot("07_frm02_notices")
+    check(wz.text_rows(w, page, shot("07_frm02_notices"), wz.LIGHT_YELLOW, 345, 418, dpi) == 1,
+          "one light-yellow line below the notices: the built-in stand-in data")
     time.sleep(1.0)
     check(wz.pages(w) == [page], "one Enter in the text box runs Continue once: the notice page stays")
 
@@ -270,7 +271,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
         w.type_text(page, "Own1")
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
-        w.screenshot("19_frm02_players_data")
+        check(wz.text_rows(w, page, w.screenshot("19_frm02_players_data"), wz.LIGHT_YELLOW, 345, 418) == 1,
+              "one light-yellow line below the notices: the player's data")
         for _ in range(3):  # notices, car 1, money 400
             w.key(page, "Return")
             page = wz.wait_page(w, old=page)
@@ -291,6 +293,47 @@ def test_players_data_beside_the_program_is_used_or_refused():
         written = sorted(set(os.listdir(folder)) - {"~startgrid.lock"})  # the writers' lock file stays
         check(written == ["Own1"], f"written: {written}")
         wz.remove_tree(program)
+
+
+def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
+    """A Proton prefix: the save folder is only under steamuser, not under the user Wine runs as. The wizard
+    writes there, and the notice page says so below the stand-in data line. The car is chosen with keys."""
+    with harness.Wine() as w:
+        own = wz.save_folder(w)
+        wz.remove_tree(own)
+        steam = os.path.join(w.prefix, "drive_c", "users", "steamuser")
+        folder = os.path.join(steam, "AppData", "Local", wz.SAVE_FOLDER)
+        wz.remove_tree(steam)
+        os.makedirs(folder)
+        try:
+            proc = wz.start_wizard(w)
+            page = wz.wait_page(w)
+            w.type_text(page, "Proton1")
+            w.key(page, "Return")
+            page = wz.wait_page(w, old=page)
+            shot = w.screenshot("21_frm02_another_users_save_folder")
+            check(wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418) == 3,
+                  "the stand-in data line and the two lines naming steamuser's folder")
+            w.key(page, "Return")
+            page = wz.wait_page(w, old=page)
+            # 1, Down 2, Right 3, Page Down 8, End 31, Home 1, Page Down 6, Up 5, Left 4, Page Up 1, Down 2,
+            # Page Down 7, Up 6
+            w.key(page, "Down", "Right", "Next", "End", "Home", "Next", "Up", "Left", "Prior", "Down", "Next", "Up")
+            w.screenshot("22_frm03_car6_from_the_keyboard")
+            for _ in range(2):  # car 6, money 400
+                w.key(page, "Return")
+                page = wz.wait_page(w, old=page)
+            w.key(page, "Return")
+            wz.answer_box(w, wz.wait_box(w, "Good luck"))
+            check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+            profile = os.path.join(folder, "Proton1", "Proton1")
+            check(os.path.isfile(profile), f"not written under steamuser: {os.listdir(folder)}")
+            check(open(profile, "rb").read() == wz.expected_profile(car=6, money=400, name="Proton1"),
+                  "the profile is not car 6's with 400")
+            check(not os.path.exists(own), "nothing is written in the user's own folder")
+        finally:
+            wz.remove_tree(steam)
+            os.makedirs(own, exist_ok=True)  # leave the prefix as the other tests expect it
 
 
 def test_missing_save_folder_ends_after_the_message():
@@ -318,4 +361,5 @@ if __name__ == "__main__":
                   test_file_in_the_way_is_kept_and_the_close_box_asks_nothing,
                   test_pack_on_a_vanished_profile_is_reported_and_can_be_retried,
                   test_players_data_beside_the_program_is_used_or_refused,
+                  test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard,
                   test_missing_save_folder_ends_after_the_message])

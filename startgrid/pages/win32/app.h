@@ -64,6 +64,10 @@ class App {
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 
+  // Under Wine, the loader may find the save folder in another user folder of the prefix.
+  void SetSaveFolderOfAnotherUser(bool another) { saveFolderOfAnotherUser_ = another; }
+  bool SaveFolderOfAnotherUser() const { return saveFolderOfAnotherUser_; }
+
   // A picture of the resources at its size for a DPI, decoded once and kept for the run (nullptr when
   // missing). The loader decodes the name page's pictures while it waits for its timer, so the page
   // opens without delay.
@@ -78,6 +82,7 @@ class App {
   std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
   std::optional<DataFolder> playersData_;
+  bool saveFolderOfAnotherUser_ = false;
   WizardWindows windows_;
   std::array<std::unique_ptr<Form>, kWindowOrder.size()> forms_;
   std::vector<std::unique_ptr<Form>> unloaded_;  // freed by the message loop, never inside a handler

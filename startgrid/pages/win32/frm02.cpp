@@ -1,8 +1,10 @@
 // frm02: the notice page. Three notices to read before the car is chosen.
 #include <windows.h>
 
+#include "pages/core/notices.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
+#include "savefolder/win32/text.h"
 
 namespace startgrid {
 namespace {
@@ -24,10 +26,13 @@ class Frm02 final : public Page {
          L"from the first race to the end. Not more.",
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
-    // The player's own profile data is used: say so before any profile is written.
-    if (app_.UsesPlayersData()) {
-      labels_.push_back({L"The new profile is made from your own data in the folder startgrid-data.", 35, 372, 530, 0,
-                         L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
+    // What the profile is made from, and where it goes when that is another user's save folder: said
+    // before any profile is written. The data line fits one line; the folder line takes two.
+    int top = 354;
+    for (const std::string& notice :
+         DataAndFolderNotices(app_.UsesPlayersData(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
+      labels_.push_back({Widen(notice), 35, top, 530, 0, L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
+      top += 19;
     }
     return true;
   }

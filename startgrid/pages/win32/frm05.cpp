@@ -57,7 +57,7 @@ class Frm05 final : public Page {
         {L"Startgrid " RELEASE_VERSION L" - drive safely", 378, 370, 200, 18, L"Arial", 9.75, true, true, kWhite},
         // Label2: help note; Label3: contact line.
         {L"Click a box to unlock a pack; each pack works once.", 13, 417, 330, 17, L"Arial", 9, false, false, kWhite},
-        {L"No support address", 12, 433, 200, 21, L"Arial", 11.25, true, false, kLightBlue},
+        {L"Help: README.txt beside startgrid.exe", 12, 433, 330, 21, L"Arial", 11.25, true, false, kLightBlue},
     };
     return true;
   }

@@ -47,7 +47,7 @@ class FrmIntro final : public Form {
 
   bool CreateControls() override {
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
-    Label1_[0] = {L"Startgrid " RELEASE_VERSION, 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
+    Label1_[0] = {L"Startgrid " RELEASE_VERSION_MAJOR_MINOR, 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
     Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 16, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
     Label1_[2] = {
         L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite, TextLabel::Right};
@@ -95,14 +95,17 @@ class FrmIntro final : public Form {
         case LoaderOp::ShowProgress: frameVisible_ = fillVisible_ = messageVisible_ = true; break;
         case LoaderOp::HideFill: fillVisible_ = false; break;
         case LoaderOp::SetMessage: Label1_[3].text = Widen(step.text); break;
-        case LoaderOp::FindSaveFolder:
-          if (!startgrid::FindSaveFolder(app_.state(), system)) {
+        case LoaderOp::FindSaveFolder: {
+          SaveFolderSearch search;
+          if (!startgrid::FindSaveFolder(app_.state(), system, &search)) {
             ShowMessage(Widen(kNoSaveFolderMessage).c_str(), Widen(kNoSaveFolderTitle).c_str(),
                         MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
             return;
           }
+          app_.SetSaveFolderOfAnotherUser(search.anotherUser);
           break;
+        }
         case LoaderOp::LoadUnlockPack:
           // The pack's bytes come straight from its numbered RCDATA resource.
           LoadUnlockPack(app_.state(), step.value, app_.ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));

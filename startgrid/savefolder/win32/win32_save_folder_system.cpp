@@ -4,9 +4,15 @@
 
 #include <algorithm>
 
+#include "savefolder/user_folders.h"
 #include "savefolder/win32/text.h"
 
 namespace startgrid {
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
 
 std::string Win32SaveFolderSystem::GetSpecialFolderPath(int32_t csidl) {
   PIDLIST_ABSOLUTE items = nullptr;
@@ -67,6 +73,18 @@ std::optional<std::vector<std::string>> Win32SaveFolderSystem::ListSubfolders(st
   paths.reserve(names.size());
   for (const std::wstring& name : names) paths.push_back(AddBackslash(folder) + Narrow(name));
   return paths;
+}
+
+std::optional<std::vector<std::string>> Win32SaveFolderSystem::OtherUserFolders(std::string&) {
+  if (!RunningUnderWine()) return std::vector<std::string>{};
+  // USERPROFILE is C:\users\NAME in a Wine prefix: its siblings are the prefix's other users.
+  const std::string profile = EnvironmentVariable("USERPROFILE");
+  const size_t slash = profile.find_last_of('\\');
+  if (slash == std::string::npos || slash == 0) return std::vector<std::string>{};
+  std::string ignored;
+  const std::optional<std::vector<std::string>> listed = ListSubfolders(profile.substr(0, slash), ignored);
+  if (!listed) return std::vector<std::string>{};
+  return UserFolderSearchOrder(*listed, profile.substr(slash + 1), '\\');
 }
 
 }  // namespace startgrid

@@ -1,0 +1,49 @@
+#include "cli/tell_save_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "savefolder/memory_save_folder_system.h"
+
+namespace startgrid {
+namespace {
+
+TEST(FindAndTellSaveFolder, SaysWhichFolderIsUsedOrWhyThereIsNone) {
+  const std::string own = "C:\\users\\root\\AppData\\Local\\NFS Underground 2";
+  const std::string steam = "C:\\users\\steamuser\\AppData\\Roaming\\NFS Underground 2";
+  const struct {
+    const char* what;
+    std::vector<std::string> existing;
+    std::string otherUsersProblem;
+    bool found;
+    std::string told;
+  } cases[] = {
+      {"own", {own, steam}, "", true, "startgrid-cli: save folder " + own + "\n"},
+      {"another user's", {steam}, "", true,
+       "startgrid-cli: save folder " + steam + " (another user's in this Wine prefix: none is yours)\n"},
+      {"none", {}, "", false,
+       "startgrid-cli: Local Settings: The directory with local settings for current windows user was not found. "
+       "Please check your installation!\nLooked in P for:\n  " + own +
+           "\n  C:\\users\\steamuser\\AppData\\Local\\NFS Underground 2\n  " + steam +
+           "\n  C:\\users\\steamuser\\Lokale Einstellungen\\Anwendungsdaten\\NFS Underground 2"
+           "\n  C:\\users\\steamuser\\Local Settings\\Application Data\\NFS Underground 2"
+           "\nGive the save folder with --save-folder.\n"},
+      {"a prefix that cannot be searched", {}, "The Wine prefix /p does not exist.", false,
+       "startgrid-cli: Local Settings: The Wine prefix /p does not exist.\nGive the save folder with --save-folder.\n"},
+  };
+  for (const auto& c : cases) {
+    MemorySaveFolderSystem folders;
+    folders.specialFolders = {{28, "C:\\users\\root\\AppData\\Local"}};
+    folders.otherUserFolders = {"C:\\users\\steamuser"};
+    folders.folders.insert(c.existing.begin(), c.existing.end());
+    folders.otherUsersProblem = c.otherUsersProblem;
+    MOD_Main state;
+    std::ostringstream err;
+    EXPECT_EQ(FindAndTellSaveFolder(state, folders, "in P ", err), c.found) << c.what;
+    EXPECT_EQ(err.str(), c.told) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace startgrid

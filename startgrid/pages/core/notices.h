@@ -1,0 +1,18 @@
+// The lines the notice page shows below its three notices, in light yellow, before any profile is
+// written: what the new profile is made from, and the save folder when it is another user's.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace startgrid {
+
+inline constexpr const char* kPlayersDataNotice =
+    "The new profile is made from your own data in the folder startgrid-data.";
+
+// The data line (the player's data, or the built-in stand-in data), then, when the save folder was
+// found in another user folder of the Wine prefix, a line saying so with the folder on a line of its own.
+std::vector<std::string> DataAndFolderNotices(bool playersData, bool anotherUsersFolder, std::string_view saveFolder);
+
+}  // namespace startgrid

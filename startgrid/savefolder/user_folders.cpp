@@ -1,0 +1,35 @@
+#include "savefolder/user_folders.h"
+
+#include <algorithm>
+
+#include "core/paths.h"
+#include "savefolder/save_folder.h"
+
+namespace startgrid {
+
+std::vector<std::string> UserFolderSearchOrder(std::vector<std::string> folders, std::string_view searchedAlready,
+                                               char separator) {
+  auto name = [separator](std::string_view folder) { return folder.substr(folder.rfind(separator) + 1); };
+  std::erase_if(folders, [&](const std::string& folder) {
+    const std::string_view n = name(folder);
+    return n.empty() || n == searchedAlready || n == kAllUsersFolderName;
+  });
+  std::sort(folders.begin(), folders.end(), [&](const std::string& a, const std::string& b) {
+    const bool aProton = name(a) == kProtonUserName, bProton = name(b) == kProtonUserName;
+    return aProton != bProton ? aProton : name(a) < name(b);
+  });
+  return folders;
+}
+
+std::vector<std::string> SaveFolderPlaces(std::string_view userFolder, char separator) {
+  std::vector<std::string> places;
+  for (const auto& names : {kAppDataNames, kLocalAppDataNames}) {
+    for (const auto& [outer, inner] : names) {
+      places.push_back(
+          JoinPath(JoinPath(JoinPath(userFolder, outer, separator), inner, separator), kSaveFolderName, separator));
+    }
+  }
+  return places;
+}
+
+}  // namespace startgrid

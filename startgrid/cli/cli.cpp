@@ -124,12 +124,20 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
   return std::nullopt;
 }
 
-// Which options a command takes; anything else is a usage error.
-std::optional<std::string> OnlyOptions(const Options& options, bool saveFolder, bool creation, bool data, bool json) {
+// What a command takes besides its name; anything else is a usage error.
+struct Takes {
+  bool saveFolder = false;  // --save-folder
+  bool creation = false;    // --name, --car, --money and --pack
+  bool data = false;        // --data
+  bool json = false;        // --json
+  bool operands = false;    // words that are no option
+};
+
+std::optional<std::string> OnlyOptions(const Options& options, const Takes& takes) {
   const bool given[] = {options.saveFolder.has_value(),
                         options.name || options.car || options.money || !options.packs.empty(),
                         options.data.has_value(), options.json};
-  const bool allowed[] = {saveFolder, creation, data, json};
+  const bool allowed[] = {takes.saveFolder, takes.creation, takes.data, takes.json};
   const char* names[] = {"--save-folder", "--name, --car, --money and --pack", "--data", "--json"};
   for (size_t i = 0; i < 4; ++i) {
     if (given[i] && !allowed[i]) return options.command + " does not take " + names[i];
@@ -391,24 +399,22 @@ int RunCli(const std::vector<std::string>& args, CliServices& services, std::ost
   if (const std::optional<std::string> problem = ParseOptions(args, options)) return UsageError(err, *problem);
   struct Command {
     const char* name;
-    bool saveFolder, creation, data, json, operands;
+    Takes takes;
     int (*run)(const Options&, CliServices&, std::ostream&, std::ostream&);
   };
   static constexpr Command kCommands[] = {
-      {"create", true, true, true, false, false, Create},
-      {"cars", false, false, false, false, false,
-       [](const Options&, CliServices&, std::ostream& o, std::ostream&) { return ListCars(o); }},
-      {"profiles", true, false, false, false, false, ListProfiles},
-      {"show", false, false, true, true, true, Show},
-      {"data", false, false, false, false, true, Data},
+      {"create", {.saveFolder = true, .creation = true, .data = true}, Create},
+      {"cars", {}, [](const Options&, CliServices&, std::ostream& o, std::ostream&) { return ListCars(o); }},
+      {"profiles", {.saveFolder = true}, ListProfiles},
+      {"show", {.data = true, .json = true, .operands = true}, Show},
+      {"data", {.operands = true}, Data},
   };
   for (const Command& command : kCommands) {
     if (options.command != command.name) continue;
-    if (const std::optional<std::string> problem =
-            OnlyOptions(options, command.saveFolder, command.creation, command.data, command.json)) {
+    if (const std::optional<std::string> problem = OnlyOptions(options, command.takes)) {
       return UsageError(err, *problem);
     }
-    if (!command.operands && !options.operands.empty()) {
+    if (!command.takes.operands && !options.operands.empty()) {
       return UsageError(err, "unknown argument '" + QuotedPiece(options.operands.front()) + "'");
     }
     return command.run(options, services, out, err);

@@ -6,7 +6,7 @@
 #include "cli/cli.h"
 #include "store/testing/memory_save_folder_files.h"
 #include "profile/windows1252.h"
-#include "savefolder/memory_save_folder_system.h"
+#include "savefolder/testing/memory_save_folder_system.h"
 
 namespace startgrid {
 namespace {

@@ -11,7 +11,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/win32/win32_save_folder_files.h"
 #include "savefolder/win32/win32_save_folder_system.h"

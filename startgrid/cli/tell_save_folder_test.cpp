@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "savefolder/memory_save_folder_system.h"
+#include "savefolder/testing/memory_save_folder_system.h"
 
 namespace startgrid {
 namespace {

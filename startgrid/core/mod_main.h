@@ -25,6 +25,9 @@ struct UnlockPack {
 
 inline constexpr int32_t kUnlockPackCount = 4;
 
+// The program's title: the pages' caption, and the title of every message box that names no other.
+inline constexpr const char* kProgramTitle = "Startgrid";
+
 // Everything that outlives a single window lives here, for one run of the program.
 struct MOD_Main {
   std::string SaveFolder;                     // UTF-8, no trailing backslash

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/byte_io.h"
-#include "profile/profile_names.h"
 
 namespace startgrid {
 namespace {

@@ -1,6 +1,8 @@
 // Reading the money text of the money page.
 #pragma once
 
+#include "core/mod_main.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +18,6 @@ namespace startgrid {
 std::optional<int32_t> ReadStartMoney(std::string_view text);
 
 inline constexpr const char* kMoneyRefusedMessage = "Please type a valid value between 0 and 1000000!";
-inline constexpr const char* kMoneyRefusedTitle = "Startgrid";
+inline constexpr const char* kMoneyRefusedTitle = kProgramTitle;
 
 }  // namespace startgrid

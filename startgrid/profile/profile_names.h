@@ -22,7 +22,6 @@ inline constexpr const char* kEmptyNameTitle = "Nothing to create";
 inline constexpr const char* kExistingNameTitle = "Existing profile";
 inline constexpr const char* kNoExistingProfilesText = "\xE2\x80\xA2 No existing profiles in directory!";
 inline constexpr const char* kExistingProfilesHeading = "This profiles allready exists - don't use one of this names:";
-inline constexpr const char* kProgramTitle = "Startgrid";
 
 // The typed text without leading and trailing space characters.
 std::string TrimSpaces(std::string_view text);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "savefolder/memory_save_folder_system.h"
+#include "savefolder/testing/memory_save_folder_system.h"
 #include "savefolder/save_folder.h"
 #include "savefolder/user_folders.h"
 

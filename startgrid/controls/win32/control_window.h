@@ -51,7 +51,7 @@ bool RegisterControlClass(const wchar_t* className, HCURSOR cursor) {
     wc.style = 0;  // no CS_DBLCLKS: every press counts as a press
     wc.lpfnWndProc = &ControlProc<T>;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = nullptr;  // painted entirely by the control
     wc.lpszClassName = className;
     return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;

@@ -1,5 +1,7 @@
 #include "controls/win32/dpi.h"
 
+#include "core/win32/handles.h"
+
 #include <map>
 #include <utility>
 
@@ -19,10 +21,9 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT
 using LoadIconWithScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
 
 int32_t ScreenDpi() {
-  HDC screen = GetDC(nullptr);
+  const WindowDC screen(nullptr);
   if (!screen) return LayoutScale::kDesignDpi;
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
   return dpi > 0 ? dpi : LayoutScale::kDesignDpi;
 }
 

@@ -1,5 +1,7 @@
 #include "controls/win32/gdi.h"
 
+#include "core/win32/resources.h"
+
 // objidl.h (IStream, PROPID) must come before gdiplus.h.
 #include <objidl.h>
 //
@@ -88,12 +90,10 @@ class ResourceImage {
  public:
   ResourceImage(HINSTANCE instance, const wchar_t* rcdataName) {
     if (!rcdataName || !EnsureGdiplus()) return;
-    HRSRC info = FindResourceW(instance, rcdataName, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    if (!info) return;
-    HGLOBAL loaded = LoadResource(instance, info);
-    const DWORD size = SizeofResource(instance, info);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data || size == 0) return;
+    const std::span<const uint8_t> bytes = ResourceBytes(instance, rcdataName);
+    if (bytes.empty()) return;
+    const void* data = bytes.data();
+    const size_t size = bytes.size();
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!copy) return;
     if (void* p = GlobalLock(copy)) {
@@ -265,7 +265,7 @@ void DrawPicture(HDC dc, HBITMAP picture, int x, int y) {
 
 HCURSOR HandCursor(HINSTANCE instance) {
   if (HCURSOR hand = LoadCursorW(instance, L"HAND")) return hand;
-  return LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */);
+  return LoadCursorW(nullptr, IDC_HAND);
 }
 
 HCURSOR HandCursor(HINSTANCE instance, const LayoutScale& scale) {

@@ -1,5 +1,4 @@
-// Owners for Win32 and GDI handles, an off-screen buffer, and the pictures and cursor of the
-// program's resources.
+// Drawing: an off-screen buffer, and the pictures and cursor of the program's resources.
 #pragma once
 
 #include <windows.h>
@@ -7,76 +6,9 @@
 #include <utility>
 
 #include "controls/layout_scale.h"
+#include "core/win32/handles.h"
 
 namespace startgrid {
-
-// A kernel HANDLE; NULL and INVALID_HANDLE_VALUE both mean "none". Move-only.
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE h) : h_(h) {}
-  UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& o) noexcept {
-    if (this != &o) reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { reset(); }
-
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-  HANDLE release() { return std::exchange(h_, nullptr); }
-  void reset(HANDLE h = nullptr) {
-    if (*this) CloseHandle(h_);
-    h_ = h;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-// A GDI object (HBITMAP, HFONT, HBRUSH, HPEN, HRGN) deleted with DeleteObject. Move-only.
-template <typename T>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(T h) : h_(h) {}
-  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& o) noexcept {
-    if (this != &o) reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { reset(); }
-
-  T get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  T release() { return std::exchange(h_, nullptr); }
-  void reset(T h = nullptr) {
-    if (h_) DeleteObject(h_);
-    h_ = h;
-  }
-
- private:
-  T h_ = nullptr;
-};
-
-// Selects an object into a DC for the guard's lifetime, then puts the previous one back.
-class SelectObjectGuard {
- public:
-  SelectObjectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
-  SelectObjectGuard(const SelectObjectGuard&) = delete;
-  SelectObjectGuard& operator=(const SelectObjectGuard&) = delete;
-  ~SelectObjectGuard() {
-    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
-  }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 // An off-screen buffer compatible with a target DC: draw into dc(), then CopyTo the target.
 // When the buffer cannot be made, dc() is the target itself and CopyTo does nothing, so drawing

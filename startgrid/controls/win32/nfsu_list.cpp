@@ -12,6 +12,7 @@
 #include "controls/win32/control_window.h"
 #include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/text.h"
 #include "profile/car_catalogue.h"
 
 namespace startgrid {
@@ -24,15 +25,6 @@ constexpr POINT kArrowUpAt{2, 7};    // inside Button(0)
 constexpr POINT kArrowDownAt{2, 6};  // inside Button(1)
 constexpr int kArrowSize = 11;
 
-std::wstring WidenAscii(const std::string& text) {
-  // Car names are plain ASCII; anything else goes through the ANSI code page.
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
 
 class NFSUList {
  public:
@@ -41,7 +33,7 @@ class NFSUList {
       scale_ = LayoutScale(params->dpi);
     }
     for (int32_t n = 1; n <= model_.ItemCount && n < static_cast<int32_t>(cars_.size()); ++n) {
-      captions_[static_cast<size_t>(n)] = WidenAscii(CarName(n));
+      captions_[static_cast<size_t>(n)] = Widen(CarName(n));
     }
     LoadPictures();
   }
@@ -64,7 +56,7 @@ class NFSUList {
           ScreenToClient(hwnd_, &p);
           SetCursor(model_.HandCursorAt(scale_.LayoutAt(p.x), scale_.LayoutAt(p.y))
                         ? HandCursor(detail::ResourceModule(), scale_)
-                        : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+                        : LoadCursorW(nullptr, IDC_ARROW));
           return TRUE;
         }
         break;
@@ -130,13 +122,12 @@ class NFSUList {
   // The host's labels take no mouse input: the layout units they cover are dead areas of the model.
   void MeasureOverlays() {
     std::vector<ListRect> dead;
-    if (HDC dc = GetDC(hwnd_)) {
+    if (const WindowDC dc(hwnd_); dc) {
       for (const TextLabel& label : overlays_) {
-        const RECT r = MeasureTextLabel(dc, label, scale_);
+        const RECT r = MeasureTextLabel(dc.get(), label, scale_);
         const LayoutBox area = scale_.Covering({r.left, r.top, r.right - r.left, r.bottom - r.top});
         dead.push_back({area.x, area.y, area.width, area.height});
       }
-      ReleaseDC(hwnd_, dc);
     }
     model_.SetDeadAreas(std::move(dead));
   }

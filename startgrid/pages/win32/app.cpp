@@ -1,8 +1,10 @@
 #include "pages/win32/app.h"
 
+#include "core/win32/resources.h"
+
 #include "packs/unlock_packs.h"
 #include "pages/core/page_keys.h"
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 
 namespace startgrid {
 namespace {
@@ -189,14 +191,7 @@ HBITMAP App::Picture(const wchar_t* name, const LayoutScale& scale) {
 }
 
 std::span<const uint8_t> App::ResourceBytes(const wchar_t* name) const {
-  HRSRC info = FindResourceW(instance_, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
-  if (!info) return {};
-  HGLOBAL loaded = LoadResource(instance_, info);
-  if (!loaded) return {};
-  const void* data = LockResource(loaded);
-  const DWORD size = SizeofResource(instance_, info);
-  if (!data || size == 0) return {};
-  return {static_cast<const uint8_t*>(data), size};
+  return startgrid::ResourceBytes(instance_, name);
 }
 
 }  // namespace startgrid

@@ -4,7 +4,7 @@
 #include "pages/core/notices.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 
 namespace startgrid {
 namespace {

@@ -9,7 +9,7 @@
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
 #include "profile/car_catalogue.h"
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 
 namespace startgrid {
 namespace {

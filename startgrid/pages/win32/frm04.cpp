@@ -5,7 +5,7 @@
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
 #include "profile/profile_writer.h"
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/win32/win32_save_folder_files.h"
 

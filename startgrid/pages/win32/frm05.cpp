@@ -8,6 +8,7 @@
 #include "packs/unlock_packs.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
+#include "core/win32/text.h"
 #include "release_version.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/win32/win32_save_folder_files.h"
@@ -43,21 +44,32 @@ class Frm05 final : public Page {
                                  c.x, c.y, kCheckWidth, kCheckHeight);
       if (!Check_[c.pack - 1]) return false;
     }
+    // The packs' labels under their boxes, as the engine names the packs.
+    const auto packLabel = [](int pack, int x, int y, int width, TextLabel::Align align = TextLabel::Left) {
+      return TextLabel{.text = Widen(UnlockPackLabel(pack)), .x = x, .y = y, .width = width, .height = 18,
+                       .points = 9.75, .bold = true, .colour = kLightYellow, .align = align};
+    };
     labels_ = {
-        {L"Your new profile was created succesfully! If you wish to unlock parts for all levels (body parts incl. "
-         L"widebody kit, graphics, performance or specialties) - unlock this by clicking the buttons! You get "
-         L"automatically all unique parts too! Have\u00A0fun\u00A0and see you later ;o)",
-         378, 135, 197, 220, L"Arial", 12, true, true, kWhite, TextLabel::Left, true},
-        {L"BODY PARTS", 30, 104, 90, 18, L"Arial", 9.75, true, false, kLightYellow},
-        {L"Congratulations!", 374, 97, 226, 32, L"Arial", 18, true, true, kWhite},
-        {L"PERFORMANCE", 24, 192, 100, 18, L"Arial", 9.75, true, false, kLightYellow, TextLabel::Centre},
-        {L"GRAPHICS", 35, 284, 80, 18, L"Arial", 9.75, true, false, kLightYellow},
-        {L"SPECIALTIES", 28, 373, 90, 18, L"Arial", 9.75, true, false, kLightYellow},
-        {L"Unlock:", 24, 19, 80, 22, L"Arial", 12, true, true, kWhite},
-        {L"Startgrid " RELEASE_VERSION L" - drive safely", 378, 370, 200, 18, L"Arial", 9.75, true, true, kWhite},
+        {.text = L"Your new profile was created succesfully! If you wish to unlock parts for all levels (body parts "
+                 L"incl. widebody kit, graphics, performance or specialties) - unlock this by clicking the buttons! "
+                 L"You get automatically all unique parts too! Have\u00A0fun\u00A0and see you later ;o)",
+         .x = 378, .y = 135, .width = 197, .height = 220, .points = 12, .bold = true, .italic = true, .colour = kWhite,
+         .wrap = true},
+        packLabel(1, 30, 104, 90),
+        {.text = L"Congratulations!", .x = 374, .y = 97, .width = 226, .height = 32, .points = 18, .bold = true,
+         .italic = true, .colour = kWhite},
+        packLabel(2, 24, 192, 100, TextLabel::Centre),
+        packLabel(3, 35, 284, 80),
+        packLabel(4, 28, 373, 90),
+        {.text = L"Unlock:", .x = 24, .y = 19, .width = 80, .height = 22, .points = 12, .bold = true, .italic = true,
+         .colour = kWhite},
+        {.text = std::wstring(ProgramTitle()) + L" " RELEASE_VERSION L" - drive safely", .x = 378, .y = 370,
+         .width = 200, .height = 18, .points = 9.75, .bold = true, .italic = true, .colour = kWhite},
         // Label2: help note; Label3: contact line.
-        {L"Click a box to unlock a pack; each pack works once.", 13, 417, 330, 17, L"Arial", 9, false, false, kWhite},
-        {L"Help: README.txt beside startgrid.exe", 12, 433, 330, 21, L"Arial", 11.25, true, false, kLightBlue},
+        {.text = L"Click a box to unlock a pack; each pack works once.", .x = 13, .y = 417, .width = 330, .height = 17,
+         .points = 9, .colour = kWhite},
+        {.text = L"Help: README.txt beside startgrid.exe", .x = 12, .y = 433, .width = 330, .height = 21,
+         .points = 11.25, .bold = true, .colour = kLightBlue},
     };
     return true;
   }

@@ -11,9 +11,10 @@
 #include "packs/unlock_packs.h"
 #include "pages/core/loader_sequence.h"
 #include "pages/win32/app.h"
+#include "pages/win32/colours.h"
 #include "release_version.h"
 #include "savefolder/save_folder.h"
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 
 namespace startgrid {
@@ -21,7 +22,6 @@ namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int32_t kClientWidth = 398, kClientHeight = 298;  // layout units
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Blocks the thread for `ms` milliseconds. Sleep tends to wake a little late; waking just before the
 // deadline and yielding for the rest keeps 30 pauses from adding up to a noticeable delay.
@@ -47,17 +47,15 @@ class FrmIntro final : public Form {
 
   bool CreateControls() override {
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
-    Label1_[0] = {L"Startgrid " RELEASE_VERSION_MAJOR_MINOR, 9, 10, 200, 26, L"Arial", 14.25, true, false, kWhite};
+    Label1_[0] = {std::wstring(ProgramTitle()) + L" " RELEASE_VERSION_MAJOR_MINOR, 9, 10, 200, 26, L"Arial", 14.25,
+                  true, false, kWhite};
     Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 16, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
     Label1_[2] = {
         L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite, TextLabel::Right};
     Label1_[3] = {std::wstring(Widen(kLoaderFirstMessage)), 9, 56, 380, 17, L"Arial", 9, false, false, kWhite};
     Label1_[4] = {L"Startgrid team, 2004 - 2026", 9, 278, 250, 16, L"Arial", 8.25, false, true, kWhite};
     // Compose the unchanging part of the picture now, before the window shows.
-    if (HDC screen = GetDC(hwnd())) {
-      ComposeStaticLayer(screen);
-      ReleaseDC(hwnd(), screen);
-    }
+    if (const WindowDC screen(hwnd()); screen) ComposeStaticLayer(screen.get());
     return true;
   }
 
@@ -72,7 +70,7 @@ class FrmIntro final : public Form {
           Widen(problem) +
           L"\r\n\r\nNothing was written. Mend the data (startgrid-cli data check FOLDER tells "
           L"the first problem), or move the folder away to use the data startgrid carries.";
-      ShowMessage(text.c_str(), L"Startgrid", MB_OK | MB_ICONEXCLAMATION);
+      ShowMessage(text.c_str(), ProgramTitle(), MB_OK | MB_ICONEXCLAMATION);
       app_.Unload(id());  // no window is left: the program ends
       return;
     }

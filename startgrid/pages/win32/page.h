@@ -11,13 +11,10 @@
 
 #include "controls/win32/gdi.h"
 #include "controls/win32/label.h"
+#include "pages/win32/colours.h"
 #include "pages/win32/form.h"
 
 namespace startgrid {
-
-inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-inline constexpr COLORREF kLightYellow = RGB(255, 255, 192);
-inline constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 class Page : public Form {
  public:

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 
 namespace startgrid {
 

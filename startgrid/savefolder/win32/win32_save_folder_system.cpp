@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "savefolder/user_folders.h"
-#include "savefolder/win32/text.h"
+#include "core/win32/handles.h"
+#include "core/win32/text.h"
 
 namespace startgrid {
 
@@ -38,10 +39,7 @@ std::string Win32SaveFolderSystem::EnvironmentVariable(std::string_view name) {
 bool Win32SaveFolderSystem::PathExists(std::string_view path) {
   // A search for exactly this path finds files and folders alike.
   WIN32_FIND_DATAW data{};
-  const HANDLE search = FindFirstFileW(Widen(path).c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  return static_cast<bool>(FindHandle(FindFirstFileW(Widen(path).c_str(), &data)));
 }
 
 std::optional<std::vector<std::string>> Win32SaveFolderSystem::ListSubfolders(std::string_view folder,
@@ -49,17 +47,16 @@ std::optional<std::vector<std::string>> Win32SaveFolderSystem::ListSubfolders(st
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data{};
   // A folder always holds "." and "..": finding nothing at all means it cannot be listed.
-  const HANDLE search = FindFirstFileW((Widen(AddBackslash(folder)) + L"*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) {
+  const FindHandle search(FindFirstFileW((Widen(AddBackslash(folder)) + L"*").c_str(), &data));
+  if (!search) {
     error = SystemErrorText(GetLastError());
     return std::nullopt;
   }
   do {
     const std::wstring name = data.cFileName;
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &data));
+  } while (FindNextFileW(search.get(), &data));
   const DWORD stopped = GetLastError();
-  FindClose(search);
   if (stopped != ERROR_NO_MORE_FILES) {
     error = SystemErrorText(stopped);
     return std::nullopt;

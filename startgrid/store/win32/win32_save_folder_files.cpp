@@ -2,51 +2,11 @@
 
 #include <random>
 
-#include "savefolder/win32/text.h"
+#include "core/win32/handles.h"
+#include "core/win32/text.h"
 
 namespace startgrid {
 namespace {
-
-// Owns a file handle; INVALID_HANDLE_VALUE and NULL are both "no handle".
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-  FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  FileHandle& operator=(FileHandle&& other) noexcept {
-    std::swap(handle_, other.handle_);
-    return *this;
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Close(); }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  bool Close() {
-    bool ok = true;
-    if (valid()) ok = CloseHandle(handle_) != FALSE;
-    handle_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-// Owns a directory search handle.
-class SearchHandle {
- public:
-  explicit SearchHandle(HANDLE handle) : handle_(handle) {}
-  SearchHandle(const SearchHandle&) = delete;
-  SearchHandle& operator=(const SearchHandle&) = delete;
-  ~SearchHandle() {
-    if (valid()) FindClose(handle_);
-  }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 FileStatus Failed(DWORD error) { return FileStatus::Failure(SystemErrorText(error)); }
 FileStatus LastError() { return Failed(GetLastError()); }
@@ -72,12 +32,12 @@ class Win32OpenFolder : public OpenFolder {
   Win32OpenFolder(const Win32FileCalls& calls, std::wstring save) : calls_(calls), save_(std::move(save)) {}
 
   FileStatus TryLock() override {
-    if (!lock_.valid()) {
+    if (!lock_) {
       // Shared for all: the lock is the byte range below, not the file; every run opens the same file.
-      lock_ = FileHandle(calls_.createFile(Path("", Widen(kLockFileName)).c_str(), GENERIC_READ | GENERIC_WRITE,
+      lock_ = UniqueHandle(calls_.createFile(Path("", Widen(kLockFileName)).c_str(), GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
-      if (!lock_.valid()) return FileStatus::Failure(std::string(kLockFileName) + ": " + SystemErrorText(GetLastError()));
+      if (!lock_) return FileStatus::Failure(std::string(kLockFileName) + ": " + SystemErrorText(GetLastError()));
     }
     OVERLAPPED at{};
     if (calls_.lockFile(lock_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -92,8 +52,8 @@ class Win32OpenFolder : public OpenFolder {
 
   std::optional<std::vector<FolderEntry>> List(std::string_view folder, FileStatus& status) override {
     WIN32_FIND_DATAW data{};
-    const SearchHandle search(FindFirstFileW(Path(folder, L"*").c_str(), &data));
-    if (!search.valid()) {
+    const FindHandle search(FindFirstFileW(Path(folder, L"*").c_str(), &data));
+    if (!search) {
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_NOT_FOUND) {
         status = Failed(error);
@@ -130,8 +90,8 @@ class Win32OpenFolder : public OpenFolder {
   FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes) override {
     const std::wstring path = Path(folder, Widen(name));
     // Not shared while it is written: nobody reads a half-written file.
-    FileHandle file(calls_.createFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    UniqueHandle file(calls_.createFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
       const DWORD error = GetLastError();
       return IsExistsError(error) ? FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error)) : Failed(error);
     }
@@ -146,10 +106,10 @@ class Win32OpenFolder : public OpenFolder {
 
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
                                                FileStatus& status) override {
-    const FileHandle file(calls_.createFile(Path(folder, Widen(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const UniqueHandle file(calls_.createFile(Path(folder, Widen(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
       status = LastError();
       return std::nullopt;
     }
@@ -200,7 +160,7 @@ class Win32OpenFolder : public OpenFolder {
   std::wstring Path(std::string_view folder, std::wstring_view name) const { return Join(Path(folder), name); }
 
   // Writes, flushes and checks the length of a file just made.
-  FileStatus Fill(const FileHandle& file, std::span<const uint8_t> bytes) {
+  FileStatus Fill(const UniqueHandle& file, std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
       const size_t left = bytes.size() - done;
@@ -234,7 +194,7 @@ class Win32OpenFolder : public OpenFolder {
 
   const Win32FileCalls& calls_;
   std::wstring save_;
-  FileHandle lock_;
+  UniqueHandle lock_;
 };
 
 }  // namespace

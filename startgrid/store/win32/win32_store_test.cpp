@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "savefolder/win32/text.h"
+#include "core/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/profile_store.h"
 #include "store/win32/win32_save_folder_files.h"

@@ -1,4 +1,4 @@
-#include "savefolder/memory_save_folder_system.h"
+#include "savefolder/testing/memory_save_folder_system.h"
 
 #include <algorithm>
 

@@ -11,6 +11,9 @@ std::wstring Widen(std::string_view utf8);
 std::wstring WidenFrom(std::string_view bytes, unsigned codePage);
 std::string Narrow(std::wstring_view utf16);
 
+// The program's title as the window system takes it.
+const wchar_t* ProgramTitle();
+
 // The system's text for an error code (FormatMessageW), without the trailing line break.
 std::string SystemErrorText(unsigned long code);
 

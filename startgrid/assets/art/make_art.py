@@ -9,9 +9,9 @@ larger sizes are listed for the resource compiler in scaled_pictures.rc.
 All artwork is procedural: gradients, shapes and text drawn with Pillow, so the
 files can be regenerated at any time with
 
-    /usr/bin/python3 scripts/make_art.py
+    /usr/bin/python3 startgrid/assets/art/make_art.py
 
-The output goes to startgrid/assets/art/. Random numbers come from fixed
+The output goes to this folder and nitrokit/window/. Random numbers come from fixed
 seeds, so two runs produce the same files.
 """
 
@@ -23,8 +23,8 @@ import struct
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "startgrid", "assets", "art")
+OUT = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(OUT)))
 FONT_DIR = "/usr/share/fonts/truetype/liberation"
 
 ORANGE = (255, 128, 0)      # the car list's selection colour, used as the main accent
@@ -1417,7 +1417,7 @@ def resource_name(filename):
 
 def write_resource_list(path, files):
     lines = ["// The wizard's pictures drawn at 1.5x and 2x, beside the 1x ones of startgrid.rc; written by",
-             "// scripts/make_art.py. At run time the program takes the smallest drawn size at or above the need."]
+             "// make_art.py in this folder. At run time the program takes the smallest drawn size at or above the need."]
     for name, filename in files:
         kind = "CURSOR" if filename.endswith(".cur") else "RCDATA"
         lines.append('%s %s "%s"' % (name, kind, filename))

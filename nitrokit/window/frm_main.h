@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "hotkeys/hotkey_poll.h"
-#include "hotkeys/win32_input.h"
+#include "hotkeys/win32/win32_input.h"
 #include "process/memory.h"
-#include "process/win32_game_system.h"
+#include "process/win32/win32_game_system.h"
 
 namespace nitrokit {
 

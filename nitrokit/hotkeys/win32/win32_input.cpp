@@ -1,4 +1,4 @@
-#include "hotkeys/win32_input.h"
+#include "hotkeys/win32/win32_input.h"
 
 #include <cstring>
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "window/dpi.h"
 #include "window/slider.h"
 #include "window/window_scale.h"
 
@@ -19,38 +20,9 @@ constexpr int kClientWidthTwips = 4275;
 constexpr int kClientHeightTwips = 3675;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
 
-// The per-monitor DPI functions exist from Windows 10 (1607) on; they are bound by name, and older
-// systems have one DPI for the whole session.
-template <typename F>
-F User32Function(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
-}
-
-// The session's DPI: the one the stock fonts are made for, and the primary monitor's.
-int SystemDpi() {
-  HDC screen = ::GetDC(nullptr);
-  if (!screen) return DesignDpi;
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : DesignDpi;
-}
-
-int WindowDpi(HWND window) {
-  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-  const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
-  return dpi ? static_cast<int>(dpi) : SystemDpi();
-}
-
 // The outer size of the window for its client area at a DPI.
-SIZE FrameSize(int dpi) {
-  static const auto adjustForDpi =
-      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
-  if (!adjustForDpi || !adjustForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi))) {
-    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-  }
-  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+SIZE WindowFrameSize(int dpi) {
+  return FrameSize(TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi), kWindowStyle, 0, dpi);
 }
 
 // Lets other programs (screen readers aside, which read any static text) find the status line.
@@ -84,14 +56,19 @@ constexpr LabelSpec kLabels[] = {
 constexpr const wchar_t* kLongestLabel = kLabels[3].text;
 
 int TextWidth(HFONT font, const wchar_t* text) {
-  HDC dc = ::GetDC(nullptr);
-  if (!dc) return 0;
-  HGDIOBJ old = ::SelectObject(dc, font);
+  const WindowDC screen(nullptr);
+  if (!screen) return 0;
+  const SelectedObject selected(screen.get(), font);
   RECT bounds{};
-  ::DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
+  ::DrawTextW(screen.get(), text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   return bounds.right - bounds.left;
+}
+
+// The program's icon at the session's size for a window class's icon (its width and height metrics).
+IconHandle ClassIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return IconHandle(
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(widthMetric),
+                                      ::GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR)));
 }
 
 }  // namespace
@@ -101,11 +78,10 @@ bool FrmMain::Create(HINSTANCE instance, int showCommand) {
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &FrmMain::WindowProc;
   wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-                                             ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  wc.hIconSm =
-      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  classIcons_[0] = ClassIcon(instance, SM_CXICON, SM_CYICON);
+  classIcons_[1] = ClassIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  wc.hIcon = classIcons_[0].get();
+  wc.hIconSm = classIcons_[1].get();
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
@@ -113,12 +89,12 @@ bool FrmMain::Create(HINSTANCE instance, int showCommand) {
 
   // The window opens where the system puts new windows, normally on the primary monitor.
   const int openingDpi = SystemDpi();
-  const SIZE frame = FrameSize(openingDpi);
+  const SIZE frame = WindowFrameSize(openingDpi);
   window_ = ::CreateWindowExW(0, kClassName, kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy,
                               nullptr, nullptr, instance, this);
   if (!window_) return false;
   if (dpi_ != openingDpi) {  // it opened on a monitor with another DPI
-    const SIZE actual = FrameSize(dpi_);
+    const SIZE actual = WindowFrameSize(dpi_);
     ::SetWindowPos(window_, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::ShowWindow(window_, showCommand);
@@ -197,13 +173,13 @@ HWND FrmMain::CreateLabel(const wchar_t* text, int left, int top, int width, int
 void FrmMain::AutoSize(HWND label, int left, int top) {
   wchar_t text[128];
   const int length = ::GetWindowTextW(label, text, 128);
-  HDC dc = ::GetDC(label);
-  if (!dc) return;
-  HGDIOBJ old = ::SelectObject(dc, font_);
   RECT bounds{};
-  ::DrawTextW(dc, text, length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);  // as the label draws it
-  ::SelectObject(dc, old);
-  ::ReleaseDC(label, dc);
+  {
+    const WindowDC dc(label);
+    if (!dc) return;
+    const SelectedObject selected(dc.get(), font_);
+    ::DrawTextW(dc.get(), text, length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);  // as the label draws it
+  }
   // A few pixels of slack: under Wine the static control draws a little wider than DrawText measures,
   // which would clip the last letter. The label's background is the window's, so the slack is invisible.
   ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + ScaleToDpi(kLabelSlack, DesignDpi, dpi_),
@@ -238,26 +214,15 @@ void FrmMain::PlaceControls() {
   }
 }
 
+// The icon's images at the sizes of this DPI; the ones they replace are destroyed.
 void FrmMain::SetIcons() {
-  // The icon's images at the sizes of this DPI: the smallest one at or above, scaled down.
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-  // Bound by name: the import library lacks it; the common controls (version 6) are loaded already.
-  using LoadIconWithScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-  static const auto loadScaledDown = [] {
-    HMODULE comctl32 = ::GetModuleHandleW(L"comctl32.dll");
-    return comctl32 ? reinterpret_cast<LoadIconWithScaleDownFn>(
-                          reinterpret_cast<void*>(::GetProcAddress(comctl32, "LoadIconWithScaleDown")))
-                    : nullptr;
-  }();
-  if (!loadScaledDown) return;  // the class icons stay
   const int sizes[2] = {ScaleToDpi(32, DesignDpi, dpi_), ScaleToDpi(16, DesignDpi, dpi_)};
   for (int i = 0; i < 2; ++i) {
-    HICON icon = nullptr;
-    if (SUCCEEDED(loadScaledDown(instance, MAKEINTRESOURCEW(1), sizes[i], sizes[i], &icon))) {
-      HICON old = reinterpret_cast<HICON>(
-          ::SendMessageW(window_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
-      if (old) ::DestroyIcon(old);
-    }
+    IconHandle icon = ProgramIcon(instance, sizes[i]);
+    if (!icon) continue;  // the class icon stays
+    ::SendMessageW(window_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon.get()));
+    windowIcons_[i] = std::move(icon);
   }
 }
 

@@ -6,13 +6,13 @@
 #include <windows.h>
 
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "hotkeys/hotkey_poll.h"
 #include "hotkeys/win32/win32_input.h"
 #include "process/memory.h"
 #include "process/win32/win32_game_system.h"
+#include "window/handles.h"
 
 namespace nitrokit {
 
@@ -63,11 +63,10 @@ class FrmMain final : private StatusLine {
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;
   HWND statusLine_ = nullptr;
-  struct FontDeleter {
-    void operator()(HFONT font) const { ::DeleteObject(font); }
-  };
-  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> ownedFont_;
-  HFONT font_ = nullptr;  // ownedFont_, or the stock dialog font when it could not be made
+  FontHandle ownedFont_;
+  HFONT font_ = nullptr;       // ownedFont_, or the stock dialog font when it could not be made
+  IconHandle classIcons_[2];   // big and small, at the session's sizes
+  IconHandle windowIcons_[2];  // big and small, at the sizes of the window's DPI
   int sliderValue_ = 0;
 
   Win32GameSystem system_;

@@ -13,6 +13,7 @@
 #include "process/memory.h"
 #include "process/win32/win32_game_system.h"
 #include "window/handles.h"
+#include "window/window_scale.h"
 
 namespace nitrokit {
 
@@ -34,10 +35,10 @@ class FrmMain final : private StatusLine {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // A control and its place in twips.
+  // A control at its place, laid out anew when the DPI changes.
   struct Placed {
     HWND control;
-    int left, top, width, height;
+    TwipRect place;
     bool autoSize;
   };
 
@@ -50,8 +51,9 @@ class FrmMain final : private StatusLine {
   void OnHScroll(WPARAM wParam);
   void OnSliderEvent(int value);
   void OnDpiChanged(int dpi, const RECT& suggested);
-  HWND CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize);
-  void AutoSize(HWND label, int left, int top);
+  HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, const TwipRect& place, bool autoSize);
+  HWND CreateLabel(const wchar_t* text, const TwipRect& place, DWORD style, bool autoSize);
+  void AutoSize(HWND label, const TwipRect& place);
   void CreateFont();
   void PlaceControls();
   void SetIcons();

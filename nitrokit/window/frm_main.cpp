@@ -299,23 +299,19 @@ bool FrmMain::OnCreate() {
   info.nMin = SliderMin;
   info.nMax = SliderMax;
   info.nPage = 0;
-  info.nPos = SliderInitialValue;
+  info.nPos = StartingInstantSpeed;
   ::SetScrollInfo(hscroll1_, SB_CTL, &info, TRUE);
-  sliderValue_ = SliderInitialValue;
+  sliderValue_ = StartingInstantSpeed;
 
   clipboard_ = std::make_unique<Win32Clipboard>(window_);
   StatusLine& statusLine = *this;
+  // The poll starts at StartingInstantSpeed, as the slider does; Label9 keeps its design text until the
+  // slider first moves.
   poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_, statusLine);
-  OnLoad();
   ::SetFocus(hscroll1_);
   // The poll runs from the moment the window exists; it needs no game at start.
   ::SetTimer(window_, kTimerId, kTimerInterval, nullptr);
   return true;
-}
-
-void FrmMain::OnLoad() {
-  // Only the speed is set; Label9 keeps its design text until the slider first moves.
-  poll_->InstantSpeed = 105.0f;
 }
 
 void FrmMain::OnTimer() { poll_->Tick(); }

@@ -46,7 +46,6 @@ class FrmMain final : private StatusLine {
   void SetText(std::string_view text) override;
 
   bool OnCreate();
-  void OnLoad();
   void OnTimer();
   void OnHScroll(WPARAM wParam);
   void OnSliderEvent(int value);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <optional>
 
 #include "gamemap/game_map.h"
@@ -75,25 +74,15 @@ void HotkeyPoll::OncePerPress(std::int32_t virtualKey, Flag flag, Effect effect)
     return;
   }
   if (held) return;
-  // A press while the hotkeys are off is used up: it does not act later, in another game.
-  if (HotkeysOn()) {
-    try {
-      effect();
-    } catch (const std::exception&) {
-      // The row's step is abandoned; the press still counts as handled.
-    }
-  }
+  // A press while the hotkeys are off is used up: it does not act later, in another game. The press
+  // counts as handled also when the effect found nothing to act on.
+  if (HotkeysOn()) effect();
   held = -1;
 }
 
 template <typename Effect>
 void HotkeyPoll::EveryTick(std::int32_t virtualKey, Effect effect) {
-  if (!IsKeyDown(keys_, virtualKey) || !HotkeysOn()) return;
-  try {
-    effect();
-  } catch (const std::exception&) {
-    // Abandons this row only; the tick goes on.
-  }
+  if (IsKeyDown(keys_, virtualKey) && HotkeysOn()) effect();
 }
 
 void HotkeyPoll::Tick() {
@@ -210,14 +199,10 @@ void HotkeyPoll::PositionKeys() {
   for (std::int16_t slot = 0; slot < 10; ++slot) {
     const std::int32_t digitKey = VirtualKey::Digit0 + (slot + 1) % 10;
     if (!IsKeyDown(keys_, digitKey) || !HotkeysOn()) continue;
-    try {
-      if (IsKeyDown(keys_, VirtualKey::Shift)) {
-        savepos(slot);
-      } else if (IsKeyDown(keys_, VirtualKey::Control)) {
-        loadpos(slot);
-      }
-    } catch (const std::exception&) {
-      // Abandons this digit only.
+    if (IsKeyDown(keys_, VirtualKey::Shift)) {
+      savepos(memory_, Positions, slot);
+    } else if (IsKeyDown(keys_, VirtualKey::Control)) {
+      loadpos(memory_, Positions, slot);
     }
   }
 }

@@ -66,11 +66,8 @@ class HotkeyPoll {
   float InstantSpeed = StartingInstantSpeed;
   // 0 is false, -1 is true; all false at start.
   std::array<std::int16_t, 11> KeyFlags{};
+  // The slots that Shift and Control with a digit store into and restore from.
   StoredPositions Positions;
-
-  // Position memory, as the window offers it (slot 0 to 10).
-  void savepos(std::int16_t slot) { nitrokit::savepos(memory_, Positions, slot); }
-  void loadpos(std::int16_t slot) { nitrokit::loadpos(memory_, Positions, slot); }
 
  private:
   template <typename Effect>

@@ -1,6 +1,9 @@
 // `frmMain`: the trainer's window. Lists the hotkeys, holds the slider `HScroll1`, runs the 50 ms timer
 // `SetTimer` that drives the hotkey poll, and shows on its status line what the poll sees of the game.
 // Laid out at the DPI of its monitor, and again when it moves to a monitor with another DPI.
+// The speed `InstantSpeed` and the position memory (`StoredPositions`, `savepos`, `loadpos`) belong to the
+// hotkey poll that the window owns, in the portable core: Shift or Control with a digit calls `savepos` or
+// `loadpos` within the poll's tick.
 #pragma once
 
 #include <windows.h>
@@ -25,11 +28,6 @@ class FrmMain final : private StatusLine {
 
   // Registers the class and creates the window; false when the system refused.
   bool Create(HINSTANCE instance, int showCommand);
-  HWND Handle() const { return window_; }
-
-  // Position memory, called from the hotkey poll (slot 0 to 10).
-  void savepos(std::int16_t slot) { poll_->savepos(slot); }
-  void loadpos(std::int16_t slot) { poll_->loadpos(slot); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

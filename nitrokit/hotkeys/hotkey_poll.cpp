@@ -44,6 +44,21 @@ std::optional<std::array<float, 3>> ReadTriple(Memory& memory, std::int32_t base
   return values;
 }
 
+// The car with its forward direction (`Orientation` row 1), read afresh: the two reads along the chain,
+// then the three of the direction. Nothing when any of them fails.
+struct HeadedCar {
+  std::int32_t C;
+  std::array<float, 3> forward;
+};
+
+std::optional<HeadedCar> LocateHeadedCar(Memory& memory) {
+  const CarLocation car = LocateCar(memory);
+  if (!car.Usable()) return std::nullopt;
+  const auto forward = ReadTriple(memory, car.C, CarRecord::Orientation1);
+  if (!forward) return std::nullopt;
+  return HeadedCar{car.C, *forward};
+}
+
 // Reads one float field, changes it, writes it back. A failed read or a result that is not a finite
 // number (a float overflow) abandons the write.
 template <typename Change>
@@ -143,13 +158,11 @@ void HotkeyPoll::Jump() {
 }
 
 void HotkeyPoll::StepForward() {
-  const CarLocation car = LocateCar(memory_);
-  if (!car.Usable()) return;
-  const auto forward = ReadTriple(memory_, car.C, CarRecord::Orientation1);
-  if (!forward) return;
+  const auto car = LocateHeadedCar(memory_);
+  if (!car) return;
   for (std::int32_t axis = 0; axis < 3; ++axis) {
-    const float f = (*forward)[static_cast<std::size_t>(axis)];
-    UpdateField(memory_, car.C, CarRecord::Position + 4 * axis, [f](float p) { return p + 4.0f * f; });
+    const float f = car->forward[static_cast<std::size_t>(axis)];
+    UpdateField(memory_, car->C, CarRecord::Position + 4 * axis, [f](float p) { return p + 4.0f * f; });
   }
 }
 
@@ -173,13 +186,11 @@ void HotkeyPoll::NoBlownEngines() {
 }
 
 void HotkeyPoll::InstantVelocity() {
-  const CarLocation car = LocateCar(memory_);
-  if (!car.Usable()) return;
-  const auto forward = ReadTriple(memory_, car.C, CarRecord::Orientation1);
-  if (!forward) return;
+  const auto car = LocateHeadedCar(memory_);
+  if (!car) return;
   for (std::int32_t axis = 0; axis < 3; ++axis) {
-    const float speed = InstantSpeed * (*forward)[static_cast<std::size_t>(axis)];
-    WriteField(memory_, car.C, CarRecord::Velocity + 4 * axis, speed);
+    const float speed = InstantSpeed * car->forward[static_cast<std::size_t>(axis)];
+    WriteField(memory_, car->C, CarRecord::Velocity + 4 * axis, speed);
   }
 }
 

@@ -57,7 +57,7 @@ class FrmMain final : private StatusLine {
   int Px(int twips) const;
 
   HWND window_ = nullptr;
-  int dpi_ = 96;
+  int dpi_ = DesignDpi;
   std::vector<Placed> placed_;
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;

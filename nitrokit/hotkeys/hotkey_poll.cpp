@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <optional>
 
 #include "gamemap/game_map.h"
@@ -45,6 +44,21 @@ std::optional<std::array<float, 3>> ReadTriple(Memory& memory, std::int32_t base
   return values;
 }
 
+// The car with its forward direction (`Orientation` row 1), read afresh: the two reads along the chain,
+// then the three of the direction. Nothing when any of them fails.
+struct HeadedCar {
+  std::int32_t C;
+  std::array<float, 3> forward;
+};
+
+std::optional<HeadedCar> LocateHeadedCar(Memory& memory) {
+  const CarLocation car = LocateCar(memory);
+  if (!car.Usable()) return std::nullopt;
+  const auto forward = ReadTriple(memory, car.C, CarRecord::Orientation1);
+  if (!forward) return std::nullopt;
+  return HeadedCar{car.C, *forward};
+}
+
 // Reads one float field, changes it, writes it back. A failed read or a result that is not a finite
 // number (a float overflow) abandons the write.
 template <typename Change>
@@ -75,25 +89,15 @@ void HotkeyPoll::OncePerPress(std::int32_t virtualKey, Flag flag, Effect effect)
     return;
   }
   if (held) return;
-  // A press while the hotkeys are off is used up: it does not act later, in another game.
-  if (HotkeysOn()) {
-    try {
-      effect();
-    } catch (const std::exception&) {
-      // The row's step is abandoned; the press still counts as handled.
-    }
-  }
+  // A press while the hotkeys are off is used up: it does not act later, in another game. The press
+  // counts as handled also when the effect found nothing to act on.
+  if (HotkeysOn()) effect();
   held = -1;
 }
 
 template <typename Effect>
 void HotkeyPoll::EveryTick(std::int32_t virtualKey, Effect effect) {
-  if (!IsKeyDown(keys_, virtualKey) || !HotkeysOn()) return;
-  try {
-    effect();
-  } catch (const std::exception&) {
-    // Abandons this row only; the tick goes on.
-  }
+  if (IsKeyDown(keys_, virtualKey) && HotkeysOn()) effect();
 }
 
 void HotkeyPoll::Tick() {
@@ -154,13 +158,11 @@ void HotkeyPoll::Jump() {
 }
 
 void HotkeyPoll::StepForward() {
-  const CarLocation car = LocateCar(memory_);
-  if (!car.Usable()) return;
-  const auto forward = ReadTriple(memory_, car.C, CarRecord::Orientation1);
-  if (!forward) return;
+  const auto car = LocateHeadedCar(memory_);
+  if (!car) return;
   for (std::int32_t axis = 0; axis < 3; ++axis) {
-    const float f = (*forward)[static_cast<std::size_t>(axis)];
-    UpdateField(memory_, car.C, CarRecord::Position + 4 * axis, [f](float p) { return p + 4.0f * f; });
+    const float f = car->forward[static_cast<std::size_t>(axis)];
+    UpdateField(memory_, car->C, CarRecord::Position + 4 * axis, [f](float p) { return p + 4.0f * f; });
   }
 }
 
@@ -184,13 +186,11 @@ void HotkeyPoll::NoBlownEngines() {
 }
 
 void HotkeyPoll::InstantVelocity() {
-  const CarLocation car = LocateCar(memory_);
-  if (!car.Usable()) return;
-  const auto forward = ReadTriple(memory_, car.C, CarRecord::Orientation1);
-  if (!forward) return;
+  const auto car = LocateHeadedCar(memory_);
+  if (!car) return;
   for (std::int32_t axis = 0; axis < 3; ++axis) {
-    const float speed = InstantSpeed * (*forward)[static_cast<std::size_t>(axis)];
-    WriteField(memory_, car.C, CarRecord::Velocity + 4 * axis, speed);
+    const float speed = InstantSpeed * car->forward[static_cast<std::size_t>(axis)];
+    WriteField(memory_, car->C, CarRecord::Velocity + 4 * axis, speed);
   }
 }
 
@@ -210,14 +210,10 @@ void HotkeyPoll::PositionKeys() {
   for (std::int16_t slot = 0; slot < 10; ++slot) {
     const std::int32_t digitKey = VirtualKey::Digit0 + (slot + 1) % 10;
     if (!IsKeyDown(keys_, digitKey) || !HotkeysOn()) continue;
-    try {
-      if (IsKeyDown(keys_, VirtualKey::Shift)) {
-        savepos(slot);
-      } else if (IsKeyDown(keys_, VirtualKey::Control)) {
-        loadpos(slot);
-      }
-    } catch (const std::exception&) {
-      // Abandons this digit only.
+    if (IsKeyDown(keys_, VirtualKey::Shift)) {
+      savepos(memory_, Positions, slot);
+    } else if (IsKeyDown(keys_, VirtualKey::Control)) {
+      loadpos(memory_, Positions, slot);
     }
   }
 }

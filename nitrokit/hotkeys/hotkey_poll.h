@@ -32,6 +32,8 @@ inline constexpr const char* GameWindowClass = "GameFrame";
 inline constexpr std::int32_t NitrousFull = 9999999;
 inline constexpr std::int32_t NitrousShort = 8000;
 inline constexpr std::int32_t LotsOfMoney = 99999999;
+// The speed that I gives until the slider first moves; the slider starts there too.
+inline constexpr int StartingInstantSpeed = 105;
 
 // What the trainer tells the player about the game, on its status line.
 enum class GameStatus { NotRunning, Found, AccessDenied, UnknownBuild };
@@ -61,14 +63,11 @@ class HotkeyPoll {
   bool HotkeysOn() const { return status_ == GameStatus::NotRunning || status_ == GameStatus::Found; }
 
   // Speed that I gives the car along its heading; the slider sets it.
-  float InstantSpeed = 105.0f;
+  float InstantSpeed = StartingInstantSpeed;
   // 0 is false, -1 is true; all false at start.
   std::array<std::int16_t, 11> KeyFlags{};
+  // The slots that Shift and Control with a digit store into and restore from.
   StoredPositions Positions;
-
-  // Position memory, as the window offers it (slot 0 to 10).
-  void savepos(std::int16_t slot) { nitrokit::savepos(memory_, Positions, slot); }
-  void loadpos(std::int16_t slot) { nitrokit::loadpos(memory_, Positions, slot); }
 
  private:
   template <typename Effect>

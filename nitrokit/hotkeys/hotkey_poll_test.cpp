@@ -6,29 +6,25 @@
 #include <functional>
 #include <optional>
 
-#include "gamemap/testing/fake_game_layout.h"
-#include "hotkeys/testing/fake_input.h"
+#include "hotkeys/testing/fake_trainer.h"
 
 namespace nitrokit {
 namespace {
 
 using testing::CallKind;
-using testing::FakeClipboard;
 using testing::FakeGameLayout;
-using testing::FakeGameSystem;
-using testing::FakeKeyState;
-using testing::FakeStatusLine;
+using testing::FakeTrainer;
 
 constexpr GameAddress kCar = FakeGameLayout::Car;
 constexpr GameAddress kNitrous1 = FakeGameLayout::Nitrous + 0x454;
 constexpr GameAddress kNitrous2 = FakeGameLayout::Nitrous + 0x45C;
 
-class HotkeyPollTest : public ::testing::Test {
+class HotkeyPollTest : public ::testing::Test, public FakeTrainer {
  public:
-  void SetUp() override { FakeGameLayout::Install(game, 7); }
+  void SetUp() override { NewGame(); }
 
-  // Holds the keys for the given number of ticks; the log holds only those ticks.
-  void HoldFor(std::initializer_list<std::int32_t> held, int ticks = 1) {
+  // Holds the keys (and those held already) for the given number of ticks; the logs hold only those ticks.
+  void HoldFor(const std::vector<std::int32_t>& held, int ticks = 1) {
     for (std::int32_t key : held) keys.Press(key);
     game.ClearLog();
     keys.queries.clear();
@@ -44,13 +40,6 @@ class HotkeyPollTest : public ::testing::Test {
     return addresses;
   }
   float Car(std::int32_t offset) const { return FakeGameLayout::Field(game, offset); }
-
-  FakeGameSystem game;
-  Memory memory{game};
-  FakeKeyState keys;
-  FakeClipboard clipboard;
-  FakeStatusLine statusLine;
-  HotkeyPoll poll{memory, keys, clipboard, statusLine};
 };
 
 TEST(IsKeyDownTest, OnlyTheDownBitCounts) {
@@ -143,13 +132,10 @@ TEST_F(HotkeyPollTest, EachRowHasItsEffect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game = FakeGameSystem();
-    FakeGameLayout::Install(game, 7);
+    NewGame();
     clipboard.texts.clear();
     keys.ReleaseAll();
-    for (std::int32_t key : c.keys) keys.Press(key);
-    game.ClearLog();
-    poll.Tick();
+    HoldFor(c.keys);
     c.check(*this);
     EXPECT_EQ(game.OpenHandles(), 0);
   }
@@ -169,7 +155,7 @@ TEST_F(HotkeyPollTest, OncePerPressRowsFireOnceWhileHeldAndAgainAfterRelease) {
     EXPECT_EQ(game.Writes().size(), perPress) << "a new press fires again";
     ReleaseAndTick();
   }
-  // Y held for many ticks doubles once.
+  // Y doubles once per press, however many ticks it is held: two presses make four times the speed.
   EXPECT_EQ(Car(160), 1.5f * 4.0f);
 }
 
@@ -192,14 +178,8 @@ TEST_F(HotkeyPollTest, RowsActInTableOrderWithinOneTick) {
   poll.Positions.Store(0, FakeGameLayout::CarState);
   HoldFor({});
   ReleaseAndTick();
-  keys.Press(VirtualKey::Digit0 + 1);
-  keys.Press(VirtualKey::Control);
-  keys.Press(VirtualKey::Insert);
-  keys.Press(VirtualKey::L);
-  keys.Press(VirtualKey::O);
-  keys.Press(VirtualKey::Y);
-  game.ClearLog();
-  poll.Tick();
+  HoldFor(
+      {VirtualKey::Digit0 + 1, VirtualKey::Control, VirtualKey::Insert, VirtualKey::L, VirtualKey::O, VirtualKey::Y});
   const auto written = WrittenAddresses();
   ASSERT_EQ(written.size(), 2u + 3u + 1u + 1u + 18u);
   EXPECT_EQ(written[0], kNitrous1);
@@ -284,18 +264,14 @@ TEST(GameStatusTest, WhatTheTrainerSeesDecidesTheTextAndWhetherHotkeysAct) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeGameSystem game;
-    FakeGameLayout::Install(game, 7);
+    FakeTrainer trainer;
+    auto& [game, memory, keys, clipboard, statusLine, poll] = trainer;
+    trainer.NewGame();
     if (c.camera) game.PokeBytes(CameraCodeAddress, *c.camera);
     if (!c.camera) game.FailReadsAt(CameraCodeAddress + 2);
     if (!c.window) game.ExitGame();
     game.DenyOpen(!c.openAllowed);
     const auto before = game.PeekBytes(CameraCodeAddress, 3, 7);
-    Memory memory(game);
-    FakeKeyState keys;
-    FakeClipboard clipboard;
-    FakeStatusLine statusLine;
-    HotkeyPoll poll(memory, keys, clipboard, statusLine);
     for (std::int32_t key : kAllHotkeys) keys.Press(key);
     poll.Tick();
     poll.Tick();
@@ -411,8 +387,7 @@ TEST_F(HotkeyPollTest, NoWritesThroughAFailedPointerChain) {
   };
   for (const Case c : {Case{"first link", CarPointerAddress}, Case{"second link", FakeGameLayout::ChainLink + 32}}) {
     SCOPED_TRACE(c.name);
-    game = FakeGameSystem();
-    FakeGameLayout::Install(game, 7);
+    NewGame();
     // A successful read leaves a plausible stale value in the buffer first.
     poll.Tick();
     memory.ReadInt32(CarPointerAddress);
@@ -434,8 +409,7 @@ TEST_F(HotkeyPollTest, NoWritesThroughAFailedPointerChain) {
   EXPECT_EQ(clipboard.texts, (std::vector<std::string>{"FFFFFFD0"}));
 
   // The nitrous pointer.
-  game = FakeGameSystem();
-  FakeGameLayout::Install(game, 7);
+  NewGame();
   game.FailReadsAt(NitrousPointerAddress + 1);
   keys.ReleaseAll();
   HoldFor({VirtualKey::Insert});

@@ -4,22 +4,13 @@
 #include <chrono>
 #include <cstdio>
 
-#include "gamemap/testing/fake_game_layout.h"
-#include "hotkeys/hotkey_poll.h"
-#include "hotkeys/testing/fake_input.h"
+#include "hotkeys/testing/fake_trainer.h"
 
 using namespace nitrokit;
 using namespace nitrokit::testing;
 
 namespace {
-struct Bench {
-  FakeGameSystem game;
-  Memory memory{game};
-  FakeKeyState keys;
-  FakeClipboard clipboard;
-  FakeStatusLine statusLine;
-  HotkeyPoll poll{memory, keys, clipboard, statusLine};
-
+struct Bench : FakeTrainer {
   void Report(const char* what) {
     game.ClearLog();
     keys.queries.clear();

@@ -1,15 +1,9 @@
 #include "positions/stored_positions.h"
 
-#include <stdexcept>
-
 namespace nitrokit {
 
 namespace {
-void CheckSlot(std::int16_t slot) {
-  if (slot < 0 || slot >= StoredPositions::kSlots) {
-    throw std::out_of_range("position slot out of range");
-  }
-}
+bool IsSlot(std::int16_t slot) { return slot >= 0 && slot < StoredPositions::kSlots; }
 }  // namespace
 
 void StoredPositions::Store(int slot, const std::array<float, kFields>& fields) {
@@ -20,7 +14,9 @@ void StoredPositions::Store(int slot, const std::array<float, kFields>& fields) 
 }
 
 void savepos(Memory& memory, StoredPositions& positions, std::int16_t slot) {
-  CheckSlot(slot);
+  if (!IsSlot(slot)) {
+    return;
+  }
   const CarLocation car = LocateCar(memory);
   if (!car.Usable()) {
     return;
@@ -37,8 +33,7 @@ void savepos(Memory& memory, StoredPositions& positions, std::int16_t slot) {
 }
 
 void loadpos(Memory& memory, const StoredPositions& positions, std::int16_t slot) {
-  CheckSlot(slot);
-  if (!positions.IsStored(slot)) {
+  if (!IsSlot(slot) || !positions.IsStored(slot)) {
     return;
   }
   const CarLocation car = LocateCar(memory);

@@ -30,8 +30,11 @@ class StoredPositions {
   std::array<bool, kSlots> stored_{};
 };
 
-// Stores the car's current state in a slot (0 to 10; anything else throws std::out_of_range before
-// anything is read). When the chain to the car or any of the eighteen reads fails, the slot stays as it was.
+// `savepos` and `loadpos`, which Shift and Control with a digit call within the hotkey poll's tick. A slot
+// outside 0 to 10 (no key gives one) is left alone before anything is read or written.
+
+// Stores the car's current state in a slot. When the chain to the car or any of the eighteen reads fails,
+// the slot stays as it was.
 void savepos(Memory& memory, StoredPositions& positions, std::int16_t slot);
 
 // Writes a slot back into the car, position first and angular velocity last. A slot that was never

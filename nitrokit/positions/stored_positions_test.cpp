@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "gamemap/testing/fake_game_layout.h"
 
 namespace nitrokit {
@@ -98,10 +96,11 @@ TEST_F(PositionsTest, RestoreThroughABrokenChainWritesNothing) {
 TEST_F(PositionsTest, SlotOutsideTheTableIsRejectedBeforeAnyAccess) {
   game.ClearLog();
   for (std::int16_t slot : {std::int16_t{-1}, std::int16_t{11}}) {
-    EXPECT_THROW(savepos(memory, positions, slot), std::out_of_range);
-    EXPECT_THROW(loadpos(memory, positions, slot), std::out_of_range);
+    savepos(memory, positions, slot);
+    loadpos(memory, positions, slot);
   }
   EXPECT_TRUE(game.Calls().empty());
+  EXPECT_EQ(positions.Raw(), (std::array<float, 11 * 18>{})) << "nothing stored";
   savepos(memory, positions, 10);
   EXPECT_TRUE(positions.IsStored(10));
 }

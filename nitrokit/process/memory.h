@@ -23,11 +23,12 @@ struct MemoryState {
 };
 
 // A read yields the content of its buffer: the value just read, or the last value read successfully
-// through the same buffer when this read failed. `ok` tells whether this read itself succeeded.
+// through the same buffer when this read failed. `ok` tells whether this read itself succeeded; a result
+// that nothing filled in tells of a failed read.
 template <typename T>
 struct ReadResult {
-  T value;
-  bool ok;
+  T value{};
+  bool ok = false;
 };
 
 // What one look into the game process found.

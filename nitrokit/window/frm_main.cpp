@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "window/dpi.h"
 #include "window/slider.h"
 #include "window/window_scale.h"
 
@@ -19,38 +20,9 @@ constexpr int kClientWidthTwips = 4275;
 constexpr int kClientHeightTwips = 3675;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
 
-// The per-monitor DPI functions exist from Windows 10 (1607) on; they are bound by name, and older
-// systems have one DPI for the whole session.
-template <typename F>
-F User32Function(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
-}
-
-// The session's DPI: the one the stock fonts are made for, and the primary monitor's.
-int SystemDpi() {
-  HDC screen = ::GetDC(nullptr);
-  if (!screen) return DesignDpi;
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : DesignDpi;
-}
-
-int WindowDpi(HWND window) {
-  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-  const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
-  return dpi ? static_cast<int>(dpi) : SystemDpi();
-}
-
 // The outer size of the window for its client area at a DPI.
-SIZE FrameSize(int dpi) {
-  static const auto adjustForDpi =
-      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
-  if (!adjustForDpi || !adjustForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi))) {
-    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-  }
-  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+SIZE WindowFrameSize(int dpi) {
+  return FrameSize(TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi), kWindowStyle, 0, dpi);
 }
 
 // Lets other programs (screen readers aside, which read any static text) find the status line.
@@ -60,38 +32,65 @@ std::wstring Widen(std::string_view text) {
   return std::wstring(text.begin(), text.end());  // the label texts are ASCII
 }
 
-// A label of the window: text and its place in twips. Auto-sizing labels take the size of their text.
+// A label of the window: its text, its place, and whether it takes the size of its text (the widths of
+// such labels below are their texts' widths in the layout's font).
 struct LabelSpec {
   const wchar_t* text;
-  int left, top, width, height;
+  TwipRect place;
   bool autoSize;
 };
 
-constexpr LabelSpec kLabels[] = {
-    {L"Insert - Infinite N2O Refill", 120, 195, 1755, 195, true},                                // Label3
-    {L"Delete - Short N2O Refill", 120, 420, 1740, 195, true},                                   // Label4
-    {L"End - Jump", 120, 630, 795, 195, true},                                                   // Label2
-    {L"Page Up - Move one unit forward (to get past red barriers)", 120, 870, 4065, 195, true},  // Label5
-    {L"Page Down - Super Brakes", 120, 1095, 1935, 195, true},                                   // Label6
-    {L"Y - 2X Boost", 120, 1320, 885, 195, true},                                                // Label1
-    {L"U - Enable 'No Blown Engines'", 120, 1560, 2160, 195, true},                              // Label7
-    {L"O - Lots of money", 120, 2040, 1245, 195, true},                                          // Label12
-    {L"L - Toggle Camera Lock", 120, 2280, 1710, 195, true},                                     // Label13
-    {L"Shift + # - Remember position in world", 120, 2640, 2775, 255, false},                    // Label10
-    {L"Control + # - Warp to position in world", 120, 2880, 2775, 255, false},                   // Label11
+// Label14: the version note, boxed and centred over two lines.
+constexpr LabelSpec kLabel14 = {L"Works for Retail 1.0 and Patch 1.1 Only!", {2400, 120, 1695, 495}, false};
+
+// The hotkeys, top to bottom; Label9 and the slider stand between Label7 and Label12.
+constexpr LabelSpec kHotkeyLabels[] = {
+    {L"Insert - Infinite N2O Refill", {120, 195, 1755, 195}, true},                                // Label3
+    {L"Delete - Short N2O Refill", {120, 420, 1740, 195}, true},                                   // Label4
+    {L"End - Jump", {120, 630, 795, 195}, true},                                                   // Label2
+    {L"Page Up - Move one unit forward (to get past red barriers)", {120, 870, 4065, 195}, true},  // Label5
+    {L"Page Down - Super Brakes", {120, 1095, 1935, 195}, true},                                   // Label6
+    {L"Y - 2X Boost", {120, 1320, 885, 195}, true},                                                // Label1
+    {L"U - Enable 'No Blown Engines'", {120, 1560, 2160, 195}, true},                              // Label7
+    {L"O - Lots of money", {120, 2040, 1245, 195}, true},                                          // Label12
+    {L"L - Toggle Camera Lock", {120, 2280, 1710, 195}, true},                                     // Label13
+    {L"Shift + # - Remember position in world", {120, 2640, 2775, 255}, false},                    // Label10
+    {L"Control + # - Warp to position in world", {120, 2880, 2775, 255}, false},                   // Label11
 };
 
-constexpr const wchar_t* kLongestLabel = kLabels[3].text;
+// Label9 shows the instant speed (SpeedLabelDesignText until the slider first moves) and is sized anew
+// with each text; HScroll1 beside it sets that speed.
+constexpr TwipRect kLabel9Place = {120, 1800, 1275, 195};
+constexpr TwipRect kHScroll1Place = {1560, 1850, 1335, 135};
+
+// The status line, in the free band below Label11: room for its longest text on two lines.
+constexpr TwipRect kStatusLinePlace = {120, 3180, 4035, 435};
+
+// The hotkey label with the widest text (an auto-sized label is as wide as its text): the window's font is
+// chosen so that this text fits.
+constexpr const LabelSpec& WidestText() {
+  const LabelSpec* widest = &kHotkeyLabels[0];
+  for (const LabelSpec& label : kHotkeyLabels) {
+    if (label.autoSize && label.place.width > widest->place.width) widest = &label;
+  }
+  return *widest;
+}
+constexpr const LabelSpec& kWidestLabel = WidestText();
 
 int TextWidth(HFONT font, const wchar_t* text) {
-  HDC dc = ::GetDC(nullptr);
-  if (!dc) return 0;
-  HGDIOBJ old = ::SelectObject(dc, font);
+  const WindowDC screen(nullptr);
+  if (!screen) return 0;
+  const SelectedObject selected(screen.get(), font);
   RECT bounds{};
-  ::DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
+  ::DrawTextW(screen.get(), text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   return bounds.right - bounds.left;
+}
+
+// The program's icon at the session's size for a window class's icon (its width and height metrics).
+IconHandle ClassIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return IconHandle(
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(widthMetric),
+                                      ::GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR)));
 }
 
 }  // namespace
@@ -101,11 +100,10 @@ bool FrmMain::Create(HINSTANCE instance, int showCommand) {
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &FrmMain::WindowProc;
   wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-                                             ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  wc.hIconSm =
-      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  classIcons_[0] = ClassIcon(instance, SM_CXICON, SM_CYICON);
+  classIcons_[1] = ClassIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  wc.hIcon = classIcons_[0].get();
+  wc.hIconSm = classIcons_[1].get();
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
@@ -113,12 +111,12 @@ bool FrmMain::Create(HINSTANCE instance, int showCommand) {
 
   // The window opens where the system puts new windows, normally on the primary monitor.
   const int openingDpi = SystemDpi();
-  const SIZE frame = FrameSize(openingDpi);
+  const SIZE frame = WindowFrameSize(openingDpi);
   window_ = ::CreateWindowExW(0, kClassName, kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy,
                               nullptr, nullptr, instance, this);
   if (!window_) return false;
   if (dpi_ != openingDpi) {  // it opened on a monitor with another DPI
-    const SIZE actual = FrameSize(dpi_);
+    const SIZE actual = WindowFrameSize(dpi_);
     ::SetWindowPos(window_, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::ShowWindow(window_, showCommand);
@@ -183,48 +181,56 @@ LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int FrmMain::Px(int twips) const { return TwipsToPixels(twips, dpi_); }
 
-HWND FrmMain::CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize) {
-  HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, Px(left), Px(top),
-                                 Px(width), Px(height), window_, nullptr, nullptr, nullptr);
+HWND FrmMain::CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, const TwipRect& place,
+                            bool autoSize) {
+  HWND control = ::CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, Px(place.left), Px(place.top),
+                                   Px(place.width), Px(place.height), window_, nullptr, nullptr, nullptr);
+  if (control) placed_.push_back({control, place, autoSize});
+  return control;
+}
+
+HWND FrmMain::CreateLabel(const wchar_t* text, const TwipRect& place, DWORD style, bool autoSize) {
+  HWND label = CreateControl(L"STATIC", text, SS_NOPREFIX | style, place, autoSize);
   if (!label) return nullptr;
-  placed_.push_back({label, left, top, width, height, autoSize});
   ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  if (autoSize) AutoSize(label, Px(left), Px(top));
+  if (autoSize) AutoSize(label, place);
   return label;
 }
 
-// Sizes a label to its text in the window's font, as an auto-sizing label does.
-void FrmMain::AutoSize(HWND label, int left, int top) {
+// Sizes a label at its place to its text in the window's font, as an auto-sizing label does.
+void FrmMain::AutoSize(HWND label, const TwipRect& place) {
   wchar_t text[128];
   const int length = ::GetWindowTextW(label, text, 128);
-  HDC dc = ::GetDC(label);
-  if (!dc) return;
-  HGDIOBJ old = ::SelectObject(dc, font_);
   RECT bounds{};
-  ::DrawTextW(dc, text, length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);  // as the label draws it
-  ::SelectObject(dc, old);
-  ::ReleaseDC(label, dc);
+  {
+    const WindowDC dc(label);
+    if (!dc) return;
+    const SelectedObject selected(dc.get(), font_);
+    ::DrawTextW(dc.get(), text, length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);  // as the label draws it
+  }
   // A few pixels of slack: under Wine the static control draws a little wider than DrawText measures,
   // which would clip the last letter. The label's background is the window's, so the slack is invisible.
-  ::SetWindowPos(label, nullptr, left, top, bounds.right - bounds.left + ScaleToDpi(kLabelSlack, DesignDpi, dpi_),
-                 bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(label, nullptr, Px(place.left), Px(place.top),
+                 bounds.right - bounds.left + ScaleToDpi(kLabelSlack, DesignDpi, dpi_), bounds.bottom - bounds.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FrmMain::CreateFont() {
   // The default dialog font at the window's DPI (the stock font is made for the session's DPI). The
   // twip layout was drawn for its classic face (MS Sans Serif); where the system maps it to a wider face
-  // (Wine: Tahoma), the size steps down until the longest label fits.
+  // (Wine: Tahoma), the size steps down until the widest label fits.
   LOGFONTW logFont{};
   HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
   ::GetObjectW(stock, sizeof logFont, &logFont);
   logFont.lfHeight = ScaleToDpi(logFont.lfHeight, SystemDpi(), dpi_);
-  const int available = Px(kClientWidthTwips) - Px(120) - ScaleToDpi(kLabelSlack, DesignDpi, dpi_);  // 273 at 96
+  const int available =
+      Px(kClientWidthTwips) - Px(kWidestLabel.place.left) - ScaleToDpi(kLabelSlack, DesignDpi, dpi_);  // 273 at 96
   const int step = ScaleToDpi(3, DesignDpi, dpi_);
   const LONG smallest = logFont.lfHeight < 0 ? logFont.lfHeight + step : logFont.lfHeight - step;
   for (LONG height = logFont.lfHeight;; height += logFont.lfHeight < 0 ? 1 : -1) {
     logFont.lfHeight = height;
     ownedFont_.reset(::CreateFontIndirectW(&logFont));
-    if (!ownedFont_ || height == smallest || TextWidth(ownedFont_.get(), kLongestLabel) <= available) break;
+    if (!ownedFont_ || height == smallest || TextWidth(ownedFont_.get(), kWidestLabel.text) <= available) break;
   }
   font_ = ownedFont_ ? ownedFont_.get() : static_cast<HFONT>(stock);
 }
@@ -233,31 +239,21 @@ void FrmMain::CreateFont() {
 void FrmMain::PlaceControls() {
   for (const Placed& p : placed_) {
     ::SendMessageW(p.control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    ::SetWindowPos(p.control, nullptr, Px(p.left), Px(p.top), Px(p.width), Px(p.height), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (p.autoSize) AutoSize(p.control, Px(p.left), Px(p.top));
+    ::SetWindowPos(p.control, nullptr, Px(p.place.left), Px(p.place.top), Px(p.place.width), Px(p.place.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (p.autoSize) AutoSize(p.control, p.place);
   }
 }
 
+// The icon's images at the sizes of this DPI; the ones they replace are destroyed.
 void FrmMain::SetIcons() {
-  // The icon's images at the sizes of this DPI: the smallest one at or above, scaled down.
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-  // Bound by name: the import library lacks it; the common controls (version 6) are loaded already.
-  using LoadIconWithScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-  static const auto loadScaledDown = [] {
-    HMODULE comctl32 = ::GetModuleHandleW(L"comctl32.dll");
-    return comctl32 ? reinterpret_cast<LoadIconWithScaleDownFn>(
-                          reinterpret_cast<void*>(::GetProcAddress(comctl32, "LoadIconWithScaleDown")))
-                    : nullptr;
-  }();
-  if (!loadScaledDown) return;  // the class icons stay
   const int sizes[2] = {ScaleToDpi(32, DesignDpi, dpi_), ScaleToDpi(16, DesignDpi, dpi_)};
   for (int i = 0; i < 2; ++i) {
-    HICON icon = nullptr;
-    if (SUCCEEDED(loadScaledDown(instance, MAKEINTRESOURCEW(1), sizes[i], sizes[i], &icon))) {
-      HICON old = reinterpret_cast<HICON>(
-          ::SendMessageW(window_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
-      if (old) ::DestroyIcon(old);
-    }
+    IconHandle icon = ProgramIcon(instance, sizes[i]);
+    if (!icon) continue;  // the class icon stays
+    ::SendMessageW(window_, WM_SETICON, i == 0 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon.get()));
+    windowIcons_[i] = std::move(icon);
   }
 }
 
@@ -286,44 +282,36 @@ bool FrmMain::OnCreate() {
   SetIcons();
   CreateFont();
 
-  // Label14: the version note, boxed and centred over two lines.
-  CreateLabel(L"Works for Retail 1.0 and Patch 1.1 Only!", 2400, 120, 1695, 495, SS_CENTER | WS_BORDER, false);
-  for (const LabelSpec& label : kLabels) {
-    CreateLabel(label.text, label.left, label.top, label.width, label.height, SS_LEFTNOWORDWRAP, label.autoSize);
+  CreateLabel(kLabel14.text, kLabel14.place, SS_CENTER | WS_BORDER, kLabel14.autoSize);
+  for (const LabelSpec& label : kHotkeyLabels) {
+    CreateLabel(label.text, label.place, SS_LEFTNOWORDWRAP, label.autoSize);
   }
-  label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), 120, 1800, 1275, 195, SS_LEFTNOWORDWRAP, true);
-  // The status line, in the free band below Label11: room for its longest text on two lines.
-  statusLine_ = CreateLabel(Widen(StatusText(GameStatus::NotRunning)).c_str(), 120, 3180, 4035, 435, SS_LEFT, false);
+  label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), kLabel9Place, SS_LEFTNOWORDWRAP, true);
+  statusLine_ = CreateLabel(Widen(StatusText(GameStatus::NotRunning)).c_str(), kStatusLinePlace, SS_LEFT, false);
   if (!statusLine_) return false;
   ::SetWindowLongPtrW(statusLine_, GWLP_ID, kStatusLineId);
 
-  hscroll1_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, Px(1560),
-                                Px(1850), Px(1335), Px(135), window_, nullptr, nullptr, nullptr);
+  hscroll1_ = CreateControl(L"SCROLLBAR", nullptr, WS_TABSTOP | SBS_HORZ, kHScroll1Place, false);
   if (!hscroll1_) return false;
-  placed_.push_back({hscroll1_, 1560, 1850, 1335, 135, false});
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
   info.nMin = SliderMin;
   info.nMax = SliderMax;
   info.nPage = 0;
-  info.nPos = SliderInitialValue;
+  info.nPos = StartingInstantSpeed;
   ::SetScrollInfo(hscroll1_, SB_CTL, &info, TRUE);
-  sliderValue_ = SliderInitialValue;
+  sliderValue_ = StartingInstantSpeed;
 
   clipboard_ = std::make_unique<Win32Clipboard>(window_);
   StatusLine& statusLine = *this;
+  // The poll starts at StartingInstantSpeed, as the slider does; Label9 keeps its design text until the
+  // slider first moves.
   poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_, statusLine);
-  OnLoad();
   ::SetFocus(hscroll1_);
   // The poll runs from the moment the window exists; it needs no game at start.
   ::SetTimer(window_, kTimerId, kTimerInterval, nullptr);
   return true;
-}
-
-void FrmMain::OnLoad() {
-  // Only the speed is set; Label9 keeps its design text until the slider first moves.
-  poll_->InstantSpeed = 105.0f;
 }
 
 void FrmMain::OnTimer() { poll_->Tick(); }
@@ -355,7 +343,7 @@ void FrmMain::OnSliderEvent(int value) {
   ::GetWindowRect(label9_, &before);
   ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&before), 2);
   ::SetWindowTextW(label9_, Widen(InstantSpeedLabel(value)).c_str());
-  AutoSize(label9_, Px(120), Px(1800));
+  AutoSize(label9_, kLabel9Place);
   ::InvalidateRect(window_, &before, TRUE);  // a shorter text leaves no trace of the longer one
 }
 

@@ -1,18 +1,22 @@
 // `frmMain`: the trainer's window. Lists the hotkeys, holds the slider `HScroll1`, runs the 50 ms timer
 // `SetTimer` that drives the hotkey poll, and shows on its status line what the poll sees of the game.
 // Laid out at the DPI of its monitor, and again when it moves to a monitor with another DPI.
+// The speed `InstantSpeed` and the position memory (`StoredPositions`, `savepos`, `loadpos`) belong to the
+// hotkey poll that the window owns, in the portable core: Shift or Control with a digit calls `savepos` or
+// `loadpos` within the poll's tick.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "hotkeys/hotkey_poll.h"
-#include "hotkeys/win32_input.h"
+#include "hotkeys/win32/win32_input.h"
 #include "process/memory.h"
-#include "process/win32_game_system.h"
+#include "process/win32/win32_game_system.h"
+#include "window/handles.h"
+#include "window/window_scale.h"
 
 namespace nitrokit {
 
@@ -24,20 +28,15 @@ class FrmMain final : private StatusLine {
 
   // Registers the class and creates the window; false when the system refused.
   bool Create(HINSTANCE instance, int showCommand);
-  HWND Handle() const { return window_; }
-
-  // Position memory, called from the hotkey poll (slot 0 to 10).
-  void savepos(std::int16_t slot) { poll_->savepos(slot); }
-  void loadpos(std::int16_t slot) { poll_->loadpos(slot); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // A control and its place in twips.
+  // A control at its place, laid out anew when the DPI changes.
   struct Placed {
     HWND control;
-    int left, top, width, height;
+    TwipRect place;
     bool autoSize;
   };
 
@@ -45,29 +44,28 @@ class FrmMain final : private StatusLine {
   void SetText(std::string_view text) override;
 
   bool OnCreate();
-  void OnLoad();
   void OnTimer();
   void OnHScroll(WPARAM wParam);
   void OnSliderEvent(int value);
   void OnDpiChanged(int dpi, const RECT& suggested);
-  HWND CreateLabel(const wchar_t* text, int left, int top, int width, int height, DWORD style, bool autoSize);
-  void AutoSize(HWND label, int left, int top);
+  HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, const TwipRect& place, bool autoSize);
+  HWND CreateLabel(const wchar_t* text, const TwipRect& place, DWORD style, bool autoSize);
+  void AutoSize(HWND label, const TwipRect& place);
   void CreateFont();
   void PlaceControls();
   void SetIcons();
   int Px(int twips) const;
 
   HWND window_ = nullptr;
-  int dpi_ = 96;
+  int dpi_ = DesignDpi;
   std::vector<Placed> placed_;
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;
   HWND statusLine_ = nullptr;
-  struct FontDeleter {
-    void operator()(HFONT font) const { ::DeleteObject(font); }
-  };
-  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> ownedFont_;
-  HFONT font_ = nullptr;  // ownedFont_, or the stock dialog font when it could not be made
+  FontHandle ownedFont_;
+  HFONT font_ = nullptr;       // ownedFont_, or the stock dialog font when it could not be made
+  IconHandle classIcons_[2];   // big and small, at the session's sizes
+  IconHandle windowIcons_[2];  // big and small, at the sizes of the window's DPI
   int sliderValue_ = 0;
 
   Win32GameSystem system_;

@@ -9,7 +9,6 @@ inline constexpr int SliderMin = 1;
 inline constexpr int SliderMax = 200;
 inline constexpr int SliderSmallChange = 1;
 inline constexpr int SliderLargeChange = 10;
-inline constexpr int SliderInitialValue = 105;
 inline constexpr double SpeedLabelFactor = 1.88181818181818;
 inline constexpr const char* SpeedLabelDesignText = "I - Instant 200mph";
 

@@ -6,6 +6,11 @@ namespace nitrokit {
 
 inline constexpr int DesignDpi = 96;
 
+// A control's place in twips, from the top left corner of the window's client area.
+struct TwipRect {
+  int left, top, width, height;
+};
+
 // Twips to pixels at a DPI, rounded to the nearest pixel (a half upwards).
 int TwipsToPixels(int twips, int dpi);
 

@@ -1,4 +1,4 @@
-#include "process/win32_game_system.h"
+#include "process/win32/win32_game_system.h"
 
 #include <windows.h>
 

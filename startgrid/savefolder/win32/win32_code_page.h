@@ -1,7 +1,7 @@
 // The system's ANSI code page (CP_ACP) without best-fit mapping: unrepresentable -> nullopt.
 #pragma once
 
-#include "profile/profile_names.h"
+#include "core/code_page.h"
 
 namespace startgrid {
 

@@ -2,6 +2,18 @@
 
 namespace startgrid::detail {
 
+ControlCreateParams CreateParamsOf(const CREATESTRUCTW& cs) {
+  const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams);
+  return params ? *params : ControlCreateParams{};
+}
+
+HWND CreateControlWindow(const wchar_t* className, DWORD style, HWND parent, int id, const RECT& place,
+                         const ControlCreateParams& params) {
+  return CreateWindowExW(0, className, L"", style, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         ResourceModule(), const_cast<ControlCreateParams*>(&params));
+}
+
 void PaintParentBackground(HWND child, HDC dc, int width, int height) {
   HWND parent = GetParent(child);
   RECT all{0, 0, width, height};

@@ -7,6 +7,8 @@
 
 #include <new>
 
+#include "controls/win32/dpi.h"
+
 namespace startgrid::detail {
 
 // T needs T(HWND, const CREATESTRUCTW&) and LRESULT HandleMessage(UINT, WPARAM, LPARAM).
@@ -65,5 +67,12 @@ void PaintParentBackground(HWND child, HDC dc, int width, int height);
 
 // The executable holding the pictures and cursors.
 inline HINSTANCE ResourceModule() { return GetModuleHandleW(nullptr); }
+
+// What a control was made with (the defaults when nothing was passed).
+ControlCreateParams CreateParamsOf(const CREATESTRUCTW& cs);
+
+// A child window of a control class at `place` in the parent's client area, handed `params`.
+HWND CreateControlWindow(const wchar_t* className, DWORD style, HWND parent, int id, const RECT& place,
+                         const ControlCreateParams& params);
 
 }  // namespace startgrid::detail

@@ -11,12 +11,8 @@ namespace {
 
 class GraphicCheck {
  public:
-  GraphicCheck(HWND hwnd, const CREATESTRUCTW& cs) : hwnd_(hwnd) {
-    const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams);
-    if (params) {
-      pictureName_ = params->picture;
-      scale_ = LayoutScale(params->dpi);
-    }
+  GraphicCheck(HWND hwnd, const CREATESTRUCTW& cs)
+      : hwnd_(hwnd), pictureName_(detail::CreateParamsOf(cs).picture), scale_(detail::CreateParamsOf(cs).dpi) {
     LoadPictures();
   }
 
@@ -199,10 +195,8 @@ class GraphicCheck {
 
 HWND CreateGraphicCheck(HWND parent, int id, const RECT& place, const wchar_t* pictureName, int32_t dpi) {
   if (!detail::RegisterControlClass<GraphicCheck>(kGraphicCheckClass, nullptr)) return nullptr;
-  ControlCreateParams params{pictureName, dpi};
-  return CreateWindowExW(0, kGraphicCheckClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left, place.top,
-                         place.right - place.left, place.bottom - place.top, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), &params);
+  return detail::CreateControlWindow(kGraphicCheckClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP, parent, id, place,
+                                     {pictureName, dpi});
 }
 
 }  // namespace startgrid

@@ -29,9 +29,7 @@ constexpr int kArrowSize = 11;
 class NFSUList {
  public:
   NFSUList(HWND hwnd, const CREATESTRUCTW& cs) : hwnd_(hwnd), model_(ListModel::kDesignItemCount) {
-    if (const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams)) {
-      scale_ = LayoutScale(params->dpi);
-    }
+    scale_ = LayoutScale(detail::CreateParamsOf(cs).dpi);
     for (int32_t n = 1; n <= model_.ItemCount && n < static_cast<int32_t>(cars_.size()); ++n) {
       captions_[static_cast<size_t>(n)] = Widen(CarName(n));
     }
@@ -305,10 +303,8 @@ NFSUList* ListFromWindow(HWND hwnd) { return detail::ControlFromWindow<NFSUList>
 
 HWND CreateNFSUList(HWND parent, int id, const RECT& place, int32_t dpi) {
   if (!detail::RegisterControlClass<NFSUList>(kNFSUListClass, nullptr)) return nullptr;
-  ControlCreateParams params{nullptr, dpi};
-  return CreateWindowExW(0, kNFSUListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, place.left,
-                         place.top, place.right - place.left, place.bottom - place.top, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), &params);
+  return detail::CreateControlWindow(kNFSUListClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, parent, id,
+                                     place, {nullptr, dpi});
 }
 
 int32_t NFSUList_GetValue(HWND list) {

@@ -11,12 +11,8 @@ namespace {
 
 class PictureButton {
  public:
-  PictureButton(HWND hwnd, const CREATESTRUCTW& cs) : hwnd_(hwnd) {
-    const auto* params = static_cast<const ControlCreateParams*>(cs.lpCreateParams);
-    if (params) {
-      pictureName_ = params->picture;
-      scale_ = LayoutScale(params->dpi);
-    }
+  PictureButton(HWND hwnd, const CREATESTRUCTW& cs)
+      : hwnd_(hwnd), pictureName_(detail::CreateParamsOf(cs).picture), scale_(detail::CreateParamsOf(cs).dpi) {
     picture_.reset(LoadPicture(detail::ResourceModule(), pictureName_, scale_));
   }
 
@@ -90,10 +86,8 @@ HWND CreatePictureButton(HWND parent, int id, const RECT& place, const wchar_t* 
   if (!detail::RegisterControlClass<PictureButton>(kPictureButtonClass, HandCursor(detail::ResourceModule()))) {
     return nullptr;
   }
-  ControlCreateParams params{pictureName, dpi};
-  return CreateWindowExW(0, kPictureButtonClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
-                         place.right - place.left, place.bottom - place.top, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), detail::ResourceModule(), &params);
+  return detail::CreateControlWindow(kPictureButtonClass, WS_CHILD | WS_VISIBLE, parent, id, place,
+                                     {pictureName, dpi});
 }
 
 }  // namespace startgrid

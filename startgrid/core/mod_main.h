@@ -26,7 +26,9 @@ struct UnlockPack {
 inline constexpr int32_t kUnlockPackCount = 4;
 
 // The program's title: the pages' caption, and the title of every message box that names no other.
-inline constexpr const char* kProgramTitle = "Startgrid";
+// Spelled once, as a macro, so that the Win32 layer can join it with other literals into one text.
+#define STARTGRID_TITLE "Startgrid"
+inline constexpr const char* kProgramTitle = STARTGRID_TITLE;
 
 // Everything that outlives a single window lives here, for one run of the program.
 struct MOD_Main {

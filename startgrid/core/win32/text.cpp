@@ -1,7 +1,5 @@
 #include "core/win32/text.h"
 
-#include "core/mod_main.h"
-
 #include <windows.h>
 
 namespace startgrid {
@@ -38,11 +36,6 @@ std::string SystemErrorText(unsigned long code) {
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   if (text.empty()) return "System error " + std::to_string(code) + ".";
   return Narrow(text);
-}
-
-const wchar_t* ProgramTitle() {
-  static const std::wstring title = Widen(kProgramTitle);
-  return title.c_str();
 }
 
 }  // namespace startgrid

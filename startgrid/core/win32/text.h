@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/mod_main.h"
+
 namespace startgrid {
 
 std::wstring Widen(std::string_view utf8);
@@ -12,7 +14,7 @@ std::wstring WidenFrom(std::string_view bytes, unsigned codePage);
 std::string Narrow(std::wstring_view utf16);
 
 // The program's title as the window system takes it.
-const wchar_t* ProgramTitle();
+inline constexpr const wchar_t* kProgramTitleW = L"" STARTGRID_TITLE;
 
 // The system's text for an error code (FormatMessageW), without the trailing line break.
 std::string SystemErrorText(unsigned long code);

@@ -63,7 +63,7 @@ class Frm05 final : public Page {
         packLabel(4, 28, 373, 90),
         {.text = L"Unlock:", .x = 24, .y = 19, .width = 80, .height = 22, .points = 12, .bold = true, .italic = true,
          .colour = kWhite},
-        {.text = std::wstring(ProgramTitle()) + L" " RELEASE_VERSION L" - drive safely", .x = 378, .y = 370,
+        {.text = L"" STARTGRID_TITLE " " RELEASE_VERSION " - drive safely", .x = 378, .y = 370,
          .width = 200, .height = 18, .points = 9.75, .bold = true, .italic = true, .colour = kWhite},
         // Label2: help note; Label3: contact line.
         {.text = L"Click a box to unlock a pack; each pack works once.", .x = 13, .y = 417, .width = 330, .height = 17,

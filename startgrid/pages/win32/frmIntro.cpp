@@ -47,8 +47,8 @@ class FrmIntro final : public Form {
 
   bool CreateControls() override {
     // Label1(0): title and version; (1), (2) and (4): the credits; (3): the message line.
-    Label1_[0] = {std::wstring(ProgramTitle()) + L" " RELEASE_VERSION_MAJOR_MINOR, 9, 10, 200, 26, L"Arial", 14.25,
-                  true, false, kWhite};
+    Label1_[0] = {L"" STARTGRID_TITLE " " RELEASE_VERSION_MAJOR_MINOR, 9, 10, 200, 26, L"Arial", 14.25, true, false,
+                  kWhite};
     Label1_[1] = {L"a new-profile wizard", 170, 10, 219, 16, L"Arial", 8.25, true, true, kWhite, TextLabel::Right};
     Label1_[2] = {
         L"for Need For Speed Underground 2", 130, 26, 259, 16, L"Arial", 8.25, false, true, kWhite, TextLabel::Right};
@@ -70,7 +70,7 @@ class FrmIntro final : public Form {
           Widen(problem) +
           L"\r\n\r\nNothing was written. Mend the data (startgrid-cli data check FOLDER tells "
           L"the first problem), or move the folder away to use the data startgrid carries.";
-      ShowMessage(text.c_str(), ProgramTitle(), MB_OK | MB_ICONEXCLAMATION);
+      ShowMessage(text.c_str(), kProgramTitleW, MB_OK | MB_ICONEXCLAMATION);
       app_.Unload(id());  // no window is left: the program ends
       return;
     }

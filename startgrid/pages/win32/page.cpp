@@ -8,9 +8,9 @@
 namespace startgrid {
 
 Form::FrameStyle Page::Frame() const {
-  if (look_.sizable) return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 600, 460, ProgramTitle()};
+  if (look_.sizable) return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 600, 460, kProgramTitleW};
   // Fixed dialog border, close box, no minimise or maximise button.
-  return {WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW, 600, 460, ProgramTitle()};
+  return {WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW, 600, 460, kProgramTitleW};
 }
 
 bool Page::CreateControls() {
@@ -93,7 +93,7 @@ std::wstring Page::WindowText(HWND control) const {
 }
 
 int Page::Message(std::string_view text, std::string_view title, UINT flags) const {
-  return ShowMessage(Widen(text).c_str(), title.empty() ? ProgramTitle() : Widen(title).c_str(), flags);
+  return ShowMessage(Widen(text).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(), flags);
 }
 
 LRESULT Page::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

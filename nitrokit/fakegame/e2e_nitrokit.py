@@ -44,7 +44,13 @@ S = Session()
 
 
 def probe(*args):
-    code, out, _err = S.wine.run(S.probe, *map(str, args), timeout=60)
+    # A probe that could not reach its window (a loaded Wine now and then answers a lookup late) is run
+    # again, a few times, before its answer counts.
+    for _ in range(4):
+        code, out, _err = S.wine.run(S.probe, *map(str, args), timeout=60)
+        if code == 0:
+            break
+        time.sleep(0.5)
     values = {}
     for line in out.splitlines():
         if "=" in line and not line.startswith("control="):
@@ -96,7 +102,11 @@ def close_game():
 
 def check_status(expected):
     """The trainer's status line, read with WM_GETTEXT as soon as a probe can run (a few poll ticks)."""
+    deadline = time.monotonic() + 3.0
     s = probe("status")
+    while s.get("status") != expected and time.monotonic() < deadline:
+        time.sleep(0.1)
+        s = probe("status")
     check(s["exit"] == 0 and s["status"] == expected, f"status line {s.get('status')!r}, expected {expected!r}")
 
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -198,9 +199,16 @@ class PosixOpenFolder : public OpenFolder {
       status = FileStatus::Failure("The profile is not a regular file.");
       return std::nullopt;
     }
-    std::vector<uint8_t> bytes(limit + 1);
+    // Room for the size the file has now and one byte more, grown only if it grows meanwhile: at most
+    // one byte past the limit is ever read.
+    const size_t most = limit + 1;
+    std::vector<uint8_t> bytes(std::min(static_cast<size_t>(info.st_size), limit) + 1);
     size_t done = 0;
-    while (done < bytes.size()) {
+    for (;;) {
+      if (done == bytes.size()) {
+        if (bytes.size() == most) break;
+        bytes.resize(std::min(bytes.size() * 2, most));
+      }
       const ssize_t got = ::read(in.get(), bytes.data() + done, bytes.size() - done);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {

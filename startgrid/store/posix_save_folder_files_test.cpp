@@ -230,6 +230,13 @@ TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
   EXPECT_EQ(Read(file), patched);
   EXPECT_EQ(Entries(save), std::set<std::string>{"abc"});
   EXPECT_EQ(Entries(save + "/abc"), std::set<std::string>{"abc"});
+
+  // No more than one byte past the largest file a patch takes is read.
+  fs::resize_file(file, kLargestPatchedFile);
+  EXPECT_TRUE(store->PatchProfile(save, "abc", patches).ok);
+  fs::resize_file(file, kLargestPatchedFile + 1);
+  EXPECT_EQ(store->PatchProfile(save, "abc", patches).reason, "The file is longer than 1048576 bytes.");
+  EXPECT_EQ(fs::file_size(file), kLargestPatchedFile + 1);
 }
 
 TEST_F(PosixSaveFolderFilesTest, APatchNeverCreatesAProfileOrWritesThroughALink) {

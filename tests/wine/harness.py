@@ -167,6 +167,16 @@ class Wine:
         out = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
         return [int(w) for w in out.split()] if out else []
 
+    def visible_titles(self):
+        """The titles of all visible X windows: what a test that waited in vain reports."""
+        out = self.xdotool("search", "--onlyvisible", "--name", ".", check=False)
+        titles = []
+        for wid in out.split() if out else []:
+            r = subprocess.run(["xdotool", "getwindowname", wid], env=self.env(), capture_output=True, text=True,
+                               timeout=30)
+            titles.append(r.stdout.strip())
+        return titles
+
     def wait_window(self, name, timeout=30.0, gone=False):
         end = time.monotonic() + timeout
         while time.monotonic() < end:

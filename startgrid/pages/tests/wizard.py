@@ -120,7 +120,9 @@ def wait_page(w, old=None, timeout=30.0):
             time.sleep(0.3)  # let the page finish its first paint
             return found[-1]
         time.sleep(0.05)
-    raise TimeoutError(f"no new Startgrid page after {timeout}s (windows now: {pages(w)})")
+    w.screenshot("timeout_waiting_for_a_page")
+    raise TimeoutError(f"no new Startgrid page after {timeout}s (pages now: {pages(w)}; "
+                       f"visible windows: {w.visible_titles()})")
 
 
 def wait_box(w, title, page=None, timeout=10.0):
@@ -132,7 +134,8 @@ def wait_box(w, title, page=None, timeout=10.0):
             time.sleep(0.3)
             return found[-1]
         time.sleep(0.05)
-    raise TimeoutError(f"no message box {title!r} after {timeout}s")
+    w.screenshot("timeout_waiting_for_a_box")
+    raise TimeoutError(f"no message box {title!r} after {timeout}s (visible windows: {w.visible_titles()})")
 
 
 def answer_box(w, box, key="Return"):

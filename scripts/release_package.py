@@ -190,11 +190,11 @@ def write_tar(path, folder, members, epoch):
         compressed.write(buffer.getvalue())
 
 
-def read_members(specs):
+def read_members(arguments):
     """NAME=PATH arguments as (name, bytes)."""
     members = []
-    for spec in specs:
-        name, path = spec.split("=", 1)
+    for argument in arguments:
+        name, path = argument.split("=", 1)
         with open(path, "rb") as f:
             members.append((name, f.read()))
     return members

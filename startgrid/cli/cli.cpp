@@ -345,7 +345,7 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
   LoadPacks(packs, services);
   if (options.operands[0] == "export") {
     if (const std::optional<std::string> problem =
-            WriteDataFolder(folder, BuiltInData(services.baseResource), services.files)) {
+            WriteDataFolder(folder, BuiltInData(services.baseResource), services.store.Files())) {
       Report(err, kProgramTitle, *problem);
       return kFailed;
     }

@@ -18,7 +18,6 @@ namespace startgrid {
 struct CliServices {
   SaveFolderSystem& folders;
   ProfileStore& store;
-  SaveFolderFiles& files;  // the same files the store writes through
   const CodePage& codePage;
   std::span<const uint8_t> baseResource;                          // the "SG" resource
   std::function<std::span<const uint8_t>(int32_t)> packResource;  // pack k's resource bytes

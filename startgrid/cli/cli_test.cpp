@@ -24,7 +24,7 @@ class CliTest : public ::testing::Test {
     out.str("");
     err.str("");
     CliServices services{
-        folders,       store,         store,         codePage, BaseProfileResource(), [](int32_t k) { return UnlockPackResource(k); },
+        folders,       store,         codePage, BaseProfileResource(), [](int32_t k) { return UnlockPackResource(k); },
         findByDefault, "in the test "};
     return RunCli(args, services, out, err);
   }

@@ -132,7 +132,6 @@ int main(int argc, char** argv) {
   startgrid::ProfileStore store(files, codePage);
   startgrid::CliServices services{folders,
                                   store,
-                                  files,
                                   codePage,
                                   startgrid::BaseProfileResource(),
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },

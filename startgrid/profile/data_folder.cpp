@@ -20,7 +20,7 @@ std::string Spelled(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-// What a file that is read whole must not be longer than, and how a message says so.
+// How long a file that is read whole must be (exactly, or at most), and how a message says so.
 struct Bound {
   uintmax_t bytes;
   const char* what;  // "a profile has N bytes.", or "a car table has at most N bytes."
@@ -33,8 +33,8 @@ struct Bound {
 constexpr Bound kProfileBound{static_cast<uintmax_t>(kProfileSize), "a profile", true};
 constexpr Bound kCarTableBound{kLargestCarTableFile, "a car table", false};
 
-// A regular file of at most `bound` bytes, or the problem naming it. Nothing else is opened (a FIFO or
-// a device is refused before it is), and no more than one byte beyond the bound is ever read.
+// A regular file of the length `bound` allows, or the problem naming it. Nothing else is opened (a FIFO
+// or a device is refused before it is), and no more than one byte beyond the bound is ever read.
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, const Bound& bound, std::string& problem) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -51,11 +51,11 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, const Bound& 
     problem = Spelled(path) + " is not a file.";
     return std::nullopt;
   }
-  auto tooLong = [&](uintmax_t size) {
+  auto wrongLength = [&](uintmax_t size) {
     problem = Spelled(path) + " is " + std::to_string(size) + " bytes long; " + bound.Told();
     return std::nullopt;
   };
-  if (const uintmax_t size = fs::file_size(path, error); !error && size > bound.bytes) return tooLong(size);
+  if (const uintmax_t size = fs::file_size(path, error); !error && size > bound.bytes) return wrongLength(size);
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) {
     problem = Spelled(path) + " cannot be read.";
@@ -68,19 +68,15 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, const Bound& 
     return std::nullopt;
   }
   bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.size() > bound.bytes) return tooLong(fs::file_size(path, error));  // it grew meanwhile
+  if (bytes.size() > bound.bytes) return wrongLength(fs::file_size(path, error));  // it grew meanwhile
+  if (bound.exact && bytes.size() != bound.bytes) return wrongLength(bytes.size());
   return bytes;
 }
 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, std::string& problem) {
-  std::optional<std::vector<uint8_t>> bytes = ReadFile(PathOf(path), kProfileBound, problem);
-  if (bytes && bytes->size() != static_cast<size_t>(kProfileSize)) {
-    problem = Spelled(PathOf(path)) + " is " + std::to_string(bytes->size()) + " bytes long; " + kProfileBound.Told();
-    return std::nullopt;
-  }
-  return bytes;
+  return ReadFile(PathOf(path), kProfileBound, problem);
 }
 
 std::string DataFilePath(std::string_view folder, std::string_view file) {

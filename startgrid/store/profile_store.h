@@ -48,6 +48,8 @@ class ProfileStore {
   ProfileStore& operator=(const ProfileStore&) = delete;
 
   char Separator() const { return files_.Separator(); }
+  // The file calls the store writes through, for other new files in the same careful way.
+  SaveFolderFiles& Files() { return files_; }
 
   // Creates the profile folder `name` in `saveFolder` holding the file `name` with `bytes`. The two
   // appear together with the file complete, or nothing appears: the file is written and flushed in a

@@ -20,6 +20,9 @@
 #include "pages/core/wizard_windows.h"
 #include "profile/data_folder.h"
 #include "pages/win32/form.h"
+#include "savefolder/win32/win32_code_page.h"
+#include "store/profile_store.h"
+#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 
@@ -64,6 +67,10 @@ class App {
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 
+  // The system's code page, and the writer of profiles into the save folder.
+  const CodePage& codePage() const { return codePage_; }
+  ProfileStore& store() { return store_; }
+
   // Under Wine, the loader may find the save folder in another user folder of the prefix.
   void SetSaveFolderOfAnotherUser(bool another) { saveFolderOfAnotherUser_ = another; }
   bool SaveFolderOfAnotherUser() const { return saveFolderOfAnotherUser_; }
@@ -81,6 +88,9 @@ class App {
   HINSTANCE instance_;
   std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
+  Win32CodePage codePage_;
+  Win32SaveFolderFiles files_;
+  ProfileStore store_{files_, codePage_};
   std::optional<DataFolder> playersData_;
   bool saveFolderOfAnotherUser_ = false;
   WizardWindows windows_;

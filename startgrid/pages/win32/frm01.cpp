@@ -6,8 +6,6 @@
 #include "pages/win32/page.h"
 #include "profile/profile_writer.h"
 #include "core/win32/text.h"
-#include "savefolder/win32/win32_code_page.h"
-#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -41,10 +39,8 @@ class Frm01 final : public Page {
   void Continue() override {
     // Besides the listed profiles, anything else at the profile's place refuses the name here, so that
     // the money page never ends on a name the writer cannot take.
-    Win32SaveFolderFiles files;
-    const Win32CodePage codePage;
-    ProfileStore store(files, codePage);
-    const NameDecision decision = CheckNewProfileName(app_.state(), Narrow(WindowText(Text1_)), codePage, store);
+    const NameDecision decision =
+        CheckNewProfileName(app_.state(), Narrow(WindowText(Text1_)), app_.codePage(), app_.store());
     if (!decision.accepted) {
       Message(decision.message, decision.title, MB_OK | MB_ICONEXCLAMATION);
       if (decision.clearText) SetWindowTextW(Text1_, L"");

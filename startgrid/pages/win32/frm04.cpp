@@ -6,8 +6,6 @@
 #include "pages/win32/page.h"
 #include "profile/profile_writer.h"
 #include "core/win32/text.h"
-#include "savefolder/win32/win32_code_page.h"
-#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -37,12 +35,10 @@ class Frm04 final : public Page {
   void SelectAll() const { SendMessageW(Text1_, EM_SETSEL, 0, -1); }
 
   void Continue() override {
-    Win32SaveFolderFiles files;
-    const Win32CodePage codePage;
-    ProfileStore store(files, codePage);
     // The hourglass while another run may keep the save folder for a few seconds.
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const CreateResult result = CreateProfile(app_.state(), Narrow(WindowText(Text1_)), store, codePage, app_.Data());
+    const CreateResult result =
+        CreateProfile(app_.state(), Narrow(WindowText(Text1_)), app_.store(), app_.codePage(), app_.Data());
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     switch (result.status) {
       case CreateResult::Status::Written: app_.HandOver(id()); return;

@@ -10,8 +10,6 @@
 #include "pages/win32/page.h"
 #include "core/win32/text.h"
 #include "release_version.h"
-#include "savefolder/win32/win32_code_page.h"
-#include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -90,10 +88,7 @@ class Frm05 final : public Page {
     if (state.UnlockPacks[static_cast<size_t>(pack - 1)].RecordCount == 0) return;  // the box just toggles
     EnableWindow(hwnd(), FALSE);  // no clicks or keys while the file is open
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    Win32SaveFolderFiles files;
-    const Win32CodePage codePage;
-    ProfileStore store(files, codePage);
-    const ApplyResult result = ApplyUnlockPack(state, pack, store);
+    const ApplyResult result = ApplyUnlockPack(state, pack, app_.store());
     if (result.ok) {
       EnableWindow(box, FALSE);  // applied: stays pressed, cannot be clicked again
     } else {

@@ -24,7 +24,7 @@ class PlayersGuideTest(unittest.TestCase):
                      "startgrid-nitrokit-VERSION-linux-x86_64.tar.gz: startgrid-cli for Linux",
                      "startgrid.exe Windows Vista or later",  # the oldest Windows, per program
                      "nitrokit.exe Windows XP or later",
-                     "profiles made with startgrid should not be trusted",  # stand-in data
+                     "A profile made from it may not load in the game",  # stand-in data
                      "Close the game, start startgrid.exe",
                      "Esc as Quit on every page but the last",
                      "run nitrokit as administrator too",  # the trainer needs the game's rights

@@ -9,6 +9,7 @@
 #include "packs/unlock_packs.h"
 #include "profile/car_catalogue.h"
 #include "profile/data_folder.h"
+#include "profile/game_names.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
@@ -27,6 +28,7 @@ struct Options {
   std::optional<std::string> saveFolder, name, car, money, data;
   std::vector<int32_t> packs;
   bool json = false;
+  bool parts = false;
 };
 
 // Message boxes become lines: CR LF line breaks turn into plain line feeds.
@@ -114,8 +116,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       }
       continue;
     }
-    if (flag == "--json") {
-      options.json = true;
+    if (flag == "--json" || flag == "--parts") {
+      (flag == "--json" ? options.json : options.parts) = true;
       continue;
     }
     if (flag.starts_with("--")) return "unknown argument '" + QuotedPiece(flag) + "'";
@@ -129,16 +131,16 @@ struct Takes {
   bool saveFolder = false;  // --save-folder
   bool creation = false;    // --name, --car, --money and --pack
   bool data = false;        // --data
-  bool json = false;        // --json
+  bool json = false;        // --json and --parts
   bool operands = false;    // words that are no option
 };
 
 std::optional<std::string> OnlyOptions(const Options& options, const Takes& takes) {
   const bool given[] = {options.saveFolder.has_value(),
                         options.name || options.car || options.money || !options.packs.empty(),
-                        options.data.has_value(), options.json};
+                        options.data.has_value(), options.json || options.parts};
   const bool allowed[] = {takes.saveFolder, takes.creation, takes.data, takes.json};
-  const char* names[] = {"--save-folder", "--name, --car, --money and --pack", "--data", "--json"};
+  const char* names[] = {"--save-folder", "--name, --car, --money and --pack", "--data", "--json and --parts"};
   for (size_t i = 0; i < 4; ++i) {
     if (given[i] && !allowed[i]) return options.command + " does not take " + names[i];
   }
@@ -219,7 +221,8 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   if (!options.money) return UsageError(err, "create needs --money");
   const std::optional<int32_t> car = FindCar(*options.car);
   if (!car) {
-    Report(err, kProgramTitle, "There is no car '" + QuotedPiece(*options.car) + "'; 'startgrid-cli cars' lists all 31.");
+    Report(err, kProgramTitle,
+           "There is no car '" + QuotedPiece(*options.car) + "'; 'startgrid-cli cars' lists all 31.");
     return kFailed;
   }
 
@@ -259,7 +262,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   if (options.data)
     out << "Made from the data in " << *options.data << "\n";
   else
-    err << "startgrid-cli: " << kStandInDataNotice << "\n";
+    err << "startgrid-cli: " << StandInDataNotice() << "\n";
 
   int status = kOk;
   for (int32_t pack : options.packs) {
@@ -293,6 +296,14 @@ std::string JsonString(std::string_view text) {
   return result + "\"";
 }
 
+// The car a profile holds: by its car type, as the game names cars, or else by the table's car bytes.
+std::string CarText(const ProfileSummary& summary) {
+  const std::string unknownType = "unknown car type " + Hex32(summary.carType);
+  if (!summary.car) return unknownType;
+  const std::string car = std::to_string(*summary.car) + " (" + CarName(*summary.car) + ")";
+  return summary.carByBytes ? unknownType + "; its car bytes are those of car " + car + " in the data" : car;
+}
+
 int Show(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
   if (options.operands.size() != 1) return UsageError(err, "show takes the profile file to read");
   const std::string& file = options.operands.front();
@@ -314,24 +325,40 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
                std::to_string(kProfileSize) + " bytes.");
     return kFailed;
   }
+  const std::vector<SlotReading> parts = ReadCarRecord(*bytes);
   if (options.json) {
     out << "{\"name\": " << JsonString(summary->name) << ", \"money\": " << summary->money
         << ", \"car\": " << (summary->car ? std::to_string(*summary->car) : "null")
-        << ", \"car_name\": " << (summary->car ? JsonString(CarName(*summary->car)) : "null") << ", \"packs\": {";
+        << ", \"car_name\": " << (summary->car ? JsonString(CarName(*summary->car)) : "null") << ", \"car_type\": \""
+        << Hex32(summary->carType) << "\", \"packs\": {";
     for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
       out << (k > 1 ? ", " : "") << "\"" << k << "\": \"" << PackStateText(summary->packs[static_cast<size_t>(k - 1)])
           << "\"";
     }
-    out << "}}\n";
+    out << "}, \"parts\": [";
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const SlotReading& part = parts[i];
+      out << (i ? ", " : "") << "{\"slot\": \"" << part.slot->slot << "\", \"position\": " << part.slot->firstPosition
+          << ", \"hash\": \"" << Hex32(part.held)
+          << "\", \"name\": " << (part.knownName ? JsonString(part.knownName->name) : "null") << "}";
+    }
+    out << "]}\n";
     return kOk;
   }
   out << "Name:   " << EscapeControls(summary->name) << "\n";  // a name can hold any byte
   out << "Money:  " << summary->money << "\n";
-  out << "Car:    " << (summary->car ? std::to_string(*summary->car) + " (" + CarName(*summary->car) + ")" : "unknown")
-      << "\n";
+  out << "Car:    " << CarText(*summary) << "\n";
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
     out << "Pack " << k << " (" << UnlockPackLabel(k)
         << "): " << PackStateText(summary->packs[static_cast<size_t>(k - 1)]) << "\n";
+  }
+  if (options.parts) {
+    out << "Parts:\n";
+    for (const SlotReading& part : parts) {
+      std::string slot = part.slot->slot;
+      slot.resize(std::max<size_t>(slot.size() + 2, 26), ' ');
+      out << "  " << slot << (part.knownName ? part.knownName->name : "unknown " + Hex32(part.held)) << "\n";
+    }
   }
   return kOk;
 }
@@ -375,8 +402,9 @@ std::string CliUsage() {
          "      Lists the 31 starting cars.\n"
          "  startgrid-cli profiles [--save-folder DIR]\n"
          "      Lists the profile names already taken in the save folder.\n"
-         "  startgrid-cli show FILE [--data FOLDER] [--json]\n"
-         "      Tells what a profile holds: name, money, starting car and unlock packs.\n"
+         "  startgrid-cli show FILE [--data FOLDER] [--parts] [--json]\n"
+         "      Tells what a profile holds: name, money, starting car and unlock packs; with --parts\n"
+         "      (and always with --json) the name of each part its car record holds.\n"
          "  startgrid-cli data export FOLDER\n"
          "      Writes the data startgrid carries into FOLDER: base_profile.bin and car_table.txt.\n"
          "  startgrid-cli data check FOLDER\n"

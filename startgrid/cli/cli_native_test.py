@@ -4,6 +4,7 @@ interrupted create leaves behind.
 
     cli_native_test.py [EMULATOR] PATH/TO/startgrid-cli
 """
+import hashlib
 import json
 import os
 import random
@@ -58,8 +59,9 @@ def pack_positions(pack):
 def test_car3_money5000_abc_pack2_is_byte_exact(save):
     code, out, err = create(save, "abc", "--pack", "2", car="3", money="5000")
     check(code == 0, f"exit {code}: {err}")
-    check(err == "startgrid-cli: The new profile is made from built-in stand-in data: please read README.txt.\n",
-          f"the built-in data is named on standard error: {err!r}")
+    check(err.startswith("startgrid-cli: The new profile is made from built-in stand-in data: it may not load in "
+                         "the game. README.txt says how to use your own game's profile. Of its 5944 car bytes ")
+          and err.count("\n") == 1, f"the built-in data is named on standard error: {err!r}")
     file = os.path.join(save, "abc", "abc")
     check(f"Profile written: {file}\n" in out, f"the path is printed as the system spells it: {out}")
     got = read(file)
@@ -304,11 +306,20 @@ def test_the_players_data_and_reading_profiles_back(save):
           "Pack 1 (BODY PARTS): not applied\nPack 2 (PERFORMANCE): applied\n"
           "Pack 3 (GRAPHICS): not applied\nPack 4 (SPECIALTIES): applied\n", out + err)
     code, out, _ = run("show", os.path.join(save, "own", "own"), "--json")
-    check(code == 0 and json.loads(out) == {"name": "own", "money": 777, "car": None, "car_name": None,
-                                            "packs": {"1": "not applied", "2": "not applied", "3": "not applied",
-                                                      "4": "not applied"}}, out)
-    code, out, _ = run("show", os.path.join(save, "own", "own"), "--json", "--data", data)
-    check(code == 0 and json.loads(out)["car"] == 9 and json.loads(out)["car_name"] == "Hummer H2", out)
+    shown = json.loads(out)
+    check(code == 0 and {k: shown[k] for k in ("name", "money", "car", "car_name", "car_type", "packs")} ==
+          {"name": "own", "money": 777, "car": 9, "car_name": "Hummer H2", "car_type": "0x6126DD4D",  # hash("HUMMER")
+           "packs": {"1": "not applied", "2": "not applied", "3": "not applied", "4": "not applied"}}, out)
+    # Every slot of the car record, with the name whose hash it holds: the player's edited byte of the
+    # TOP slot (22697 to 22700) makes that one unknown.
+    parts = {part["slot"]: part for part in shown["parts"]}
+    check(len(parts) == 42 and parts["FRONT_BUMPER"] == {"slot": "FRONT_BUMPER", "position": 22669,
+                                                         "hash": "0xDD09D2A6", "name": "HUMMER_KIT00_FRONT_BUMPER"},
+          shown["parts"][:3])
+    check(parts["TOP"]["name"] is None and parts["BASE_PAINT"]["name"] is None, parts["TOP"])
+    code, out, _ = run("show", os.path.join(save, "own", "own"), "--parts")
+    check(code == 0 and "\nParts:\n  CAR_TYPE                  HUMMER\n" in out and
+          f"\n  TOP                       unknown {parts['TOP']['hash']}\n" in out, out)
 
     # Bad input: told clearly, nothing written.
     broken = os.path.join(save, "broken")
@@ -422,6 +433,22 @@ def test_a_killed_create_never_blocks_a_name(save):
     check(code == 0, err)
     check(not [e for e in listing(save) if LEFTOVER.match(e)], f"leftovers not cleared: {listing(save)}")
     print(f"     ({killed} of 150 runs killed, leftovers seen after {leftovers_seen}; a run takes {duration * 1000:.0f} ms)")
+
+
+def test_data_exported_by_release_1_2_0_gives_its_profiles(save):
+    """testdata/data-1.2.0 is what `data export` of release 1.2.0 wrote, and profiles.sha256 the hashes of
+    the profiles 1.2.0 made for each car (name cN, money 400, pack 2) from its own data: the same data
+    folder still loads, checks and gives those profiles byte for byte."""
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "testdata", "data-1.2.0")
+    code, out, err = run("data", "check", data)
+    check(code == 0, f"{code} {err}")
+    with open(os.path.join(data, "profiles.sha256")) as f:
+        expected = dict(reversed(line.split()) for line in f)
+    for car in range(1, 32):
+        code, _, err = create(save, f"c{car}", "--pack", "2", "--data", data, car=str(car), money="400")
+        check(code == 0, f"car {car}: {err}")
+        digest = hashlib.sha256(read(os.path.join(save, f"c{car}", f"c{car}"))).hexdigest()
+        check(digest == expected[str(car)], f"car {car}: the profile differs from 1.2.0's")
 
 
 def test_version_is_the_release_version(save):

@@ -4,6 +4,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "cli/cli.h"
+#include "profile/stand_in_notice.h"
 #include "store/testing/memory_save_folder_files.h"
 #include "profile/windows1252.h"
 #include "savefolder/testing/memory_save_folder_system.h"
@@ -66,7 +67,7 @@ TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
             0)
       << err.str();
   // Made from the data the program carries: said on standard error, as the wizard's notice page says it.
-  EXPECT_EQ(err.str(), "startgrid-cli: The new profile is made from built-in stand-in data: please read README.txt.\n");
+  EXPECT_EQ(err.str(), "startgrid-cli: " + StandInDataNotice() + "\n");
   const std::string file = std::string(kSave) + "\\abc\\abc";
   EXPECT_NE(out.str().find("Profile written: " + file), std::string::npos);
   const std::vector<uint8_t>& bytes = store.files.at(file);

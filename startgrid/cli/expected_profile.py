@@ -1,9 +1,13 @@
 """The profile the command-line tests expect: car 3 with 5000 money and unlock pack 2, built from the
-committed base profile and the game's known bytes of car 3 (not from the car table the program uses)."""
+committed base profile, the game's known bytes of car 3 and the car record its names give (not from
+the car table the program uses)."""
 import os
+import sys
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "data")
 PROFILE_SIZE = 54966
+sys.path.insert(0, DATA)
+import make_data  # noqa: E402  the names and their derivation
 
 CAR3 = {44429: 240, 44430: 78, 44431: 146, 44439: 167, 44440: 125, 44441: 213, 49876: 15, 49877: 90,
         49878: 120, 50108: 161, 50109: 107, 50112: 246, 50113: 123, 50114: 67, 50116: 168, 50117: 229,
@@ -22,6 +26,9 @@ def base():
 
 def car3_money5000_pack2(name):
     expected = base()
+    names = make_data.read_names()
+    for position, derived in make_data.derive(names)[3].items():
+        expected[position - 1] = derived.value
     for position, value in CAR3.items():
         expected[position - 1] = value
     expected[41322:41326] = b"\x88\x13\x00\x00"

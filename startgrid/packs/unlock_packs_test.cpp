@@ -7,6 +7,7 @@
 #include "packs/unlock_packs.h"
 #include "profile/car_patch.h"
 #include "store/testing/memory_save_folder_files.h"
+#include "profile/game_names.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
@@ -142,6 +143,10 @@ TEST_F(ApplyTest, CarThreeWithPackTwoIsByteExact) {
       {50116, 168}, {50117, 229}, {50118, 131}, {50120, 39},  {50121, 7},   {50122, 124}, {50124, 167},
       {50125, 214}, {50126, 16},  {50128, 254}, {50129, 35},  {50130, 233}};
   for (const auto& [p, v] : car3) expected[static_cast<size_t>(p) - 1] = v;
+  // And the car record as the game's names give car 3: its list writes none of it.
+  for (int32_t p = kCarRecordFirstPosition; p <= kCarRecordLastPosition; ++p) {
+    if (const std::optional<DerivedByte> own = DerivedByteAt(3, p)) expected[static_cast<size_t>(p) - 1] = own->value;
+  }
   const uint8_t money[] = {0x88, 0x13, 0x00, 0x00};
   std::copy(std::begin(money), std::end(money), expected.begin() + 41323 - 1);
   const uint8_t name[] = {'a', 'b', 'c', 0, 0, 0, 0};

@@ -7,6 +7,7 @@
 
 #include "core/utf8.h"
 #include "profile/car_catalogue.h"
+#include "profile/profile_data.h"
 #include "profile/profile_layout.h"
 
 namespace startgrid {
@@ -55,19 +56,24 @@ std::string_view NextLine(std::string_view text, size_t& start) {
 
 }  // namespace
 
-std::string FormatCarTable(std::span<const CarPatchEntry> table) {
+std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRules& rules) {
   std::string text =
       "# startgrid car table: the bytes that give a new profile its starting car.\n"
       "# For each car 1 to 31 a line \"car N\", then one line per pair: a 1-based byte position in\n"
       "# the profile file and the byte that belongs there (0 to 255), both decimal, positions going up.\n"
       "# A \"#\" starts a comment that runs to the end of its line. Check a folder of data with\n"
-      "#   startgrid-cli data check FOLDER\n";
+      "#   startgrid-cli data check FOLDER\n"
+      "# The comment before each group of pairs tells where its bytes come from: the game's own bytes\n"
+      "# (known), the game's hash of a name (SLOT = hash(\"NAME\"), and how sure the name is:\n"
+      "# confirmed, pattern or guess), a stand-in, or the profile a game wrote.\n";
   int32_t car = 0;
+  PairOrigin group;
   for (const CarPatchEntry& e : table) {
-    if (e.Car != car) {
-      car = e.Car;
-      text += "\ncar " + std::to_string(car) + "  # " + CarName(car) + "\n";
-    }
+    const PairOrigin origin = OriginOf(e, rules);
+    if (e.Car != car) text += "\ncar " + std::to_string(e.Car) + "  # " + CarName(e.Car) + "\n";
+    if (e.Car != car || origin != group) text += "# " + OriginText(origin) + "\n";
+    car = e.Car;
+    group = origin;
     text += std::to_string(e.Position) + " " + std::to_string(e.Value) + "\n";
   }
   return text;
@@ -121,6 +127,14 @@ CarTableText ParseCarTable(std::string_view text) {
                   std::to_string(kProfileSize) + ").");
     }
     if (*value > 255) return fail(std::to_string(*value) + " is not a byte value (0 to 255).");
+    if (!InCarRuns(*position)) {
+      return fail("position " + std::to_string(*position) +
+                  " is none that a car list holds (they lie in twenty runs from 22641 to 50130).");
+    }
+    if (!MayHold(car, *position)) {
+      return fail("position " + std::to_string(*position) + " is one that the list of car " + std::to_string(car) +
+                  " leaves out.");
+    }
     if (const auto seen = positionLine.find(*position); seen != positionLine.end()) {
       return fail("car " + std::to_string(car) + " has position " + std::to_string(*position) +
                   " a second time (first on line " + std::to_string(seen->second) + ").");

@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/byte_origins.h"
 #include "profile/car_patch.h"
 
 namespace startgrid {
 
-// The table as text, with a short explanation at the top and each car's name beside its number.
-std::string FormatCarTable(std::span<const CarPatchEntry> table);
+// The table as text, with a short explanation at the top, each car's name beside its number, and before
+// each group of pairs of one origin a comment that tells it (byte_origins.h).
+std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRules& rules = {});
 
 struct CarTableText {
   bool read = false;

@@ -9,6 +9,7 @@
 #include "core/byte_io.h"
 #include "profile/car_catalogue.h"
 #include "profile/car_rules.h"
+#include "profile/game_names.h"
 #include "profile/profile_layout.h"
 
 namespace startgrid {
@@ -17,35 +18,14 @@ namespace {
 // The message below names the runs in words.
 static_assert(std::size(kCarRuns) == 20 && kCarRuns[0].first == 22641 && std::end(kCarRuns)[-1].last == 50130);
 
-bool InCarRuns(int32_t position) {
-  for (const PositionRun& run : kCarRuns) {
-    if (position >= run.first && position <= run.last) return true;
-  }
-  return false;
-}
-
-bool LeftOut(int32_t car, int32_t position) {
-  for (const CarPosition& left : kLeftOutPositions) {
-    if (left.car == car && left.position == position) return true;
-  }
-  return false;
-}
-
 std::vector<int32_t> ExpectedPositions(int32_t car) {
   std::vector<int32_t> positions;
   for (const PositionRun& run : kCarRuns) {
     for (int32_t p = run.first; p <= run.last; ++p) {
-      if (!LeftOut(car, p)) positions.push_back(p);
+      if (InCarList(car, p)) positions.push_back(p);
     }
   }
   return positions;
-}
-
-std::string Hex32(uint32_t value) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string text = "0x";
-  for (int shift = 28; shift >= 0; shift -= 4) text.push_back(digits[(value >> shift) & 0xF]);
-  return text;
 }
 
 std::string Car(int32_t car) { return "car " + std::to_string(car) + " (" + CarName(car) + ")"; }
@@ -114,7 +94,7 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
       return count + "position " + std::to_string(e.Position) +
              " is none that a car list holds (they lie in twenty runs from 22641 to 50130).";
     }
-    if (std::find(expected.begin(), expected.end(), e.Position) == expected.end()) {
+    if (!MayHold(car, e.Position)) {
       return count + "position " + std::to_string(e.Position) + " is one that this car's list leaves out.";
     }
   }
@@ -144,6 +124,27 @@ std::optional<std::string> CheckCarValues(int32_t car, const std::map<int32_t, u
 }
 
 }  // namespace
+
+bool InCarRuns(int32_t position) {
+  for (const PositionRun& run : kCarRuns) {
+    if (position >= run.first && position <= run.last) return true;
+  }
+  return false;
+}
+
+bool InCarList(int32_t car, int32_t position) {
+  if (!InCarRuns(position)) return false;
+  for (const CarPosition& left : kLeftOutPositions) {
+    if (left.car == car && left.position == position) return false;
+  }
+  return true;
+}
+
+bool MayHold(int32_t car, int32_t position) {
+  // Beyond its list a car may hold car-record positions: the lists leave out the positions where a
+  // car's byte equals car 3's, which the base profile's car need not hold.
+  return InCarList(car, position) || (InCarRuns(position) && position <= kCarRecordLastPosition);
+}
 
 std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<const UnlockPack> packs) {
   if (std::optional<std::string> problem = CheckBaseProfile(data.baseProfile, packs)) return problem;

@@ -20,11 +20,20 @@ struct ProfileData {
 // The data the program carries: the "SG" resource's bytes and the built-in car table.
 inline ProfileData BuiltInData(std::span<const uint8_t> sgResource) { return {sgResource, CarPatchTable()}; }
 
+// Whether `position` is one that car lists hold: twenty runs from 22641 to 50130.
+bool InCarRuns(int32_t position);
+// Whether the list of car `car` (1..31) holds `position`: the runs, but for the positions this car's
+// list leaves out.
+bool InCarList(int32_t car, int32_t position);
+// Whether a car table may give car `car` a byte at `position`: its list's positions, and the positions
+// of the car record (runs 1 to 9) that its list leaves out.
+bool MayHold(int32_t car, int32_t position);
+
 // The first rule that `data` breaks, told as where and why; nullopt when it keeps every rule the
 // program's own data keeps: the base profile's length, header and block identifiers, 0 at every
 // position of the unlock `packs`, car 4 in its car record; for each of the 31 cars a list of exactly
-// its positions, going up, the car record's repeated bytes equal, and the game's bytes where they are
-// known.
+// its positions (and any car-record positions beyond them), going up, the car record's repeated bytes
+// equal, and the game's bytes where they are known.
 std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<const UnlockPack> packs);
 
 }  // namespace startgrid

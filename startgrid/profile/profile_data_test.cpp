@@ -105,7 +105,7 @@ TEST(CheckProfileData, TellsTheFirstBrokenRuleWhereAndWhy) {
 TEST(CarTableText, WritesAndReadsBackTheWholeTable) {
   const std::string text = FormatCarTable(CarPatchTable());
   EXPECT_TRUE(text.starts_with("# startgrid car table"));
-  EXPECT_NE(text.find("\ncar 12  # Hyundai Tiburon\n22641 "), std::string::npos);
+  EXPECT_NE(text.find("\ncar 12  # Hyundai Tiburon\n# stand-in\n22641 "), std::string::npos);
   const CarTableText read = ParseCarTable(text);
   EXPECT_EQ(read.problem, "");
   EXPECT_EQ(read.table, BuiltInTable());
@@ -169,6 +169,11 @@ TEST(CarTableText, TellsWhichLineCannotBeRead) {
       {"car 1\n22641 -3\n", "line 2: \"-3\" is not a byte value."},
       {"car 1\n22641 256\n", "line 2: 256 is not a byte value (0 to 255)."},
       {"car 1\n60000 1\n", "line 2: position 60000 lies outside a profile (1 to 54966)."},
+      // Beyond its list a car may hold positions of its car record, and no other.
+      {"car 1\n23345 1\n",
+       "line 2: position 23345 is none that a car list holds (they lie in twenty runs from "
+       "22641 to 50130)."},
+      {"car 1\n50114 1\n", "line 2: position 50114 is one that the list of car 1 leaves out."},
       {"car 1\n0 1\n", "line 2: position 0 lies outside a profile (1 to 54966)."},
       {"car 1\n# note\n22641 1\n22641 2\n", "line 4: car 1 has position 22641 a second time (first on line 3)."},
       {"car 1\n22642 1\n22641 2\n", "line 3: position 22641 comes after 22642; a car's positions go up."},
@@ -176,6 +181,11 @@ TEST(CarTableText, TellsWhichLineCannotBeRead) {
       {"car 1\n22641 1\n", "car 2 is missing; the table has a list for each of the 31 cars."},
       {"car 1\n22641 1\n" + allCars, ""},  // read; the rules then find the short lists
   };
+  // A byte of the car record that car 30's list leaves out is read.
+  std::string beyondTheList = "car 1\n22641 1\n";
+  for (int32_t car = 2; car <= 31; ++car)
+    beyondTheList += "car " + std::to_string(car) + (car == 30 ? "\n22675 1\n" : "\n");
+  EXPECT_EQ(ParseCarTable(beyondTheList).problem, "");
   for (const auto& c : cases) {
     const CarTableText read = ParseCarTable(c.text);
     EXPECT_EQ(read.problem, c.problem) << c.text;

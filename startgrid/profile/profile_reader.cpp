@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "profile/car_catalogue.h"
+#include "profile/game_names.h"
 #include "profile/profile_layout.h"
 
 namespace startgrid {
@@ -51,12 +52,15 @@ std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes,
   while (length < field.size() && field[length] != 0) ++length;
   summary.name = codePage.Decode(std::string_view(reinterpret_cast<const char*>(field.data()), length));
   summary.money = *ReadInt32LE(bytes, kMoneyPosition);
+  summary.carType = *CarTypeOf(bytes);
+  summary.car = CarOfType(summary.carType);
   // Should several lists match, the longest says the most.
   size_t matched = 0;
-  for (int32_t car = 1; car <= kCarCount; ++car) {
+  for (int32_t car = 1; car <= kCarCount && !summary.car; ++car) {
     const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
     if ((HoldsList(bytes, list) || (car == kBaseProfileCar && HoldsBaseCar(bytes, data))) && list.size() > matched) {
       summary.car = car;
+      summary.carByBytes = true;
       matched = list.size();
     }
   }

@@ -3,6 +3,7 @@
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
 #include "store/testing/memory_save_folder_files.h"
+#include "profile/game_names.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
@@ -50,6 +51,14 @@ TEST_F(ProfileReaderTest, ReadsBackWhatTheWriterWroteForEveryCar) {
     EXPECT_EQ(summary->name, "J\xC3\xB6rg");
     EXPECT_EQ(summary->money, 5000);
     EXPECT_EQ(summary->car, car);
+    EXPECT_FALSE(summary->carByBytes) << car;  // named by the car type, as the game names it
+    // Every slot the names give holds this car's own part.
+    for (const SlotReading& slot : ReadCarRecord(bytes)) {
+      const SlotName* own = NameOf(car, static_cast<int32_t>(slot.slot - CarRecordSlots().data()));
+      if (!own) continue;
+      ASSERT_NE(slot.knownName, nullptr) << car << " " << slot.slot->slot;
+      EXPECT_STREQ(slot.knownName->name, own->name) << car;
+    }
     for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
       const bool applied = std::find(packs.begin(), packs.end(), k) != packs.end();
       EXPECT_EQ(summary->packs[static_cast<size_t>(k - 1)], applied ? Applied : NotApplied) << car << " pack " << k;
@@ -68,8 +77,10 @@ TEST_F(ProfileReaderTest, DamagedProfilesAreToldApart) {
     EXPECT_FALSE(Read(cut, builtIn).has_value()) << size;
   }
   std::vector<uint8_t> otherCar = bytes;
-  otherCar[22641 - 1] ^= 0xFF;  // the car bytes match no car any more
+  otherCar[22664 - 1] ^= 0xFF;  // a car type that names no car, and car bytes that match no list
   EXPECT_EQ(Read(otherCar, builtIn)->car, std::nullopt);
+  EXPECT_EQ(Read(otherCar, builtIn)->carType, 0xFBFD0522u);  // hash("TIBURON") = 0x04FD0522, its top byte flipped
+  EXPECT_EQ(Read(otherCar, builtIn)->money, 400);            // all else is read as ever
   std::vector<uint8_t> halfPack = bytes;
   halfPack[24055 - 1] = 0;
   EXPECT_EQ(Read(halfPack, builtIn)->packs[1], PackState::Partial);
@@ -78,16 +89,22 @@ TEST_F(ProfileReaderTest, DamagedProfilesAreToldApart) {
   EXPECT_EQ(Read(startedPack, builtIn)->packs[0], PackState::Partial);
 }
 
-TEST_F(ProfileReaderTest, ReadsCarsWithTheTableTheyWereMadeWith) {
-  // A player's table in which car 7's record differs from the program's.
+TEST_F(ProfileReaderTest, ACarTypeThatNamesNoCarIsReadWithTheTableTheProfileWasMadeWith) {
+  // A player's table whose car 7 has no car type of the game (as the previous release's stand-ins).
   std::vector<CarPatchEntry> table(CarPatchTable().begin(), CarPatchTable().end());
   for (CarPatchEntry& e : table) {
-    if (e.Car == 7 && e.Position == 22900) e.Value ^= 0x5A;
+    if (e.Car == 7 && e.Position == 22662) e.Value ^= 0x5A;
   }
   const ProfileData players{builtIn.baseProfile, table};
   const std::vector<uint8_t> bytes = Written(7, "abc", "400", {}, players);
   EXPECT_EQ(Read(bytes, players)->car, 7);
+  EXPECT_TRUE(Read(bytes, players)->carByBytes);
   EXPECT_EQ(Read(bytes, builtIn)->car, std::nullopt);
+  // The car type wins over the bytes: car 7's bytes with the car type of car 12 are car 12.
+  std::vector<uint8_t> retyped = Written(7, "def", "400", {}, builtIn);
+  const std::vector<uint8_t> tiburon = Written(12, "ghi", "400", {}, builtIn);
+  std::copy_n(tiburon.begin() + 22661 - 1, 4, retyped.begin() + 22661 - 1);
+  EXPECT_EQ(Read(retyped, builtIn)->car, 12);
 }
 
 }  // namespace

@@ -1,14 +1,36 @@
 #include "pages/core/notices.h"
 
+#include "core/utf8.h"
 #include "profile/stand_in_notice.h"
 
 namespace startgrid {
+namespace {
+
+// The user folder of a Wine prefix that holds `saveFolder` ("C:\users\NAME\..."); empty when none does.
+std::string UserOf(std::string_view saveFolder) {
+  size_t start = 0;
+  while (start < saveFolder.size()) {
+    const size_t end = std::min(saveFolder.find('\\', start), saveFolder.size());
+    if (AsciiUpper(saveFolder.substr(start, end - start)) == "USERS" && end < saveFolder.size()) {
+      const size_t next = std::min(saveFolder.find('\\', end + 1), saveFolder.size());
+      return std::string(saveFolder.substr(end + 1, next - end - 1));
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
 
 std::vector<std::string> DataAndFolderNotices(bool playersData, bool anotherUsersFolder, std::string_view saveFolder) {
-  std::vector<std::string> lines = {playersData ? kPlayersDataNotice : kStandInDataNotice};
+  std::vector<std::string> lines = {playersData ? kPlayersDataNotice : StandInDataNotice()};
   if (anotherUsersFolder) {
-    lines.push_back("The profile goes into another user's save folder of this Wine prefix:\n" +
-                    std::string(saveFolder));
+    // One line, below a data line of up to three: the user names the folder well enough.
+    const std::string user = UserOf(saveFolder);
+    lines.push_back(user.empty()
+                        ? "The profile goes into another user's save folder of this Wine prefix:\n" +
+                              std::string(saveFolder)
+                        : "The profile goes into the save folder of " + user + ", another user of this Wine prefix.");
   }
   return lines;
 }

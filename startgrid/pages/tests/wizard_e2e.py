@@ -85,8 +85,8 @@ def full_run(w, dpi=96, prefix=""):
     w.type_text(page, " Drift1 ")
     w.key(page, "Return")
     page = wz.wait_page(w, old=page)
-    check(wz.text_rows(w, page, shot("07_frm02_notices"), wz.LIGHT_YELLOW, 345, 418, dpi) == 1,
-          "one light-yellow line below the notices: the built-in stand-in data")
+    check(wz.text_rows(w, page, shot("07_frm02_notices"), wz.LIGHT_YELLOW, 345, 418, dpi) == 3,
+          "three light-yellow lines below the notices: the built-in stand-in data, and what its bytes are")
     time.sleep(1.0)
     check(wz.pages(w) == [page], "one Enter in the text box runs Continue once: the notice page stays")
 
@@ -312,8 +312,8 @@ def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
             w.key(page, "Return")
             page = wz.wait_page(w, old=page)
             shot = w.screenshot("21_frm02_another_users_save_folder")
-            check(wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418) == 3,
-                  "the stand-in data line and the two lines naming steamuser's folder")
+            check(wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418) == 4,
+                  "the three lines of the stand-in data and the line naming steamuser's folder")
             w.key(page, "Return")
             page = wz.wait_page(w, old=page)
             # 1, Down 2, Right 3, Page Down 8, End 31, Home 1, Page Down 6, Up 5, Left 4, Page Up 1, Down 2,

@@ -27,13 +27,14 @@ class Frm02 final : public Page {
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
     // What the profile is made from, and where it goes when that is another user's save folder: said
-    // before any profile is written. The data line fits one line; the folder line takes two.
-    int top = 354;
+    // before any profile is written, in one label that wraps its lines.
+    std::string notices;
     for (const std::string& notice :
          DataAndFolderNotices(app_.UsesPlayersData(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
-      labels_.push_back({Widen(notice), 35, top, 530, 0, L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
-      top += 19;
+      notices += (notices.empty() ? "" : "\n") + notice;
     }
+    labels_.push_back(
+        {Widen(notices), 35, 354, 530, 0, L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
     return true;
   }
 

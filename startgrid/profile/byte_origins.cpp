@@ -1,0 +1,71 @@
+#include "profile/byte_origins.h"
+
+#include <algorithm>
+
+#include "profile/car_rules.h"
+#include "profile/profile_data.h"
+
+namespace startgrid {
+namespace {
+
+bool IsKnownByte(const CarPatchEntry& pair) {
+  return std::any_of(std::begin(kKnownBytes), std::end(kKnownBytes), [&](const KnownByte& known) {
+    return known.car == pair.Car && known.position == pair.Position && known.value == pair.Value;
+  });
+}
+
+}  // namespace
+
+PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules) {
+  PairOrigin origin{rules.rest, SlotAt(pair.Position), nullptr};
+  const bool trusted = !origin.slot || std::find(rules.untrustedSlots.begin(), rules.untrustedSlots.end(),
+                                                 *origin.slot) == rules.untrustedSlots.end();
+  const std::optional<DerivedByte> derived = trusted ? DerivedByteAt(pair.Car, pair.Position) : std::nullopt;
+  if (derived && derived->value == pair.Value) origin.name = derived->from;
+  if (IsKnownByte(pair))
+    origin.origin = ByteOrigin::Sample;
+  else if (origin.name)
+    origin.origin = ByteOrigin::Derived;
+  return origin;
+}
+
+std::string OriginText(const PairOrigin& origin) {
+  std::string slot = origin.slot ? CarRecordSlots()[static_cast<size_t>(*origin.slot)].slot : "";
+  const std::string hashed = origin.name ? slot + " = hash(\"" + origin.name->name + "\")" : slot;
+  const std::string lead = hashed.empty() ? "" : hashed + (origin.origin == ByteOrigin::Derived ? ", " : ": ");
+  switch (origin.origin) {
+    case ByteOrigin::Sample: return lead + "the game's own bytes (known)";
+    case ByteOrigin::Derived: return lead + ConfidenceText(origin.name->confidence);
+    case ByteOrigin::Learned: return lead + "from the learned profile";
+    case ByteOrigin::StandIn: break;
+  }
+  return lead + "stand-in";
+}
+
+CarByteCounts CountOrigins(std::span<const CarPatchEntry> table, const OriginRules& rules) {
+  CarByteCounts counts;
+  for (const CarPatchEntry& pair : table) {
+    if (!InCarList(pair.Car, pair.Position)) {
+      ++counts.beyondLists;
+      continue;
+    }
+    ++counts.listed;
+    const PairOrigin origin = OriginOf(pair, rules);
+    switch (origin.origin) {
+      case ByteOrigin::Sample: ++counts.samples; break;
+      case ByteOrigin::StandIn:
+      case ByteOrigin::Learned: ++counts.standIns; break;
+      case ByteOrigin::Derived:
+        switch (origin.name->confidence) {
+          case NameConfidence::Confirmed: ++counts.confirmed; break;
+          case NameConfidence::Pattern: ++counts.pattern; break;
+          case NameConfidence::Guess:
+          case NameConfidence::Unknown: ++counts.guess; break;
+        }
+        break;
+    }
+  }
+  return counts;
+}
+
+}  // namespace startgrid

@@ -10,10 +10,11 @@
 #include "profile/car_catalogue.h"
 #include "profile/data_folder.h"
 #include "profile/game_names.h"
+#include "profile/learn.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
-#include "profile/stand_in_notice.h"
+#include "profile/data_notice.h"
 
 namespace startgrid {
 namespace {
@@ -259,10 +260,9 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   }
   out << "Profile written: " << ProfileFilePath(state, services.store.Separator()) << "\n";
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
-  if (options.data)
-    out << "Made from the data in " << *options.data << "\n";
-  else
-    err << "startgrid-cli: " << StandInDataNotice() << "\n";
+  if (options.data) out << "Made from the data in " << *options.data << "\n";
+  err << "startgrid-cli: " << (data->folder ? PlayersDataNotice(*data->folder, *options.data) : StandInDataNotice())
+      << "\n";
 
   int status = kOk;
   for (int32_t pack : options.packs) {
@@ -363,14 +363,44 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   return kOk;
 }
 
-int Data(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
-  if (options.operands.size() != 2 || (options.operands[0] != "export" && options.operands[0] != "check")) {
-    return UsageError(err, "data takes 'export FOLDER' or 'check FOLDER'");
-  }
-  const std::string& folder = options.operands[1];
+// Learns the data new profiles are made from out of a profile the player's game wrote.
+int Learn(const std::string& file, const std::string& folder, CliServices& services, std::ostream& out,
+          std::ostream& err) {
   MOD_Main packs;
   LoadPacks(packs, services);
-  if (options.operands[0] == "export") {
+  std::string problem;
+  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
+  if (!bytes) {
+    Report(err, kProgramTitle, problem + "\nNothing was written.");
+    return kFailed;
+  }
+  const LearnResult result = LearnFromProfile(*bytes, file, packs.UnlockPacks);
+  if (!result.learned) {
+    Report(err, kProgramTitle, result.problem + "\nNothing was written.");
+    return kFailed;
+  }
+  out << LearnReport(*result.learned);
+  if (const std::optional<std::string> failed = WriteNewDataFolder(
+          folder, result.learned->data.baseProfile, LearnedCarTableText(*result.learned), services.store.Files())) {
+    Report(err, kProgramTitle, *failed);
+    return kFailed;
+  }
+  out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
+  out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
+  return kOk;
+}
+
+int Data(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& words = options.operands;
+  const bool learn = !words.empty() && words[0] == "learn" && words.size() == 3;
+  if (!learn && (words.size() != 2 || (words[0] != "export" && words[0] != "check"))) {
+    return UsageError(err, "data takes 'export FOLDER', 'check FOLDER' or 'learn PROFILE FOLDER'");
+  }
+  if (learn) return Learn(words[1], words[2], services, out, err);
+  const std::string& folder = words[1];
+  MOD_Main packs;
+  LoadPacks(packs, services);
+  if (words[0] == "export") {
     if (const std::optional<std::string> problem =
             WriteDataFolder(folder, BuiltInData(services.baseResource), services.store.Files())) {
       Report(err, kProgramTitle, *problem);
@@ -385,7 +415,9 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
     Report(err, kProgramTitle, read.problem);
     return kFailed;
   }
-  out << "The data in " << folder << " keeps every rule.\n";
+  const int32_t car = BaseCar(read.data->baseProfile);
+  out << "The data in " << folder << " keeps every rule. Its base profile holds car " << car << " (" << CarName(car)
+      << ")" << (read.data->learned ? ", as a game wrote it" : "") << ".\n";
   return kOk;
 }
 
@@ -409,6 +441,9 @@ std::string CliUsage() {
          "      Writes the data startgrid carries into FOLDER: base_profile.bin and car_table.txt.\n"
          "  startgrid-cli data check FOLDER\n"
          "      Holds a data folder to every rule the data must keep; tells the first one broken.\n"
+         "  startgrid-cli data learn PROFILE FOLDER\n"
+         "      Makes the new data folder FOLDER from PROFILE, a profile your game wrote when you started a\n"
+         "      new career: its bytes, and the car bytes of the game's names where the profile agrees.\n"
          "  startgrid-cli --help\n"
          "  startgrid-cli --version\n"
          "\n"

@@ -337,7 +337,8 @@ def test_the_players_data_and_reading_profiles_back(save):
         (["show", os.path.join(save, "half")], "half is 1000 bytes long; a profile has 54966 bytes."),
         (["show", os.path.join(save, "gone")], "gone is missing."),
         (["show", os.path.join(save, "std", "std"), "--data", short], "does not exist"),
-        (["data", "export"], "data takes 'export FOLDER' or 'check FOLDER'"),
+        (["data", "export"], "data takes 'export FOLDER', 'check FOLDER' or 'learn PROFILE FOLDER'"),
+        (["data", "learn", os.path.join(save, "std", "std")], "data takes 'export FOLDER', 'check FOLDER' or 'learn"),
         (["show", "--json"], "show takes the profile file to read"),
         (["profiles", "--json"], "profiles does not take --json"),
     ]:
@@ -433,6 +434,88 @@ def test_a_killed_create_never_blocks_a_name(save):
     check(code == 0, err)
     check(not [e for e in listing(save) if LEFTOVER.match(e)], f"leftovers not cleared: {listing(save)}")
     print(f"     ({killed} of 150 runs killed, leftovers seen after {leftovers_seen}; a run takes {duration * 1000:.0f} ms)")
+
+
+def test_learning_from_a_profile_the_game_wrote(save):
+    """A profile as a new career leaves it (startgrid's own for car 12 stands in for the game's) becomes the
+    data profiles are made from; data check and create take it, and say what it is."""
+    check(create(save, "game", car="12", money="400")[0] == 0, "the career's profile")
+    game = os.path.join(save, "game", "game")
+    learned = os.path.join(save, "learned")
+    code, out, err = run("data", "learn", game, learned)
+    check(code == 0 and out == "The game wrote car 12 Hyundai Tiburon. Its car record matches the game's names at "
+          "164 of 164 derived positions.\n"
+          f"Written: {learned}/base_profile.bin\nWritten: {learned}/car_table.txt\n", f"{code} {out} {err}")
+    check(sorted(os.listdir(learned)) == ["base_profile.bin", "car_table.txt"], os.listdir(learned))
+    check(read(os.path.join(learned, "base_profile.bin")) == read(game), "the base profile is the game's, byte for byte")
+    check(not [e for e in os.listdir(save) if e.startswith("~startgrid-")], f"a temporary folder stayed: {os.listdir(save)}")
+    code, out, _ = run("data", "check", learned)
+    check(code == 0 and out == f"The data in {learned} keeps every rule. Its base profile holds car 12 "
+          "(Hyundai Tiburon), as a game wrote it.\n", out)
+    code, out, err = create(save, "four", "--data", learned, car="4", money="9")
+    check(code == 0 and "made from a profile your own game wrote (car 12 Hyundai Tiburon)" in err, err)
+    code, out, _ = run("show", os.path.join(save, "four", "four"), "--json")
+    check(json.loads(out)["car"] == 4, out)
+
+    # The player's game disagrees with the names in one slot: it is named, with both hashes.
+    odd = bytearray(read(game))
+    odd[22668:22672] = struct.pack("<I", 0xDEADBEEF)
+    with open(os.path.join(save, "odd"), "wb") as f:
+        f.write(odd)
+    code, out, err = run("data", "learn", os.path.join(save, "odd"), os.path.join(save, "learned-odd"))
+    check(code == 0 and "matches the game's names at 160 of 164 derived positions.\n  FRONT_BUMPER: the profile "
+          "holds 0xDEADBEEF, hash(\"TIBURON_KIT00_FRONT_BUMPER\") is 0x" in out, out + err)
+
+
+def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
+    check(create(save, "game", car="12", money="400")[0] == 0, "the career's profile")
+    check(create(save, "later", "--pack", "1", car="5", money="400")[0] == 0, "a profile with parts unlocked")
+    game = read(os.path.join(save, "game", "game"))
+    files = os.path.join(save, "files")
+    os.makedirs(files)
+
+    def made(name, data):
+        path = os.path.join(files, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    fifo = os.path.join(files, "fifo")
+    os.mkfifo(fifo)
+    huge = made("huge", b"")
+    os.truncate(huge, 4 * 1024 ** 3)
+    unknown = bytearray(game)
+    unknown[22660:22664] = b"\x01\x02\x03\x04"
+    for profile, told in [
+        (made("short", game[:-1]), "short is 54965 bytes long; a profile has 54966 bytes."),
+        (made("other-game", b"RIFF" + game[4:]), "The profile does not begin with \"20CM\""),
+        (os.path.join(save, "game"), "game is not a file."),
+        (fifo, "fifo is not a file."),
+        (huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
+        (os.path.join(save, "later", "later"), "It has parts unlocked: start a new career in the game"),
+        (made("unknown", unknown), "Its car type (position 22661) is 0x04030201, the hash of none of the 31 cars'"),
+        (os.path.join(files, "gone"), "gone is missing."),
+    ]:
+        before = sorted(os.listdir(files))
+        code, out, err = run("data", "learn", profile, os.path.join(files, "learned"))
+        check(code == 1 and told in err and "Nothing was written." in err and out == "", f"{profile}: {code} {err}")
+        check(sorted(os.listdir(files)) == before, f"{profile}: written {os.listdir(files)}")
+
+    good = os.path.join(save, "game", "game")
+    exists = os.path.join(files, "exists")
+    os.makedirs(exists)
+    for folder, told in [(exists, f"{exists} exists already; it was left as it is and nothing was written."),
+                         (os.path.join(files, "no", "such"), "cannot be made: No such file or directory."),
+                         (fifo, f"{fifo} exists already")]:
+        code, _, err = run("data", "learn", good, folder)
+        check(code == 1 and told in err, f"{folder}: {code} {err}")
+    check(os.listdir(exists) == [], "the folder that was there is left alone")
+
+    # The disk fills while the folder is written (a file-size limit): nothing of it stays.
+    before = sorted(os.listdir(files))
+    code, _, err = run("data", "learn", good, os.path.join(files, "full"), limit_file_size=60000)
+    check(code == 1 and "cannot be written: File too large. Nothing was written." in err, f"{code} {err}")
+    check(sorted(os.listdir(files)) == before, f"left behind: {sorted(os.listdir(files))}")
 
 
 def test_data_exported_by_release_1_2_0_gives_its_profiles(save):

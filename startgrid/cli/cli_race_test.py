@@ -178,6 +178,27 @@ def test_without_a_rename_that_never_replaces_a_killed_run_blocks_no_name(save):
     check_profile(save, "a1", 100)
 
 
+def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
+    """The game may be writing the profile while `data learn` reads it: held right at its first read, the
+    file grows (or is cut) meanwhile, and the read, bounded to one byte past a profile, refuses it."""
+    check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
+    profile = os.path.join(save, "game", "game")
+    original = read(profile)
+    for change, told in ((lambda f: f.write(b"more of the game's save"), "54989 bytes long"),
+                         (lambda f: f.truncate(1000), "1000 bytes long")):
+        with open(profile, "wb") as f:
+            f.write(original)
+        learned = os.path.join(save, "learned")
+        learning = start("data", "learn", profile, learned, hold=["read:delay_enter=1500000:when=1"])
+        time.sleep(0.5)
+        with open(profile, "r+b") as f:
+            f.seek(0, os.SEEK_END)
+            change(f)
+        code, out, err = finish(learning)
+        check(code == 1 and told in err and "Nothing was written." in err, f"{code} {out} {err}")
+        check(not os.path.exists(learned), "nothing was written")
+
+
 def test_many_runs_at_once(save):
     """Rounds of five runs started together: five names that differ only in letter case give exactly one
     profile; five different names give five; each profile whole, with its own packs, and nothing left over."""

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
-#include "profile/car_rules.h"
 #include "profile/profile_data.h"
 
 namespace startgrid {
 namespace {
 
-bool IsKnownByte(const CarPatchEntry& pair) {
-  return std::any_of(std::begin(kKnownBytes), std::end(kKnownBytes), [&](const KnownByte& known) {
-    return known.car == pair.Car && known.position == pair.Position && known.value == pair.Value;
-  });
-}
+bool IsKnownByte(const CarPatchEntry& pair) { return KnownByteOf(pair.Car, pair.Position) == pair.Value; }
 
 }  // namespace
 

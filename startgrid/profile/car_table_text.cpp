@@ -94,6 +94,7 @@ CarTableText ParseCarTable(std::string_view text) {
 
   // A byte-order mark that an editor put before the first line is no part of it.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  result.learned = text.starts_with(kLearnedCarTableMark);
   size_t start = 0;
   while (start <= text.size()) {
     std::string_view line = NextLine(text, start);

@@ -23,8 +23,12 @@ namespace startgrid {
 // each group of pairs of one origin a comment that tells it (byte_origins.h).
 std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRules& rules = {});
 
+// The first line of a car table learned from a profile the game wrote (startgrid-cli data learn).
+inline constexpr const char* kLearnedCarTableMark = "# Learned from a profile the game wrote";
+
 struct CarTableText {
   bool read = false;
+  bool learned = false;              // it begins with kLearnedCarTableMark
   std::vector<CarPatchEntry> table;  // grouped by car, in car order, when read
   std::string problem;               // otherwise what keeps the text from being read, and on which line
 };

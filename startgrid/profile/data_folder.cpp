@@ -7,6 +7,7 @@
 
 #include "profile/car_table_text.h"
 #include "profile/profile_layout.h"
+#include "store/profile_store.h"
 
 namespace startgrid {
 namespace {
@@ -73,6 +74,12 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, const Bound& 
   return bytes;
 }
 
+// The system's reason for a failure as a sentence of a message.
+std::string Sentence(std::string reason) {
+  if (!reason.empty() && reason.back() != '.') reason += '.';
+  return reason;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, std::string& problem) {
@@ -110,6 +117,7 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
     return result;
   }
   data.carTable = std::move(table.table);
+  data.learned = table.learned;
   if (std::optional<std::string> broken = CheckProfileData(data.View(), packs)) {
     result.problem = "The data in " + std::string(folder) + " breaks a rule: " + *broken;
     return result;
@@ -125,7 +133,7 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
   fs::create_directories(root, error);
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
-  if (!opened) return "The folder " + std::string(folder) + " cannot be made: " + status.reason;
+  if (!opened) return "The folder " + std::string(folder) + " cannot be made: " + Sentence(status.reason);
   const std::string table = FormatCarTable(data.carTable);
   const struct {
     const char* name;
@@ -144,9 +152,65 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
     if (status.code == FileStatus::Code::Exists) {
       return path + " exists already; it was left as it is and nothing was written.";
     }
-    return path + " cannot be written: " + status.reason + " Nothing was written.";
+    return path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                              std::string_view carTable, SaveFolderFiles& files) {
+  // The folder's parent, opened, and its name there. On Windows "/" separates too.
+  const char separator = files.Separator();
+  auto isSeparator = [&](char c) { return c == separator || (separator == '\\' && c == '/'); };
+  std::string path(folder);
+  while (path.size() > 1 && isSeparator(path.back())) path.pop_back();
+  size_t cut = path.size();
+  while (cut > 0 && !isSeparator(path[cut - 1])) --cut;
+  const std::string name = path.substr(cut);
+  // The parent keeps its separator only when it is a root ("/", "C:\\").
+  const bool root = cut == 1 || (separator == '\\' && cut == 3 && path[1] == ':');
+  const std::string parent = cut == 0 ? std::string(".") : path.substr(0, root ? cut : cut - 1);
+  const std::string& told = path;
+  if (name.empty() || name == "." || name == ".." || (separator == '\\' && name.find(':') != std::string::npos)) {
+    return "The folder " + told + " cannot be made: give the path of a new folder.";
+  }
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
+  if (!opened) return "The folder " + told + " cannot be made: " + Sentence(status.reason);
+  if (opened->KindOf("", name)) return told + " exists already; it was left as it is and nothing was written.";
+
+  const std::string temporary = WriterTemporaryName(files.UniqueNumber());
+  status = opened->MakeFolder(temporary);
+  if (!status.ok()) return "The folder " + told + " cannot be made: " + Sentence(status.reason);
+  const struct {
+    const char* name;
+    std::span<const uint8_t> bytes;
+  } written[] = {
+      {kBaseProfileFileName, baseProfile},
+      {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())},
+  };
+  size_t done = 0;
+  for (; done < std::size(written) && status.ok(); ++done) {
+    status = opened->WriteNewFile(temporary, written[done].name, written[done].bytes);
+  }
+  if (status.ok()) {
+    status = opened->RenameNoReplace(temporary, name);
+    if (status.code == FileStatus::Code::Unsupported) {
+      // This file system cannot refuse to replace: nothing may be there right before the rename.
+      status =
+          opened->KindOf("", name) ? FileStatus::Of(FileStatus::Code::Exists, "") : opened->Rename(temporary, name);
+    }
+  }
+  if (status.ok()) {
+    opened->Flush();
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < done; ++i) opened->RemoveFile(temporary, written[i].name);
+  opened->RemoveEmptyFolder(temporary);
+  if (status.code == FileStatus::Code::Exists) {
+    return told + " exists already; it was left as it is and nothing was written.";
+  }
+  return "The folder " + told + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
 }
 
 }  // namespace startgrid

@@ -25,6 +25,7 @@ inline constexpr const char* kCarTableFileName = "car_table.txt";
 struct DataFolder {
   std::vector<uint8_t> baseProfile;
   std::vector<CarPatchEntry> carTable;
+  bool learned = false;  // learned from a profile the game wrote (its car table says so)
 
   ProfileData View() const { return {baseProfile, carTable}; }
 };
@@ -41,6 +42,13 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
 // table as text, each as a new file. Never replaces a file: when either file exists already, nothing
 // is written. Returns the problem, or nullopt when both files were written.
 std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files);
+
+// Makes the new folder `folder` (UTF-8 path) holding the base profile and the car table text, whole or
+// not at all: both files are written and flushed in a temporary folder beside it, which then takes the
+// folder's name without ever replacing anything. A folder or anything else already at that name is
+// never touched. Returns the problem, or nullopt when the folder was made.
+std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                              std::string_view carTable, SaveFolderFiles& files);
 
 // A profile file (UTF-8 path), exactly 54966 bytes; nullopt with the problem, naming the file, when
 // it cannot be read or is another length. Never more than one byte beyond a profile's length is read.

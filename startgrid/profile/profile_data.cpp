@@ -30,53 +30,6 @@ std::vector<int32_t> ExpectedPositions(int32_t car) {
 
 std::string Car(int32_t car) { return "car " + std::to_string(car) + " (" + CarName(car) + ")"; }
 
-std::optional<std::string> CheckBaseProfile(std::span<const uint8_t> base, std::span<const UnlockPack> packs) {
-  if (base.size() < static_cast<size_t>(kProfileSize)) {
-    return "The base profile is " + std::to_string(base.size()) + " bytes long; a profile has " +
-           std::to_string(kProfileSize) + " bytes.";
-  }
-  if (std::string(base.begin(), base.begin() + 4) != "20CM") {
-    return "The base profile does not begin with \"20CM\" (positions 1 to 4), as every profile does.";
-  }
-  const struct {
-    int32_t position;
-    uint32_t value;
-    const char* what;
-  } header[] = {{kHeaderLengthPosition, static_cast<uint32_t>(kProfileSize), "the file length"},
-                {kHeaderEightPosition, 8, "8"},
-                {kHeaderRestPosition, kHeaderRestValue, "the number of bytes after the first 36"},
-                {kHeaderRestAgainPosition, kHeaderRestValue, "the number of bytes after the first 36"}};
-  for (const auto& field : header) {
-    const uint32_t held = *ReadUInt32LE(base, field.position);
-    if (held != field.value) {
-      return "The base profile's header holds " + std::to_string(held) + " at position " +
-             std::to_string(field.position) + "; it must hold " + std::to_string(field.value) + ", " + field.what + ".";
-    }
-  }
-  for (int32_t block = 1; block <= kBlockCount; ++block) {
-    const uint32_t expected = kFirstBlockIdentifier + static_cast<uint32_t>(block - 1);
-    const uint32_t held = *ReadUInt32LE(base, BlockPosition(block));
-    if (held != expected) {
-      return "Block " + std::to_string(block) + " of the base profile (position " +
-             std::to_string(BlockPosition(block)) + ") begins with " + Hex32(held) + "; its identifier is " +
-             Hex32(expected) + ".";
-    }
-  }
-  for (size_t k = 0; k < packs.size(); ++k) {
-    const UnlockPack& pack = packs[k];
-    for (int32_t i = 1; i <= pack.RecordCount && i < static_cast<int32_t>(pack.Records.size()); ++i) {
-      const int32_t position = pack.Records[static_cast<size_t>(i)].Position;
-      if (position < 1 || position > kProfileSize) continue;
-      const uint8_t held = base[static_cast<size_t>(position) - 1];
-      if (held != 0) {
-        return "The base profile holds " + std::to_string(held) + " at position " + std::to_string(position) +
-               ", which unlock pack " + std::to_string(k + 1) + " writes; every such position holds 0.";
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEntry> list) {
   for (size_t i = 1; i < list.size(); ++i) {
     if (list[i].Position <= list[i - 1].Position) {
@@ -140,14 +93,85 @@ bool InCarList(int32_t car, int32_t position) {
   return true;
 }
 
+std::optional<uint8_t> KnownByteOf(int32_t car, int32_t position) {
+  for (const KnownByte& known : kKnownBytes) {
+    if (known.car == car && known.position == position) return known.value;
+  }
+  return std::nullopt;
+}
+
 bool MayHold(int32_t car, int32_t position) {
   // Beyond its list a car may hold car-record positions: the lists leave out the positions where a
   // car's byte equals car 3's, which the base profile's car need not hold.
   return InCarList(car, position) || (InCarRuns(position) && position <= kCarRecordLastPosition);
 }
 
+std::optional<LayoutProblem> CheckProfileLayout(std::span<const uint8_t> profile, std::span<const UnlockPack> packs,
+                                                std::string_view subject) {
+  using enum LayoutProblem::Kind;
+  std::string named(subject);
+  if (!named.empty() && named[0] >= 'a' && named[0] <= 'z') named[0] = static_cast<char>(named[0] - 'a' + 'A');
+  if (profile.size() != static_cast<size_t>(kProfileSize)) {
+    return LayoutProblem{Length, named + " is " + std::to_string(profile.size()) + " bytes long; a profile has " +
+                                     std::to_string(kProfileSize) + " bytes."};
+  }
+  if (std::string(profile.begin(), profile.begin() + 4) != "20CM") {
+    return LayoutProblem{Header, named + " does not begin with \"20CM\" (positions 1 to 4), as every profile does."};
+  }
+  const struct {
+    int32_t position;
+    uint32_t value;
+    const char* what;
+  } header[] = {{kHeaderLengthPosition, static_cast<uint32_t>(kProfileSize), "the file length"},
+                {kHeaderEightPosition, 8, "8"},
+                {kHeaderRestPosition, kHeaderRestValue, "the number of bytes after the first 36"},
+                {kHeaderRestAgainPosition, kHeaderRestValue, "the number of bytes after the first 36"}};
+  for (const auto& field : header) {
+    const uint32_t held = *ReadUInt32LE(profile, field.position);
+    if (held != field.value) {
+      return LayoutProblem{Header, "The header of " + std::string(subject) + " holds " + std::to_string(held) +
+                                       " at position " + std::to_string(field.position) + "; it must hold " +
+                                       std::to_string(field.value) + ", " + field.what + "."};
+    }
+  }
+  for (int32_t block = 1; block <= kBlockCount; ++block) {
+    const uint32_t expected = kFirstBlockIdentifier + static_cast<uint32_t>(block - 1);
+    const uint32_t held = *ReadUInt32LE(profile, BlockPosition(block));
+    if (held != expected) {
+      return LayoutProblem{BlockIdentifier, "Block " + std::to_string(block) + " of " + std::string(subject) +
+                                                " (position " + std::to_string(BlockPosition(block)) +
+                                                ") begins with " + Hex32(held) + "; its identifier is " +
+                                                Hex32(expected) + "."};
+    }
+  }
+  for (size_t k = 0; k < packs.size(); ++k) {
+    const UnlockPack& pack = packs[k];
+    for (int32_t i = 1; i <= pack.RecordCount && i < static_cast<int32_t>(pack.Records.size()); ++i) {
+      const int32_t position = pack.Records[static_cast<size_t>(i)].Position;
+      if (position < 1 || position > kProfileSize) continue;
+      const uint8_t held = profile[static_cast<size_t>(position) - 1];
+      if (held != 0) {
+        return LayoutProblem{UnlockedParts, named + " holds " + std::to_string(held) + " at position " +
+                                                std::to_string(position) + ", which unlock pack " +
+                                                std::to_string(k + 1) + " writes; every such position holds 0."};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+int32_t BaseCar(std::span<const uint8_t> base) {
+  const std::optional<uint32_t> carType = CarTypeOf(base);
+  return carType ? CarOfType(*carType).value_or(kBaseProfileCar) : kBaseProfileCar;
+}
+
 std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<const UnlockPack> packs) {
-  if (std::optional<std::string> problem = CheckBaseProfile(data.baseProfile, packs)) return problem;
+  if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) {
+    return "The base profile is " + std::to_string(data.baseProfile.size()) + " bytes long; a profile has " +
+           std::to_string(kProfileSize) + " bytes.";
+  }
+  const std::span<const uint8_t> base = data.baseProfile.first(static_cast<size_t>(kProfileSize));
+  if (std::optional<LayoutProblem> problem = CheckProfileLayout(base, packs, "the base profile")) return problem->text;
   for (const CarPatchEntry& e : data.carTable) {
     if (e.Car < 1 || e.Car > kCarCount)
       return "The car table names car " + std::to_string(e.Car) + "; cars are 1 to 31.";
@@ -165,14 +189,15 @@ std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<c
   for (int32_t car = 1; car <= kCarCount; ++car) grouped += CarPatchOf(data.carTable, car).size();
   if (grouped != data.carTable.size()) return "The car table does not hold each car's pairs together.";
 
-  // The base profile is a profile with car 4: it holds car 4's bytes in the car record.
-  for (const CarPatchEntry& e : CarPatchOf(data.carTable, kBaseProfileCar)) {
+  // The base profile is a profile with its car: it holds that car's bytes in the car record.
+  const int32_t baseCar = BaseCar(base);
+  for (const CarPatchEntry& e : CarPatchOf(data.carTable, baseCar)) {
     if (e.Position > kCarRecordLastPosition) continue;
-    const uint8_t held = data.baseProfile[static_cast<size_t>(e.Position) - 1];
+    const uint8_t held = base[static_cast<size_t>(e.Position) - 1];
     if (held != e.Value) {
       return "The base profile holds " + std::to_string(held) + " at " + std::to_string(e.Position) + " where " +
-             Car(kBaseProfileCar) + " has " + std::to_string(e.Value) +
-             ": the base profile's car is car 4, so its car record holds car 4's bytes.";
+             Car(baseCar) + " has " + std::to_string(e.Value) + ": the base profile's car is car " +
+             std::to_string(baseCar) + ", so its car record holds car " + std::to_string(baseCar) + "'s bytes.";
     }
   }
   return std::nullopt;

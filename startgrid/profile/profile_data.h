@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/mod_main.h"
 #include "profile/car_patch.h"
@@ -29,11 +30,29 @@ bool InCarList(int32_t car, int32_t position);
 // of the car record (runs 1 to 9) that its list leaves out.
 bool MayHold(int32_t car, int32_t position);
 
+// The game's own byte of car `car` at `position`, where it is known.
+std::optional<uint8_t> KnownByteOf(int32_t car, int32_t position);
+
+// Whether `profile` is laid out as every profile is: its length, the header's "20CM" and length fields,
+// the five block identifiers, and 0 at every position of the unlock `packs` (a new career's profile has
+// no part unlocked). `subject` names the file in the text: "the base profile", or its path.
+struct LayoutProblem {
+  enum class Kind { Length, Header, BlockIdentifier, UnlockedParts } kind;
+  std::string text;
+};
+std::optional<LayoutProblem> CheckProfileLayout(std::span<const uint8_t> profile, std::span<const UnlockPack> packs,
+                                                std::string_view subject);
+
+// The car a base profile holds: the catalogue car its car type names, as in every profile the game
+// writes; car 4 when it names none (data of earlier releases, whose base holds car 4 by its bytes).
+// The writer leaves this car's patch out.
+int32_t BaseCar(std::span<const uint8_t> base);
+
 // The first rule that `data` breaks, told as where and why; nullopt when it keeps every rule the
 // program's own data keeps: the base profile's length, header and block identifiers, 0 at every
-// position of the unlock `packs`, car 4 in its car record; for each of the 31 cars a list of exactly
-// its positions (and any car-record positions beyond them), going up, the car record's repeated bytes
-// equal, and the game's bytes where they are known.
+// position of the unlock `packs`, its car's bytes (BaseCar) in its car record; for each of the 31 cars a list of
+// exactly its positions (and any car-record positions beyond them), going up, the car record's repeated bytes equal,
+// and the game's bytes where they are known.
 std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<const UnlockPack> packs);
 
 }  // namespace startgrid

@@ -18,10 +18,10 @@ bool HoldsList(std::span<const uint8_t> bytes, std::span<const CarPatchEntry> li
   return true;
 }
 
-// As the writer leaves car 4: the base profile's bytes at every position of car 4's list.
-bool HoldsBaseCar(std::span<const uint8_t> bytes, const ProfileData& data) {
-  const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, kBaseProfileCar);
-  if (list.empty() || data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return false;
+// As the writer leaves the base profile's car: the base profile's bytes at every position of its list.
+bool HoldsBaseCar(std::span<const uint8_t> bytes, const ProfileData& data, int32_t baseCar) {
+  const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, baseCar);
+  if (list.empty()) return false;
   for (const CarPatchEntry& e : list) {
     const size_t i = static_cast<size_t>(e.Position) - 1;
     if (e.Position < 1 || e.Position > kProfileSize || bytes[i] != data.baseProfile[i]) return false;
@@ -56,9 +56,11 @@ std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes,
   summary.car = CarOfType(summary.carType);
   // Should several lists match, the longest says the most.
   size_t matched = 0;
+  const bool hasBase = data.baseProfile.size() >= static_cast<size_t>(kProfileSize);
+  const int32_t baseCar = hasBase ? BaseCar(data.baseProfile.first(static_cast<size_t>(kProfileSize))) : 0;
   for (int32_t car = 1; car <= kCarCount && !summary.car; ++car) {
     const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
-    if ((HoldsList(bytes, list) || (car == kBaseProfileCar && HoldsBaseCar(bytes, data))) && list.size() > matched) {
+    if ((HoldsList(bytes, list) || (car == baseCar && HoldsBaseCar(bytes, data, baseCar))) && list.size() > matched) {
       summary.car = car;
       summary.carByBytes = true;
       matched = list.size();

@@ -24,7 +24,8 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
 
   std::vector<uint8_t> bytes(base.begin(), base.begin() + kProfileSize);
   ByteWriter writer(bytes);
-  if (state.CarNumber != kBaseProfileCar) {
+  // The base profile holds its own car already: that car's patch is left out.
+  if (state.CarNumber != BaseCar(base.first(static_cast<size_t>(kProfileSize)))) {
     LoadCarPatch(state, state.CarNumber, data.carTable);
     const size_t count = std::min(state.PatchPositions.size(), state.PatchValues.size());
     for (size_t i = 0; i < count; ++i) {

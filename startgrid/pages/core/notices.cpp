@@ -1,7 +1,6 @@
 #include "pages/core/notices.h"
 
 #include "core/utf8.h"
-#include "profile/stand_in_notice.h"
 
 namespace startgrid {
 namespace {
@@ -22,8 +21,9 @@ std::string UserOf(std::string_view saveFolder) {
 
 }  // namespace
 
-std::vector<std::string> DataAndFolderNotices(bool playersData, bool anotherUsersFolder, std::string_view saveFolder) {
-  std::vector<std::string> lines = {playersData ? kPlayersDataNotice : StandInDataNotice()};
+std::vector<std::string> DataAndFolderNotices(std::string dataNotice, bool anotherUsersFolder,
+                                              std::string_view saveFolder) {
+  std::vector<std::string> lines = {std::move(dataNotice)};
   if (anotherUsersFolder) {
     // One line, below a data line of up to three: the user names the folder well enough.
     const std::string user = UserOf(saveFolder);

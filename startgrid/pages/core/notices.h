@@ -8,12 +8,10 @@
 
 namespace startgrid {
 
-inline constexpr const char* kPlayersDataNotice =
-    "The new profile is made from your own data in the folder startgrid-data.";
-
-// The data line (the player's data, or the built-in stand-in data), then, when the save folder was
+// The data line (profile/data_notice.h), then, when the save folder was
 // found in another user folder of the Wine prefix, a line naming that user (or, when the folder lies
 // in no user folder, the folder on a line of its own).
-std::vector<std::string> DataAndFolderNotices(bool playersData, bool anotherUsersFolder, std::string_view saveFolder);
+std::vector<std::string> DataAndFolderNotices(std::string dataNotice, bool anotherUsersFolder,
+                                              std::string_view saveFolder);
 
 }  // namespace startgrid

@@ -44,6 +44,25 @@ def car_patch(car):
     return [(int(p), int(v)) for c, p, v in re.findall(r"\{(\d+),\s*(\d+),\s*(\d+)\}", text) if int(c) == car]
 
 
+def learned_profile(base, car, money, name, untrusted=()):
+    """The bytes the wizard writes from data learned from the profile `base`: that profile with the car's
+    known bytes of the game and its car record as the game's names give it, but at the `untrusted`
+    positions (a slot where that profile disagreed with the names), then money and name."""
+    import sys
+    sys.path.insert(0, DATA)
+    import make_data
+    data = bytearray(base)
+    for position, derived in make_data.derive(make_data.read_names())[car].items():
+        if position not in untrusted:
+            data[position - 1] = derived.value
+    for known_car, position, value in make_data.known_bytes():
+        if known_car == car:
+            data[position - 1] = value
+    data[MONEY_OFFSET:MONEY_OFFSET + 4] = struct.pack("<i", money)
+    data[NAME_OFFSET:NAME_OFFSET + NAME_FIELD] = name.encode("cp1252").ljust(NAME_FIELD, b"\0")
+    return bytes(data)
+
+
 def pack_records(pack):
     data = read(f"pack{pack}.bin")
     count = struct.unpack_from("<i", data, 0)[0]

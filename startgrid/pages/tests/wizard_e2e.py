@@ -292,6 +292,34 @@ def test_players_data_beside_the_program_is_used_or_refused():
         check(wz.pages(w) == [], "no page opened")
         written = sorted(set(os.listdir(folder)) - {"~startgrid.lock"})  # the writers' lock file stays
         check(written == ["Own1"], f"written: {written}")
+
+        # Data learned from a profile the game wrote (Own1 stands in for it: car 1, its TOP slot changed
+        # by the player's byte at 22700), with startgrid-cli.exe: the wizard uses it and says so.
+        wz.remove_tree(data)
+        own1 = os.path.join(folder, "Own1", "Own1")
+        code, out, err = w.run(harness.find_exe("startgrid-cli.exe"), "data", "learn", w.to_windows_path(own1),
+                               w.to_windows_path(data))
+        check(code == 0 and "The game wrote car 1 Peugeout 106. Its car record matches the game's names at 163 of "
+              "164 derived positions." in out and "  TOP: the profile holds" in out, f"{code} {out} {err}")
+        proc = w.start(exe)
+        page = wz.wait_page(w)
+        w.type_text(page, "Lrn1")
+        w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        check(wz.text_rows(w, page, w.screenshot("20b_frm02_learned_data"), wz.LIGHT_YELLOW, 345, 418) == 3,
+              "three light-yellow lines below the notices: the player's game's profile, and its car record")
+        w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        w.key(page, "Right", "Right")  # car 3
+        for _ in range(2):  # car 3, money 400
+            w.key(page, "Return")
+            page = wz.wait_page(w, old=page)
+        w.key(page, "Return")
+        wz.answer_box(w, wz.wait_box(w, "Good luck"))
+        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+        made = open(os.path.join(folder, "Lrn1", "Lrn1"), "rb").read()
+        check(made == wz.learned_profile(data_written, car=3, money=400, name="Lrn1", untrusted=range(22697, 22701)),
+              "the profile is Own1's with car 3's known bytes and its car record from the names, but the TOP slot")
         wz.remove_tree(program)
 
 

@@ -3,6 +3,7 @@
 #include "core/win32/resources.h"
 
 #include "packs/unlock_packs.h"
+#include "profile/data_notice.h"
 #include "pages/core/page_keys.h"
 #include "core/win32/text.h"
 
@@ -180,6 +181,10 @@ bool App::LoadPlayersData(std::string& problem) {
   }
   playersData_ = std::move(read.data);
   return true;
+}
+
+std::string App::DataNotice() const {
+  return playersData_ ? PlayersDataNotice(*playersData_, kPlayersDataFolderName) : StandInDataNotice();
 }
 
 ProfileData App::Data() const { return playersData_ ? playersData_->View() : BuiltInData(ResourceBytes(L"SG")); }

@@ -64,6 +64,8 @@ class App {
   // problem, when it is there but cannot be used.
   bool LoadPlayersData(std::string& problem);
   bool UsesPlayersData() const { return playersData_.has_value(); }
+  // What the notices page says of that data.
+  std::string DataNotice() const;
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 

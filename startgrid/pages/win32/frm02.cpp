@@ -30,7 +30,7 @@ class Frm02 final : public Page {
     // before any profile is written, in one label that wraps its lines.
     std::string notices;
     for (const std::string& notice :
-         DataAndFolderNotices(app_.UsesPlayersData(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
+         DataAndFolderNotices(app_.DataNotice(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
       notices += (notices.empty() ? "" : "\n") + notice;
     }
     labels_.push_back(

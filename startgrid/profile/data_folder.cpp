@@ -170,18 +170,17 @@ std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span
   // The parent keeps its separator only when it is a root ("/", "C:\\").
   const bool root = cut == 1 || (separator == '\\' && cut == 3 && path[1] == ':');
   const std::string parent = cut == 0 ? std::string(".") : path.substr(0, root ? cut : cut - 1);
-  const std::string& told = path;
   if (name.empty() || name == "." || name == ".." || (separator == '\\' && name.find(':') != std::string::npos)) {
-    return "The folder " + told + " cannot be made: give the path of a new folder.";
+    return "The folder " + path + " cannot be made: give the path of a new folder.";
   }
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
-  if (!opened) return "The folder " + told + " cannot be made: " + Sentence(status.reason);
-  if (opened->KindOf("", name)) return told + " exists already; it was left as it is and nothing was written.";
+  if (!opened) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
+  if (opened->KindOf("", name)) return path + " exists already; it was left as it is and nothing was written.";
 
   const std::string temporary = WriterTemporaryName(files.UniqueNumber());
   status = opened->MakeFolder(temporary);
-  if (!status.ok()) return "The folder " + told + " cannot be made: " + Sentence(status.reason);
+  if (!status.ok()) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
   const struct {
     const char* name;
     std::span<const uint8_t> bytes;
@@ -208,9 +207,9 @@ std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span
   for (size_t i = 0; i < done; ++i) opened->RemoveFile(temporary, written[i].name);
   opened->RemoveEmptyFolder(temporary);
   if (status.code == FileStatus::Code::Exists) {
-    return told + " exists already; it was left as it is and nothing was written.";
+    return path + " exists already; it was left as it is and nothing was written.";
   }
-  return "The folder " + told + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
+  return "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
 }
 
 }  // namespace startgrid

@@ -103,7 +103,8 @@ TEST_F(ProfileWriterTest, MoneyAndNameFieldEncodings) {
 
 TEST_F(ProfileWriterTest, RefusedMoneyWritesNothing) {
   state.StartMoney = 77;
-  for (const char* money : {"-1", "1000001", "99999999999", "1000000.6"}) {
+  // Out of range, or more than a number: "1,000" is no 1, and "abc" no 0.
+  for (const char* money : {"-1", "1000001", "99999999999", "1000000.6", "1,000", "1.000,5", "12abc", "abc"}) {
     const CreateResult result = Create(money);
     EXPECT_EQ(result.status, CreateResult::Status::MoneyRefused) << money;
     EXPECT_EQ(result.message, "Please type a valid value between 0 and 1000000!");

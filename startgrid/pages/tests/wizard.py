@@ -145,6 +145,32 @@ def answer_box(w, box, key="Return"):
     time.sleep(0.3)
 
 
+def box_text(w, title="class=#32770"):
+    """The lines an open message box says, read from its window (by default the one message box open)."""
+    code, out, _err = w.run(harness.find_exe("dpiprobe.exe"), "text", title, timeout=60)
+    harness.check(code == 0 and out.strip(), f"no message box {title!r} to read: {code} {out!r}")
+    return out.splitlines()
+
+
+PATH_LINE_WIDTH = 40  # the longest line of a path in a message box
+
+
+def paths_in(lines):
+    """The lines of a message box with each path that was broken at its separators joined again (its
+    continued lines are indented by four blanks); checks that each line of a path fits the path line width."""
+    joined = []
+    for line in lines:
+        continues = bool(joined) and joined[-1][1:3] == ":\\" and joined[-1].endswith("\\") and \
+            line.startswith("    ")
+        if continues or line[1:3] == ":\\":
+            harness.check(len(line) <= PATH_LINE_WIDTH, f"a path line of {len(line)} characters: {line}")
+        if continues:
+            joined[-1] += line[4:]
+        else:
+            joined.append(line)
+    return joined
+
+
 def box_gone(w, box, timeout=5.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:

@@ -119,6 +119,16 @@ def full_run(w, dpi=96, prefix=""):
     check(wz.pages(w) == [page], "the money page stays after a refused amount")
     check(not os.path.exists(os.path.join(folder, "Drift1")), "nothing is written for a refused amount")
 
+    # More than a number: refused as well ("1,000" would be read as 1), nothing written.
+    w.type_text(page, "1,000")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Startgrid", page=page)
+    shot("11b_frm04_money_with_a_comma_refused")
+    check(wz.box_text(w) == ["Please type a valid value between 0 and 1000000!"], "the money box's text")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page] and not os.path.exists(os.path.join(folder, "Drift1")),
+          "the money page stays and nothing is written for 1,000")
+
     # The refused amount is selected again when the focus returns: typing replaces it.
     w.type_text(page, "5000")
     click(page, wz.CONTINUE)

@@ -170,10 +170,10 @@ TEST_F(ProfileWriterTest, TheNamePageRefusesEveryNameTheWriterWouldRefuse) {
   } cases[] = {
       {"x dvd 1", [](MemoryProfileStore& s) { s.folders.insert(std::string(kSaveFolder) + "\\X DVD 1"); }, "Startgrid",
        "There is a file or folder already at\r\nC:\\Users\\u\\AppData\\Local\\NFS Underground 2\\X DVD 1\r\n\r\n"
-       "It was left as it is; no profile was written."},
+       "It was left as it is. Please type another name for the new profile."},
       {"bob", [](MemoryProfileStore& s) { s.files[std::string(kSaveFolder) + "\\Bob"] = {1}; }, "Startgrid",
        "There is a file or folder already at\r\nC:\\Users\\u\\AppData\\Local\\NFS Underground 2\\Bob\r\n\r\n"
-       "It was left as it is; no profile was written."},
+       "It was left as it is. Please type another name for the new profile."},
       {" new ", [](MemoryProfileStore& s) { s.folders.insert(std::string(kSaveFolder) + "\\NEW"); }, "Existing profile",
        "The profile 'NEW' allredy exists! Please selecet another name to create a new profile!"},
   };

@@ -2,6 +2,8 @@
 
 #include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/text.h"
+#include "pages/core/message_texts.h"
 #include "pages/win32/app.h"
 
 namespace startgrid {
@@ -85,6 +87,11 @@ void Form::DrawOpaquePicture(HDC dc, HBITMAP picture, int x, int y) {
 
 int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const {
   return MessageBoxW(hwnd_, text, title, flags);
+}
+
+int Form::Message(std::string_view text, std::string_view title, UINT flags) const {
+  return ShowMessage(Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(),
+                     flags);
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

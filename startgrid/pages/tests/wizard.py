@@ -180,16 +180,22 @@ def box_gone(w, box, timeout=5.0):
     return False
 
 
+def device_rows(w, page, shot, left, top, width, height):
+    """The pixels of a device box of the page's client area in the screenshot: one bytes of RGB triples a row."""
+    x, y, _, _ = w.geometry(page)
+    raw = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x + left}+{y + top}", "+repage", "-depth", "8",
+                          "rgb:-"], capture_output=True, check=True).stdout
+    return [raw[r * width * 3:(r + 1) * width * 3] for r in range(len(raw) // (width * 3))]
+
+
 def text_rows(w, page, shot, colour, top, bottom, dpi=96):
     """The lines of text in a colour between the layout rows top and bottom of the page, in the screenshot:
     bands of rows holding pixels of that colour, a gap of one or two rows (under the body of the letters)
     not ending a band."""
-    x, y, width, _ = w.geometry(page)
+    _, _, width, _ = w.geometry(page)
     top, bottom = at((0, top), dpi)[1], at((0, bottom), dpi)[1]
-    raw = subprocess.run(["convert", shot, "-crop", f"{width}x{bottom - top}+{x}+{y + top}", "+repage", "-depth", "8",
-                          "rgb:-"], capture_output=True, check=True).stdout
-    rows = [any(raw[i:i + 3] == bytes(colour) for i in range(r * width * 3, (r + 1) * width * 3, 3))
-            for r in range(len(raw) // (width * 3))]
+    rows = [any(row[i:i + 3] == bytes(colour) for i in range(0, len(row), 3))
+            for row in device_rows(w, page, shot, 0, top, width, bottom - top)]
     return sum(1 for r in range(len(rows)) if rows[r] and not any(rows[max(r - 3, 0):r]))
 
 

@@ -98,7 +98,17 @@ def full_run(w, dpi=96, prefix=""):
 
     w.key(page, "Return")
     page = wz.wait_page(w, old=page)
-    shot("08_frm03_car1")
+    car_page = shot("08_frm03_car1")
+    # The list has the focus: its dotted frame is one layout unit thick at any DPI (two pixels at 192).
+    unit = dpi // 96
+    edge = wz.device_rows(w, page, car_page, wz.LIST_X * unit, wz.LIST_Y * unit, 40 * unit, unit)
+    for row in edge:
+        dots = [row[i:i + 3] == b"\xff\xff\xff" for i in range(0, len(row), 3)]
+        check(dots == [(i // unit) % 2 == 0 for i in range(len(dots))], f"the focus frame's top edge: {dots}")
+    # The corners of the Quit and Continue pictures show the page behind them, not a black rectangle.
+    for corner in ((18, 420), (349, 420)):
+        pixel = wz.device_rows(w, page, car_page, *wz.at(corner, dpi), 1, 1)[0]
+        check(pixel != b"\0\0\0", f"black behind the picture at {corner}")
 
     # Next twice (car 3), a press on the track below the marker (+5: car 8), previous (car 7).
     click(page, wz.NEXT_BUTTON)

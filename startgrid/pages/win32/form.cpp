@@ -166,6 +166,16 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return Default(msg, wParam, lParam);
     case WM_PAINT: OnPaint(); return 0;
+    case WM_PRINTCLIENT: {
+      // A child with transparent parts (the rounded corners of the Continue and Quit pictures) asks for
+      // the window behind it; without this answer it would stand on a black rectangle.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      Paint(dc, client);
+      return 0;
+    }
     default: return Default(msg, wParam, lParam);
   }
 }

@@ -64,8 +64,8 @@ class FrmMain final : private StatusLine {
   HWND label9_ = nullptr;
   HWND statusLine_ = nullptr;
   FontHandle ownedFont_;
-  HFONT font_ = nullptr;       // ownedFont_, or the stock dialog font when it could not be made
-  FontHandle statusFont_;      // the status line's: font_ in bold
+  HFONT font_ = nullptr;   // ownedFont_, or the stock dialog font when it could not be made
+  FontHandle statusFont_;  // the status line's: font_ in bold
   HFONT StatusFont() const { return statusFont_ ? statusFont_.get() : font_; }
   IconHandle classIcons_[2];   // big and small, at the session's sizes
   IconHandle windowIcons_[2];  // big and small, at the sizes of the window's DPI

@@ -22,8 +22,8 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"99999999999", std::nullopt},
       {"1000000.5", 1000000},  // halves go to the even neighbour
       {"1000000.6", std::nullopt},
-      {"", 0},  // an empty box
-      {"   ", 0},  // blanks only: empty too
+      {"", 0},              // an empty box
+      {"   ", 0},           // blanks only: empty too
       {"1 000", 1000},      // blanks anywhere are ignored
       {" \t1\n2 3 ", 123},  // tabs and line feeds too
       {"400 ", 400},

@@ -17,8 +17,8 @@ TEST(BreakPathLines, BreaksAPathOnALineOfItsOwnOnlyAtItsSeparators) {
        "There is a file or folder already at the place the new profile would take\r\n"
        "C:\\users\\root\\AppData\\Local\\\r\n    NFS Underground 2\\X DVD 1\r\n\r\nIt stays as it is."},
       {"a path that fits", "At\r\nC:\\Games\\NFS Underground 2", "At\r\nC:\\Games\\NFS Underground 2"},
-      {"a name longer than a line keeps a line to itself",
-       "C:\\" + std::string(40, 'n') + "\\abc", "C:\\\r\n    " + std::string(40, 'n') + "\\\r\n    abc"},
+      {"a name longer than a line keeps a line to itself", "C:\\" + std::string(40, 'n') + "\\abc",
+       "C:\\\r\n    " + std::string(40, 'n') + "\\\r\n    abc"},
       {"line feeds alone stay line feeds", "x\n" + std::string(inTheWay) + "\ny",
        "x\nC:\\users\\root\\AppData\\Local\\\r\n    NFS Underground 2\\X DVD 1\ny"},
       {"network and POSIX paths", "\\\\server\\games\\saves\\NFS Underground 2\n/home/player/.wine/drive_c/users",
@@ -51,9 +51,10 @@ TEST(FarewellText, AddsWhereTheProfileWentAndWhatItHolds) {
   state.ProfileName = "Drift1";
   state.CarNumber = 12;
   state.StartMoney = 5000;
-  EXPECT_EQ(FarewellText(state),
-            "Have fun and a nice day (or night)!\r\n\r\nYour new profile:\r\n"
-            "C:\\users\\root\\AppData\\Local\\NFS Underground 2\\Drift1\\Drift1\r\nCar 12 (Hyundai Tiburon), money 5000");
+  EXPECT_EQ(
+      FarewellText(state),
+      "Have fun and a nice day (or night)!\r\n\r\nYour new profile:\r\n"
+      "C:\\users\\root\\AppData\\Local\\NFS Underground 2\\Drift1\\Drift1\r\nCar 12 (Hyundai Tiburon), money 5000");
 }
 
 }  // namespace

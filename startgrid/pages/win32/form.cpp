@@ -90,8 +90,7 @@ int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) con
 }
 
 int Form::Message(std::string_view text, std::string_view title, UINT flags) const {
-  return ShowMessage(Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(),
-                     flags);
+  return ShowMessage(Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(), flags);
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

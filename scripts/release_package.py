@@ -3,7 +3,7 @@
 
     release_package.py guide README.md VERSION OUT.txt [--lf]
         Writes the players' guide: the README's parts for players as plain text, at most 78 characters a
-        line, with CR LF line ends (LF with --lf).
+        line, with CR LF line ends (LF with --lf), the word VERSION replaced by the release's version.
     release_package.py zip OUT.zip EPOCH FOLDER NAME=PATH...
     release_package.py tar OUT.tar.gz EPOCH FOLDER NAME=PATH...
         Writes an archive of the files, in the order given, inside FOLDER, each stamped with the time EPOCH
@@ -134,6 +134,8 @@ def players_guide(readme, version):
     a line over the width, text for developers, a character without a plain-text form."""
     for char, ascii_text in ASCII_FOR.items():
         readme = readme.replace(char, ascii_text)
+    # The README names the archives with the word VERSION; the guide inside an archive names its own.
+    readme = re.sub(r"\bVERSION\b", version, readme)
     found = sections(readme)
     missing = [s for s in PLAYER_SECTIONS if s not in found]
     if missing:

@@ -20,8 +20,9 @@ class PlayersGuideTest(unittest.TestCase):
     def test_holds_the_players_parts_of_the_readme_in_plain_text(self):
         flowing = " ".join(self.guide.split())  # the words, wherever the lines break
         for text in ["startgrid and nitrokit 9.8.7: players' guide",
-                     "startgrid-nitrokit-VERSION-i686.zip: take this one",  # which archive
-                     "startgrid-nitrokit-VERSION-linux-x86_64.tar.gz: startgrid-cli for Linux",
+                     "startgrid-nitrokit-9.8.7-i686.zip: take this one",  # which archive, by its real name
+                     "startgrid-nitrokit-9.8.7-linux-x86_64.tar.gz: startgrid-cli for Linux",
+                     "certutil -hashfile startgrid-nitrokit-9.8.7-i686.zip SHA256",
                      "startgrid.exe Windows Vista or later",  # the oldest Windows, per program
                      "nitrokit.exe Windows XP or later",
                      "A profile made from it may not load in the game",  # stand-in data
@@ -35,6 +36,7 @@ class PlayersGuideTest(unittest.TestCase):
                      "    ./startgrid-cli create --name NAME --car 1 --money 400",
                      "    startgrid-cli profiles [--save-folder DIR]"]:
             self.assertIn(line, self.guide.splitlines())
+        self.assertNotIn("VERSION", self.guide)
         self.assertNotIn("For developers", self.guide)
         self.assertNotIn("bash scripts/test.sh", self.guide)
         for mark in ("**", "`", "## "):

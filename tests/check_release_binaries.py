@@ -6,7 +6,8 @@ README names, and carry nothing that changes from one build to the next.
 For each program: the version resource holds the version of the file VERSION (numbers and text), a
 description and the licence's copyright line, and is byte for byte the same in both architectures; the
 manifest names the same version, runs the program as its invoker, leaves the process code page alone and
-names the oldest Windows the program starts on; the PE header has no link time; and the source folder's
+names the oldest Windows the program starts on, and all three list the same supported Windows; the PE
+header has no link time; and the source folder's
 path appears nowhere in the file. The oldest Windows, from the PE header's subsystem version and the
 imported functions, is the one the README's table of programs names. The wizard shows the version on its
 extras page, and the major and minor version as its loader's title.
@@ -192,6 +193,12 @@ def readme_oldest_windows(source_dir):
             for row in rows if row[0] in PROGRAMS and len(row) > 1 and row[1].startswith("Windows ")}
 
 
+def supported_windows(manifest):
+    """The names of the Windows versions a manifest lists as supported, oldest first."""
+    ids = {i.decode().lower() for i in re.findall(rb'<supportedOS Id="\{([^}]*)\}"', manifest)}
+    return [windows_name(v) for v, i in sorted(SUPPORTED_OS_IDS.items()) if i in ids]
+
+
 def check_program(name, exe, version, copyright_line, source_dir):
     """Problems with one program file; returns (problems, its version resource)."""
     with open(exe, "rb") as f:
@@ -204,7 +211,7 @@ def check_program(name, exe, version, copyright_line, source_dir):
         problems.append(f"the source folder {source_dir} is named inside")
     blocks = pe.resources(RT_VERSION)
     if len(blocks) != 1:
-        return problems + [f"{len(blocks)} version resources"], None, None
+        return problems + [f"{len(blocks)} version resources"], None, None, None
     numbers = tuple(int(n) for n in version.split(".")) + (0,)
     file_version, product_version, strings = version_info(blocks[0])
     if file_version != numbers or product_version != numbers:
@@ -225,6 +232,7 @@ def check_program(name, exe, version, copyright_line, source_dir):
         problems.append("the manifest does not run the program as its invoker")
     if b"activeCodePage" in manifest:
         problems.append("the manifest sets the process code page")
+    supported = supported_windows(manifest)
     oldest, why = oldest_windows(pe)
     if oldest in SUPPORTED_OS_IDS and SUPPORTED_OS_IDS[oldest].encode() not in manifest:
         problems.append(f"the manifest does not name {windows_name(oldest)} as a supported Windows")
@@ -237,7 +245,7 @@ def check_program(name, exe, version, copyright_line, source_dir):
             problems.append("the extras page's credit line does not show the version")
         if f"Startgrid {major_minor}\0".encode("utf-16-le") not in data:
             problems.append(f"the loader's title is not Startgrid {major_minor}")
-    return problems, blocks[0], windows_name(oldest)
+    return problems, blocks[0], windows_name(oldest), supported
 
 
 def main(source_dir, win32_dir, win64_dir):
@@ -246,11 +254,13 @@ def main(source_dir, win32_dir, win64_dir):
     with open(os.path.join(source_dir, "LICENSE"), encoding="utf-8") as f:
         copyright_line = next(line.strip() for line in f if line.startswith("Copyright "))
     failed = 0
+    supported = {}
     for name in PROGRAMS:
         resources = {}
         for arch, build_dir in (("i686", win32_dir), ("x86_64", win64_dir)):
             exe = find_program(build_dir, name)
-            problems, resources[arch], oldest = check_program(name, exe, version, copyright_line, source_dir)
+            problems, resources[arch], oldest, supported[(name, arch)] = check_program(
+                name, exe, version, copyright_line, source_dir)
             print(f"{'BAD ' if problems else 'ok  '}{exe} (starts on {oldest})")
             for problem in problems:
                 print(f"     {problem}")
@@ -258,6 +268,15 @@ def main(source_dir, win32_dir, win64_dir):
         if resources["i686"] != resources["x86_64"]:
             print(f"BAD  {name}: the version resources of i686 and x86_64 differ")
             failed += 1
+    # A player reading the programs' properties finds one list of supported Windows for all three.
+    lists = {tuple(windows or ()) for windows in supported.values()}
+    if len(lists) != 1:
+        print("BAD  the manifests list different supported Windows: " +
+              "; ".join(f"{name} ({arch}): {', '.join(windows or ['none'])}"
+                        for (name, arch), windows in supported.items()))
+        failed += 1
+    else:
+        print(f"ok   every manifest lists {', '.join(next(iter(lists)))}")
     print(f"{failed} problem(s) found" if failed else "the programs agree with VERSION")
     return 1 if failed else 0
 

@@ -119,6 +119,18 @@ def shot_window(title, name):
     return path
 
 
+GAME_FOUND_COLOUR = bytes((0, 128, 0))   # the status line's text while the hotkeys work
+HOTKEYS_OFF_COLOUR = bytes((192, 0, 0))  # ... and while a game is found but the hotkeys are off
+
+
+def status_line_colours(name):
+    """The colours drawn in the status line's place (8, 212, 269 x 29), from a screenshot of the window."""
+    path = shot_window("Nitrokit", name)
+    raw = subprocess.run(["convert", path, "-crop", "269x29+8+212", "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    return {raw[i:i + 3] for i in range(0, len(raw), 3)}
+
+
 def label(controls, prefix):
     return [c for c in controls if c[0].lower() == "static" and c[1].startswith(prefix)]
 
@@ -156,12 +168,14 @@ def test_window_at_start_without_game():
     check(label(t["controls"], NOT_RUNNING) and label(t["controls"], NOT_RUNNING)[0][2] == "8,212,269,29",
           f"status line place: {t['controls']}")
     check_status(NOT_RUNNING)
-    shot_window("Nitrokit", "nitrokit_window.png")
+    colours = status_line_colours("nitrokit_window.png")
+    check(GAME_FOUND_COLOUR not in colours and HOTKEYS_OFF_COLOUR not in colours, "no game: the plain text colour")
 
 
 def test_game_started_after_trainer():
     start_game()
     check_status(FOUND)
+    check(GAME_FOUND_COLOUR in status_line_colours("nitrokit_game_found.png"), "the status line is not green")
     before = dump()
     check(before["money"] == "5000" and before["prot.money"] == "0x02", f"fresh game: {before}")
     press("o")
@@ -271,6 +285,7 @@ def test_unknown_game_version_turns_the_hotkeys_off():
     close_game()
     start_game("--camera-code", "8BFF55")
     check_status(UNKNOWN_BUILD)
+    check(HOTKEYS_OFF_COLOUR in status_line_colours("nitrokit_unknown_build.png"), "the status line is not red")
     before = dump()
     check(before["camera"] == "8BFF5583E4F8", f"the other build's camera code: {before['camera']}")
     check(probe("setclipboard", "copied-by-the-player")["exit"] == 0, "putting a text on the clipboard")

@@ -28,6 +28,11 @@ SIZE WindowFrameSize(int dpi) {
 // Lets other programs (screen readers aside, which read any static text) find the status line.
 constexpr int kStatusLineId = 100;
 
+// The status line stands out from the hotkey labels: bold, and coloured by what the trainer sees. Both
+// colours keep their contrast on the light dialog face.
+constexpr COLORREF kGameFoundColour = RGB(0, 128, 0);   // dark green: the hotkeys work
+constexpr COLORREF kHotkeysOffColour = RGB(192, 0, 0);  // dark red: found, but the hotkeys are off
+
 std::wstring Widen(std::string_view text) {
   return std::wstring(text.begin(), text.end());  // the label texts are ASCII
 }
@@ -162,7 +167,16 @@ LRESULT FrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-      ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+      COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+      if (reinterpret_cast<HWND>(lParam) == statusLine_ && poll_) {
+        switch (poll_->Status()) {
+          case GameStatus::Found: text = kGameFoundColour; break;
+          case GameStatus::AccessDenied:
+          case GameStatus::UnknownBuild: text = kHotkeysOffColour; break;
+          case GameStatus::NotRunning: break;
+        }
+      }
+      ::SetTextColor(dc, text);
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DESTROY:
@@ -188,6 +202,8 @@ HWND FrmMain::CreateControl(const wchar_t* className, const wchar_t* text, DWORD
   if (control) placed_.push_back({control, place, autoSize});
   return control;
 }
+
+HFONT FrmMain::FontOf(HWND control) const { return control == statusLine_ ? StatusFont() : font_; }
 
 HWND FrmMain::CreateLabel(const wchar_t* text, const TwipRect& place, DWORD style, bool autoSize) {
   HWND label = CreateControl(L"STATIC", text, SS_NOPREFIX | style, place, autoSize);
@@ -233,12 +249,16 @@ void FrmMain::CreateFont() {
     if (!ownedFont_ || height == smallest || TextWidth(ownedFont_.get(), kWidestLabel.text) <= available) break;
   }
   font_ = ownedFont_ ? ownedFont_.get() : static_cast<HFONT>(stock);
+  LOGFONTW bold{};
+  ::GetObjectW(font_, sizeof bold, &bold);
+  bold.lfWeight = FW_BOLD;
+  statusFont_.reset(::CreateFontIndirectW(&bold));
 }
 
 // Every control at its place for the window's DPI, in the font of that DPI.
 void FrmMain::PlaceControls() {
   for (const Placed& p : placed_) {
-    ::SendMessageW(p.control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SendMessageW(p.control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(p.control)), FALSE);
     ::SetWindowPos(p.control, nullptr, Px(p.place.left), Px(p.place.top), Px(p.place.width), Px(p.place.height),
                    SWP_NOZORDER | SWP_NOACTIVATE);
     if (p.autoSize) AutoSize(p.control, p.place);
@@ -260,6 +280,7 @@ void FrmMain::SetIcons() {
 void FrmMain::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = dpi;
   auto previousOwned = std::move(ownedFont_);  // deleted once no control uses it any more
+  auto previousStatus = std::move(statusFont_);
   CreateFont();
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -289,6 +310,7 @@ bool FrmMain::OnCreate() {
   label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), kLabel9Place, SS_LEFTNOWORDWRAP, true);
   statusLine_ = CreateLabel(Widen(StatusText(GameStatus::NotRunning)).c_str(), kStatusLinePlace, SS_LEFT, false);
   if (!statusLine_) return false;
+  ::SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont()), FALSE);
   ::SetWindowLongPtrW(statusLine_, GWLP_ID, kStatusLineId);
 
   hscroll1_ = CreateControl(L"SCROLLBAR", nullptr, WS_TABSTOP | SBS_HORZ, kHScroll1Place, false);

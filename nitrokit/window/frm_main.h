@@ -52,6 +52,7 @@ class FrmMain final : private StatusLine {
   HWND CreateLabel(const wchar_t* text, const TwipRect& place, DWORD style, bool autoSize);
   void AutoSize(HWND label, const TwipRect& place);
   void CreateFont();
+  HFONT FontOf(HWND control) const;
   void PlaceControls();
   void SetIcons();
   int Px(int twips) const;
@@ -63,7 +64,9 @@ class FrmMain final : private StatusLine {
   HWND label9_ = nullptr;
   HWND statusLine_ = nullptr;
   FontHandle ownedFont_;
-  HFONT font_ = nullptr;       // ownedFont_, or the stock dialog font when it could not be made
+  HFONT font_ = nullptr;   // ownedFont_, or the stock dialog font when it could not be made
+  FontHandle statusFont_;  // the status line's: font_ in bold
+  HFONT StatusFont() const { return statusFont_ ? statusFont_.get() : font_; }
   IconHandle classIcons_[2];   // big and small, at the session's sizes
   IconHandle windowIcons_[2];  // big and small, at the sizes of the window's DPI
   int sliderValue_ = 0;

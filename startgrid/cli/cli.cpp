@@ -41,12 +41,13 @@ std::string AsLines(std::string_view text) {
   return result;
 }
 
-void Report(std::ostream& err, std::string_view title, std::string_view message) {
-  err << "startgrid-cli: " << title << ": " << AsLines(message) << "\n";
-}
+// A message box's text as it is said on a command line: without the box's title, which names a
+// window and would only stand between the program's name and the message.
+void Report(std::ostream& err, std::string_view message) { err << "startgrid-cli: " << AsLines(message) << "\n"; }
 
+// One line: what is wrong, and where the usage is told.
 int UsageError(std::ostream& err, std::string_view problem) {
-  err << "startgrid-cli: " << problem << "\n\n" << CliUsage();
+  err << "startgrid-cli: " << problem << "; see 'startgrid-cli --help'\n";
   return kUsage;
 }
 
@@ -153,13 +154,13 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
   if (options.saveFolder) {
     state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.folders.Separator());
     if (state.SaveFolder.empty() || !services.folders.PathExists(state.SaveFolder)) {
-      Report(err, kProgramTitle, "The save folder '" + *options.saveFolder + "' does not exist.");
+      Report(err, "The save folder '" + *options.saveFolder + "' does not exist.");
       return false;
     }
     return true;
   }
   if (!services.findSaveFolderByDefault) {
-    Report(err, kProgramTitle, "--save-folder is required on this system.");
+    Report(err, "--save-folder is required on this system.");
     return false;
   }
   return FindAndTellSaveFolder(state, services.folders, services.searchedWhere, err);
@@ -169,7 +170,7 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
 bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
   std::string reason;
   if (ListExistingProfiles(state, services.folders, &reason)) return true;
-  Report(err, kProgramTitle, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
+  Report(err, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
   return false;
 }
 
@@ -186,7 +187,7 @@ std::optional<ChosenData> ChooseData(const Options& options, CliServices& servic
   if (!options.data) return chosen;
   DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks);
   if (!read.data) {
-    Report(err, kProgramTitle, read.problem + "\nNothing was written.");
+    Report(err, read.problem + "\nNothing was written.");
     return std::nullopt;
   }
   chosen.folder = std::move(read.data);
@@ -211,6 +212,9 @@ int ListProfiles(const Options& options, CliServices& services, std::ostream& ou
   MOD_Main state;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
   if (!ListProfilesOf(state, services, err)) return kFailed;
+  // Standard output holds only names, so that it can be read by other programs; an empty list is told
+  // on standard error, where a player looks.
+  if (state.ExistingProfileCount == 0) Report(err, "No existing profiles in " + state.SaveFolder);
   for (int32_t i = 1; i <= state.ExistingProfileCount; ++i)
     out << state.ExistingProfiles[static_cast<size_t>(i)] << "\n";
   return kOk;
@@ -222,8 +226,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   if (!options.money) return UsageError(err, "create needs --money");
   const std::optional<int32_t> car = FindCar(*options.car);
   if (!car) {
-    Report(err, kProgramTitle,
-           "There is no car '" + QuotedPiece(*options.car) + "'; 'startgrid-cli cars' lists all 31.");
+    Report(err, "There is no car '" + QuotedPiece(*options.car) + "'; 'startgrid-cli cars' lists all 31.");
     return kFailed;
   }
 
@@ -235,7 +238,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   // One writer at a time in a save folder: the name is checked, the profile written and its packs
   // applied in one turn, with no other run between them.
   if (const StoreResult held = services.store.Hold(state.SaveFolder); !held.ok) {
-    Report(err, kProgramTitle, held.reason + "\nNothing was written.");
+    Report(err, held.reason + "\nNothing was written.");
     return kFailed;
   }
   struct ReleaseAtEnd {
@@ -247,7 +250,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
 
   const NameDecision decision = CheckNewProfileName(state, *options.name, services.codePage, services.store);
   if (!decision.accepted) {
-    Report(err, decision.title, decision.message);
+    Report(err, decision.message);
     return kFailed;
   }
   state.ProfileName = decision.name;
@@ -255,20 +258,21 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
 
   const CreateResult created = CreateProfile(state, *options.money, services.store, services.codePage, data->view);
   if (created.status != CreateResult::Status::Written) {
-    Report(err, created.title, created.message);
+    Report(err, created.message);
     return kFailed;
   }
+  // What goes to standard error is said first, so that it stands before "Profile written" where both
+  // streams meet (a terminal, 2>&1).
+  Report(err, data->folder ? PlayersDataNotice(*data->folder, *options.data) : StandInDataNotice());
   out << "Profile written: " << ProfileFilePath(state, services.store.Separator()) << "\n";
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
   if (options.data) out << "Made from the data in " << *options.data << "\n";
-  err << "startgrid-cli: " << (data->folder ? PlayersDataNotice(*data->folder, *options.data) : StandInDataNotice())
-      << "\n";
 
   int status = kOk;
   for (int32_t pack : options.packs) {
     const ApplyResult applied = ApplyUnlockPack(state, pack, services.store);
     if (!applied.ok) {
-      Report(err, applied.title, applied.message);
+      Report(err, applied.message);
       status = kFailed;
       continue;
     }
@@ -314,14 +318,13 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   std::string problem;
   const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
   if (!bytes) {
-    Report(err, kProgramTitle, problem);
+    Report(err, problem);
     return kFailed;
   }
   const std::optional<ProfileSummary> summary =
       ReadProfileSummary(*bytes, data->view, packs.UnlockPacks, services.codePage);
   if (!summary) {
-    Report(err, kProgramTitle,
-           file + " is " + std::to_string(bytes->size()) + " bytes long; a profile has " +
+    Report(err, file + " is " + std::to_string(bytes->size()) + " bytes long; a profile has " +
                std::to_string(kProfileSize) + " bytes.");
     return kFailed;
   }
@@ -371,18 +374,18 @@ int Learn(const std::string& file, const std::string& folder, CliServices& servi
   std::string problem;
   const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
   if (!bytes) {
-    Report(err, kProgramTitle, problem + "\nNothing was written.");
+    Report(err, problem + "\nNothing was written.");
     return kFailed;
   }
   const LearnResult result = LearnFromProfile(*bytes, file, packs.UnlockPacks);
   if (!result.learned) {
-    Report(err, kProgramTitle, result.problem + "\nNothing was written.");
+    Report(err, result.problem + "\nNothing was written.");
     return kFailed;
   }
   out << LearnReport(*result.learned);
   if (const std::optional<std::string> failed = WriteNewDataFolder(
           folder, result.learned->data.baseProfile, LearnedCarTableText(*result.learned), services.store.Files())) {
-    Report(err, kProgramTitle, *failed);
+    Report(err, *failed);
     return kFailed;
   }
   out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
@@ -403,7 +406,7 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
   if (words[0] == "export") {
     if (const std::optional<std::string> problem =
             WriteDataFolder(folder, BuiltInData(services.baseResource), services.store.Files())) {
-      Report(err, kProgramTitle, *problem);
+      Report(err, *problem);
       return kFailed;
     }
     out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
@@ -412,7 +415,7 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
   }
   const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
   if (!read.data) {
-    Report(err, kProgramTitle, read.problem);
+    Report(err, read.problem);
     return kFailed;
   }
   const int32_t car = BaseCar(read.data->baseProfile);

@@ -71,6 +71,12 @@ def test_car3_money5000_abc_pack2_is_byte_exact(save):
     check(listing(save) == ["abc"] and os.listdir(os.path.join(save, "abc")) == ["abc"],
           "a temporary entry was left behind")
     check(os.path.getsize(os.path.join(save, LOCK)) == 0, "the lock file holds something")
+    # Where both streams meet (a terminal, 2>&1), what standard error says stands before "Profile written".
+    r = subprocess.run([*CLI, "create", "--save-folder", save, "--name", "both", "--car", "1", "--money", "5"],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+    lines = r.stdout.splitlines()
+    check(r.returncode == 0 and lines[0].startswith("startgrid-cli: The new profile is made from") and
+          lines[1].startswith("Profile written: "), f"{r.returncode} {lines}")
 
 
 def test_all_packs_change_2100_bytes(save):
@@ -109,10 +115,9 @@ def test_taken_names_in_any_letter_case_and_things_in_the_way_are_kept(save):
 def test_refusals_write_nothing(save):
     before = sorted(listing(save))
     zeros = "0" * 310
-    cases = [(["--name", "x", "--money", "-1"], "Please type a valid value between 0 and 1000000!"),
-             (["--name", "x", "--money", "1" + zeros + "e-1"], "Please type a valid value between 0 and 1000000!"),
-             (["--name", "a:b"], "may not hold"),
-             (["--name", ""], "You must enter a name (min 1 char) to continue!")]
+    cases = [(["--name", "x", "--money", money], "startgrid-cli: Please type a valid value between 0 and 1000000!\n")
+             for money in ("-1", "1" + zeros + "e-1", "1,000", "abc", "12abc")]
+    cases += [(["--name", "a:b"], "may not hold"), (["--name", ""], "You must enter a name (min 1 char) to continue!")]
     cases += [(["--name", device], "reserves the name")
               for device in ("con", "COM\u00b9", "lpt\u00b3", "COM0", "LPT0", "CONIN$", "conout$", "Nul .txt")]
     for args, text in cases:
@@ -176,8 +181,10 @@ def test_a_full_disk_leaves_nothing(save):
 def test_profiles_cars_and_unwritable_output(save):
     for name in ("b", "a", "NINECHARS", "DVD 1", "~startgrid-0.tmp"):
         os.makedirs(os.path.join(save, name))
-    code, out, _ = run("profiles", "--save-folder", save)
-    check(code == 0 and out.splitlines() == ["a", "b"], out)
+    code, out, err = run("profiles", "--save-folder", save)
+    check(code == 0 and out.splitlines() == ["a", "b"] and err == "", f"{out} {err}")
+    code, out, err = run("profiles", "--save-folder", os.path.join(save, "DVD 1"))
+    check(code == 0 and out == "" and err == f"startgrid-cli: No existing profiles in {save}/DVD 1\n", f"{code} {err}")
     code, out, _ = run("cars")
     check(code == 0 and " 4  Ford Focus" in out and out.count("\n") == 62, out)
     # A save folder that cannot be listed, and output that cannot be written, fail the command.

@@ -42,12 +42,23 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, HelpAndUsageErrors) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("startgrid-cli create"), std::string::npos);
-  EXPECT_EQ(Run({}), 2);
-  EXPECT_EQ(Run({"frobnicate"}), 2);
-  EXPECT_EQ(Run({"create", "--name"}), 2);
-  EXPECT_EQ(Run({"create", "--save-folder", kSave, "--name", "x", "--car", "1"}), 2);  // no money
-  EXPECT_EQ(Run({"create", "--pack", "5"}), 2);
-  EXPECT_EQ(Run({"cars", "extra"}), 2);
+  // A usage error is one line on standard error that says what is wrong and where the usage is told.
+  const struct {
+    std::vector<std::string> args;
+    const char* problem;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"create", "--name"}, "missing value after --name"},
+      {{"create", "--save-folder", kSave, "--name", "x", "--car", "1"}, "create needs --money"},
+      {{"create", "--pack", "5"}, "--pack takes a pack number from 1 to 4"},
+      {{"cars", "extra"}, "unknown argument 'extra'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.problem;
+    EXPECT_EQ(err.str(), "startgrid-cli: " + std::string(c.problem) + "; see 'startgrid-cli --help'\n");
+    EXPECT_EQ(out.str(), "");
+  }
   EXPECT_TRUE(store.files.empty());
 }
 
@@ -59,6 +70,12 @@ TEST_F(CliTest, ListsCarsAndProfiles) {
   EXPECT_EQ(out.str(), "Anna\n");
   EXPECT_EQ(Run({"profiles"}, true), 0);  // the folder the usual search finds
   EXPECT_EQ(out.str(), "Anna\n");
+
+  // No profiles: said on standard error; standard output stays empty, as a list of no names.
+  folders.folders = {kSave, std::string(kSave) + "\\DVD 1"};
+  EXPECT_EQ(Run({"profiles", "--save-folder", kSave}), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "startgrid-cli: No existing profiles in " + std::string(kSave) + "\n");
 }
 
 TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
@@ -83,16 +100,19 @@ TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
 }
 
 TEST_F(CliTest, RefusesWhatTheWizardRefuses) {
+  // The wizard's messages, without the titles of its message boxes.
   const struct {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
       {CreateArgs("ANNA", "1", "400"),
-       "Existing profile: The profile 'Anna' allredy exists! Please selecet another name to create a new profile!"},
-      {CreateArgs("   ", "1", "400"), "Nothing to create: You must enter a name (min 1 char) to continue!"},
-      {CreateArgs("a/b", "1", "400"), "Startgrid: A profile name may not hold"},
-      {CreateArgs("abcdefgh", "1", "400"), "at most 7 letters"},
-      {CreateArgs("abc", "1", "1000001"), "Startgrid: Please type a valid value between 0 and 1000000!"},
+       "The profile 'Anna' allredy exists! Please selecet another name to create a new profile!"},
+      {CreateArgs("   ", "1", "400"), "You must enter a name (min 1 char) to continue!"},
+      {CreateArgs("a/b", "1", "400"), "A profile name may not hold"},
+      {CreateArgs("abcdefgh", "1", "400"), "A profile name may be at most 7 letters long."},
+      {CreateArgs("abc", "1", "1000001"), "Please type a valid value between 0 and 1000000!"},
+      {CreateArgs("abc", "1", "1,000"), "Please type a valid value between 0 and 1000000!"},
+      {CreateArgs("abc", "1", "abc"), "Please type a valid value between 0 and 1000000!"},
       {CreateArgs("abc", "0", "400"), "There is no car '0'"},
       {CreateArgs("abc", "Trabant", "400"), "There is no car 'Trabant'"},
       {{"create", "--save-folder", "C:\\Nowhere", "--name", "abc", "--car", "1", "--money", "1"},
@@ -101,7 +121,7 @@ TEST_F(CliTest, RefusesWhatTheWizardRefuses) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), 1) << c.message;
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().rfind("startgrid-cli: " + std::string(c.message), 0), 0u) << err.str();
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_TRUE(store.files.empty());
@@ -125,7 +145,7 @@ TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {
 TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {
   folders.specialFolders.clear();
   EXPECT_EQ(Run({"create", "--name", "abc", "--car", "1", "--money", "1"}, true), 1);
-  EXPECT_NE(err.str().find("Local Settings: The directory with local settings"), std::string::npos);
+  EXPECT_EQ(err.str().rfind("startgrid-cli: The directory with local settings", 0), 0u) << err.str();
 
   store.failWrite = true;
   EXPECT_EQ(Run(CreateArgs("abc", "1", "400")), 1);

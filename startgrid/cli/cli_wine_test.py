@@ -76,15 +76,21 @@ def cases(session):
         os.makedirs(os.path.join(session.save, "sgw3"), exist_ok=True)
         before = read(os.path.join(session.save, "sgw3", "sgw3")) if os.path.exists(
             os.path.join(session.save, "sgw3", "sgw3")) else None
+        # The messages carry no message-box titles: the program's name, then the message.
+        refused_money = "startgrid-cli: Please type a valid value between 0 and 1000000!\n"
         for args, text in [
-            (["--name", "SGW3", "--car", "1", "--money", "1"], "allredy exists!"),
-            (["--name", "x1", "--car", "1", "--money", "1000001"],
-             "Please type a valid value between 0 and 1000000!"),
-            (["--name", "nul.txt", "--car", "1", "--money", "1"], "reserves the name"),
-            (["--name", "a?b", "--car", "1", "--money", "1"], "may not hold"),
+            (["--name", "SGW3", "--car", "1", "--money", "1"], "\nstartgrid-cli: The profile 'sgw3' allredy exists!"),
+            (["--name", "x1", "--car", "1", "--money", "1000001"], refused_money),
+            (["--name", "x1", "--car", "1", "--money", "1,000"], refused_money),
+            (["--name", "x1", "--car", "1", "--money", "abc"], refused_money),
+            (["--name", "nul.txt", "--car", "1", "--money", "1"], "\nstartgrid-cli: Windows reserves the name"),
+            (["--name", "a?b", "--car", "1", "--money", "1"], "\nstartgrid-cli: A profile name may not hold"),
         ]:
             code, _, err = session.run("create", *args)
             check(code == 1 and text in err, f"{args}: {code} {err}")
+        code, out, err = session.run("create", "--name", "x1")
+        check(code == 2 and out == "" and err == "startgrid-cli: create needs --car; see 'startgrid-cli --help'\n",
+              f"a usage error is one line: {code} {err!r}")
         for name in ("x1", "nul.txt"):
             check(not os.path.exists(os.path.join(session.save, name)), f"{name} written")
         if before is not None:
@@ -218,6 +224,23 @@ def cases(session):
             os.rename(parked, session.save)
             shutil.rmtree(steam, ignore_errors=True)
 
+    def no_profiles_are_told_and_standard_error_comes_first():
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli empty")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        win_folder = session.wine.to_windows_path(folder)
+        code, out, err = session.run("profiles", "--save-folder", win_folder)
+        check(code == 0 and out == "" and err == f"startgrid-cli: No existing profiles in {win_folder}\n",
+              f"{code} {out!r} {err!r}")
+        # Both streams into one pipe, as a terminal or 2>&1 shows them.
+        r = subprocess.run([harness.WINE64, session.exe, "create", "--save-folder", win_folder, "--name", "sgwboth",
+                            "--car", "1", "--money", "1"], env=session.wine.env(), stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True, timeout=120)
+        lines = r.stdout.replace("\r\n", "\n").splitlines()
+        check(r.returncode == 0 and len(lines) == 3 and lines[0].startswith("startgrid-cli: The new profile is made")
+              and lines[1].startswith("Profile written: "), f"{r.returncode} {lines}")
+        shutil.rmtree(folder)
+
     def a_linux_save_folder_is_printed_with_one_separator():
         folder = os.path.join(session.wine.prefix, "drive_c", "sgcli slash")
         shutil.rmtree(folder, ignore_errors=True)
@@ -239,7 +262,8 @@ def cases(session):
             a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page,
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
             a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back,
-            another_wine_users_save_folder_when_the_user_has_none, a_linux_save_folder_is_printed_with_one_separator]
+            another_wine_users_save_folder_when_the_user_has_none, no_profiles_are_told_and_standard_error_comes_first,
+            a_linux_save_folder_is_printed_with_one_separator]
 
 
 if __name__ == "__main__":

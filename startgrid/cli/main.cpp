@@ -144,9 +144,11 @@ int main(int argc, char** argv) {
     status = startgrid::RunCli(args, services, out, err);
   }
 
-  // Output that cannot be written is a failure of the command too.
-  const bool printed = Print(false, out.str());
+  // Standard error first: where both streams meet (a terminal, 2>&1), what is said there stands before
+  // the output, such as "Profile written", instead of after it. Output that cannot be written is a
+  // failure of the command too.
   const bool reported = Print(true, err.str());
+  const bool printed = Print(false, out.str());
   if (!printed) {
     if (reported) Print(true, "startgrid-cli: the output could not be written.\n");
     if (status == 0) status = 1;

@@ -11,7 +11,7 @@ bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, std::stri
     err << "\n";
     return true;
   }
-  err << "startgrid-cli: " << kNoSaveFolderTitle << ": ";
+  err << "startgrid-cli: ";
   if (search.problem.empty()) {
     err << kNoSaveFolderMessage << "\nLooked " << searchedWhere << "for:";
     for (const std::string& place : search.tried) err << "\n  " << place;

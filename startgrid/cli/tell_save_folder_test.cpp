@@ -23,14 +23,14 @@ TEST(FindAndTellSaveFolder, SaysWhichFolderIsUsedOrWhyThereIsNone) {
       {"another user's", {steam}, "", true,
        "startgrid-cli: save folder " + steam + " (another user's in this Wine prefix: none is yours)\n"},
       {"none", {}, "", false,
-       "startgrid-cli: Local Settings: The directory with local settings for current windows user was not found. "
+       "startgrid-cli: The directory with local settings for current windows user was not found. "
        "Please check your installation!\nLooked in P for:\n  " + own +
            "\n  C:\\users\\steamuser\\AppData\\Local\\NFS Underground 2\n  " + steam +
            "\n  C:\\users\\steamuser\\Lokale Einstellungen\\Anwendungsdaten\\NFS Underground 2"
            "\n  C:\\users\\steamuser\\Local Settings\\Application Data\\NFS Underground 2"
            "\nGive the save folder with --save-folder.\n"},
       {"a prefix that cannot be searched", {}, "The Wine prefix /p does not exist.", false,
-       "startgrid-cli: Local Settings: The Wine prefix /p does not exist.\nGive the save folder with --save-folder.\n"},
+       "startgrid-cli: The Wine prefix /p does not exist.\nGive the save folder with --save-folder.\n"},
   };
   for (const auto& c : cases) {
     MemorySaveFolderSystem folders;

@@ -1,5 +1,6 @@
 #include "controls/layout_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -34,6 +35,26 @@ LayoutBox LayoutScale::Covering(const LayoutBox& device) const {
 
 int32_t LayoutScale::FontHeight(double points) const {
   return -static_cast<int32_t>(std::lround(points * dpi_ / 72.0));
+}
+
+std::vector<LayoutBox> LayoutScale::FocusFrameDots(const LayoutBox& device) const {
+  const int32_t unit = Size(1);
+  std::vector<LayoutBox> dots;
+  if (device.width <= 0 || device.height <= 0) return dots;
+  const int32_t right = device.x + device.width, bottom = device.y + device.height;
+  const int32_t thick = std::min({unit, device.width, device.height});
+  // Top and bottom rows from the left edge; the side columns between them, on the same rhythm.
+  for (int32_t x = device.x; x < right; x += 2 * unit) {
+    const int32_t width = std::min(unit, right - x);
+    dots.push_back({x, device.y, width, thick});
+    if (device.height > thick) dots.push_back({x, bottom - thick, width, thick});
+  }
+  for (int32_t y = device.y + 2 * unit; y < bottom - thick; y += 2 * unit) {
+    const int32_t height = std::min(unit, bottom - thick - y);
+    dots.push_back({device.x, y, thick, height});
+    if (device.width > thick) dots.push_back({right - thick, y, thick, height});
+  }
+  return dots;
 }
 
 int32_t PictureScaleFor(int32_t design, int32_t need) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace startgrid {
 
@@ -45,6 +46,11 @@ class LayoutScale {
 
   // GDI font height (negative: character height) of a size in points: points * dpi / 72, rounded.
   int32_t FontHeight(double points) const;
+
+  // The dots of a keyboard-focus frame along the inside of a device box: squares one layout unit wide,
+  // one unit apart, in a ring one unit thick. The system's focus rectangle is one device pixel thin,
+  // which a screen at twice the DPI makes all but invisible; this one keeps its look at any DPI.
+  std::vector<LayoutBox> FocusFrameDots(const LayoutBox& device) const;
 
  private:
   int32_t dpi_ = kDesignDpi;

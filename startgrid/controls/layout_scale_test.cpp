@@ -103,6 +103,48 @@ TEST(LayoutScale, TheCarListsEdgeCasesHoldAtEveryDpi) {
   }
 }
 
+TEST(LayoutScale, TheFocusFrameIsDottedOneLayoutUnitThickAtEveryDpi) {
+  const struct {
+    int32_t dpi;
+    LayoutBox box;
+    std::vector<LayoutBox> dots;
+  } cases[] = {
+      {96,
+       {0, 0, 5, 4},
+       {{0, 0, 1, 1},
+        {0, 3, 1, 1},
+        {2, 0, 1, 1},
+        {2, 3, 1, 1},
+        {4, 0, 1, 1},
+        {4, 3, 1, 1},
+        {0, 2, 1, 1},
+        {4, 2, 1, 1}}},
+      {192,
+       {10, 20, 10, 8},
+       {{10, 20, 2, 2},
+        {10, 26, 2, 2},
+        {14, 20, 2, 2},
+        {14, 26, 2, 2},
+        {18, 20, 2, 2},
+        {18, 26, 2, 2},
+        {10, 24, 2, 2},
+        {18, 24, 2, 2}}},
+      {192, {0, 0, 3, 1}, {{0, 0, 2, 1}}},  // a box thinner than the frame: one row, cut to the box
+      {192, {0, 0, 0, 5}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LayoutScale(c.dpi).FocusFrameDots(c.box), c.dots) << c.dpi;
+
+  // Around the car list at 144 DPI: every dot lies inside the list, on the edges, two pixels wide.
+  const LayoutScale scale(144);
+  const LayoutBox list = scale.Box({0, 0, 545, 100});
+  for (const LayoutBox& dot : scale.FocusFrameDots(list)) {
+    EXPECT_TRUE(dot.x >= 0 && dot.y >= 0 && dot.x + dot.width <= list.width && dot.y + dot.height <= list.height);
+    EXPECT_TRUE(dot.x == 0 || dot.y == 0 || dot.x + dot.width == list.width || dot.y + dot.height == list.height);
+    EXPECT_LE(dot.width, 2);
+    EXPECT_LE(dot.height, 2);
+  }
+}
+
 TEST(LayoutScale, ANonsenseDpiFallsBackToTheDesign) {
   EXPECT_TRUE(LayoutScale(0).IsDesign());
   EXPECT_TRUE(LayoutScale(-96).IsDesign());

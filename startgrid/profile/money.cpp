@@ -18,6 +18,13 @@ struct Decimal {
   int64_t exponent = 0;
 };
 
+// What the reader made of a text: the number at its start, and whether that number is all the text
+// holds (ignored characters aside). An empty text counts as read whole.
+struct Reading {
+  Decimal number;
+  bool whole = false;
+};
+
 bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -33,25 +40,28 @@ int DigitValue(char c, int base) {
 }
 
 // Hexadecimal or octal digits, as a whole number; every value above the range counts as just above it.
-Decimal ReadRadix(std::string_view digits, int base) {
+Reading ReadRadix(std::string_view digits, int base) {
   int64_t value = 0;
-  for (char c : digits) {
-    const int digit = DigitValue(c, base);
+  size_t used = 0;
+  for (; used < digits.size(); ++used) {
+    const int digit = DigitValue(digits[used], base);
     if (digit < 0) break;
     value = value * base + digit;
     if (value > kMaxStartMoney) value = kMaxStartMoney + 1;
   }
-  Decimal number;
-  if (value > 0) number.digits = std::to_string(value);
-  return number;
+  Reading reading;
+  if (value > 0) reading.number.digits = std::to_string(value);
+  reading.whole = used > 0 && used == digits.size();
+  return reading;
 }
 
-Decimal Read(std::string_view text) {
+Reading Read(std::string_view text) {
   std::string s;
   s.reserve(text.size());
   for (char c : text) {
     if (!IsIgnored(c)) s.push_back(c);
   }
+  if (s.empty()) return {Decimal{}, true};
   if (s.size() >= 2 && s[0] == '&') {
     if (s[1] == 'H' || s[1] == 'h') return ReadRadix(std::string_view(s).substr(2), 16);
     if (s[1] == 'O' || s[1] == 'o') return ReadRadix(std::string_view(s).substr(2), 8);
@@ -81,23 +91,28 @@ Decimal Read(std::string_view text) {
     size_t j = i + 1;
     bool negativeExponent = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
-    if (j < s.size() && IsDigit(s[j])) {  // an exponent needs digits: "5e" is 5
+    if (j < s.size() && IsDigit(s[j])) {  // an exponent needs digits: "5e" is 5, with "e" left over
       int64_t exponent = 0;
       while (j < s.size() && IsDigit(s[j])) {
         exponent = std::min(exponent * 10 + (s[j++] - '0'), kExponentLimit);
       }
       number.exponent = negativeExponent ? -exponent : exponent;
+      i = j;
     }
   }
   // digits × 10^exponent: each digit of the fraction moves the last digit one place to the right.
   number.exponent -= fractionDigits;
-  return number;
+  return {number, i == s.size()};
 }
 
 }  // namespace
 
 std::optional<int32_t> ReadStartMoney(std::string_view text) {
-  const Decimal number = Read(text);
+  const Reading reading = Read(text);
+  // Reading stops at the first character that cannot continue the number: "1,000" would be 1 and
+  // "abc" 0. A player who typed those meant something else, so such a text is refused, not guessed at.
+  if (!reading.whole) return std::nullopt;
+  const Decimal& number = reading.number;
   // Trailing zeros of the digits only scale the value.
   std::string digits = number.digits;
   int64_t exponent = number.exponent;

@@ -12,6 +12,7 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
     const char* text;
     std::optional<int32_t> money;  // nullopt: refused
   } cases[] = {
+      // Texts read whole: the amount, rounded, when it lies in the range.
       {"0", 0},
       {"1000000", 1000000},
       {"400", 400},
@@ -21,12 +22,12 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"99999999999", std::nullopt},
       {"1000000.5", 1000000},  // halves go to the even neighbour
       {"1000000.6", std::nullopt},
-      {"", 0},
-      {"abc", 0},  // no number reads as 0
-      {"12abc", 12},
+      {"", 0},              // an empty box
+      {"   ", 0},           // blanks only: empty too
       {"1 000", 1000},      // blanks anywhere are ignored
       {" \t1\n2 3 ", 123},  // tabs and line feeds too
-      {"1,000", 1},         // stops at the first character that cannot continue
+      {"400 ", 400},
+      {"400.5", 400},
       {"2.5", 2},
       {"3.5", 4},
       {"0.5", 0},
@@ -35,39 +36,48 @@ TEST(ReadStartMoney, AcceptsRoundsOrRefusesEachText) {
       {"-0.4", 0},  // rounds to zero
       {"-0.6", std::nullopt},
       {"+250", 250},
-      {"--5", 0},
       {"1e3", 1000},
       {"1E6", 1000000},
       {"1e7", std::nullopt},
       {"2.5e2", 250},
+      {"1.5E+2", 150},
       {"1e-2", 0},
-      {"5e", 5},  // an exponent needs digits
-      {"5e+", 5},
       {"1e400", std::nullopt},  // beyond any number
       {"1e-400", 0},
       {".5", 0},
       {".6", 1},
       {"7.", 7},
-      {".", 0},
-      {"-", 0},
+      {"3 . 5", 4},
       {"&H10", 16},
       {"&hff", 255},
       {"&HF4240", 1000000},
       {"&HF4241", std::nullopt},
-      {"&H", 0},
-      {"&HZ", 0},
       {"&O17", 15},
-      {"&o78", 7},  // 8 is no octal digit
-      {"&X12", 0},
-      {"12.34.56", 12},
-      {"3 . 5", 4},
-      {"1\r000", 1},  // a carriage return is not ignored
       {"-12.75", std::nullopt},
-      {"1.5E+2x", 150},
       {"  - 3", std::nullopt},
       {"&HFFFFFFFF", std::nullopt},
       {"&HFFFFFFFFFFFFFFFFFFFFFFFF", std::nullopt},
       {"&O0000000000000000000001", 1},
+      // Something after the number: the reader would stop there and take the start alone ("1,000" as
+      // 1), so the text is refused like an amount out of range.
+      {"1,000", std::nullopt},
+      {"1.000,5", std::nullopt},
+      {"12abc", std::nullopt},
+      {"12.34.56", std::nullopt},
+      {"1\r000", std::nullopt},  // a carriage return is no blank
+      {"1.5E+2x", std::nullopt},
+      {"5e", std::nullopt},  // an exponent needs digits
+      {"5e+", std::nullopt},
+      {"&o78", std::nullopt},  // 8 is no octal digit
+      {"400$", std::nullopt},
+      // No number at all in a box that is not empty.
+      {"abc", std::nullopt},
+      {"--5", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"&H", std::nullopt},
+      {"&HZ", std::nullopt},
+      {"&X12", std::nullopt},
       // However long the text or large the exponent, the amount is read exactly.
       {"-0.5", 0},  // one half below zero rounds to the even zero
       {"-0.5000000000000000000000001", std::nullopt},

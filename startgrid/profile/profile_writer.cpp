@@ -65,7 +65,10 @@ TakenName TakenNameMessage(const MOD_Main& state, const std::optional<FolderEntr
   }
   // Something that is no listed profile: a file, a link, a folder such as "X DVD 1".
   const std::string place = JoinPath(state.SaveFolder, taken ? taken->name : state.ProfileName, separator);
-  return {"There is a file or folder already at\r\n" + place + "\r\n\r\nIt was left as it is; no profile was written.",
+  // Another name is the way on, as with every other name refused. The path has a line of its own, so
+  // that the wizard can break it at its separators.
+  return {"There is a file or folder already at\r\n" + place +
+              "\r\n\r\nIt was left as it is. Please type another name for the new profile.",
           kProgramTitle};
 }
 

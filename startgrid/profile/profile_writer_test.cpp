@@ -103,7 +103,8 @@ TEST_F(ProfileWriterTest, MoneyAndNameFieldEncodings) {
 
 TEST_F(ProfileWriterTest, RefusedMoneyWritesNothing) {
   state.StartMoney = 77;
-  for (const char* money : {"-1", "1000001", "99999999999", "1000000.6"}) {
+  // Out of range, or more than a number: "1,000" is no 1, and "abc" no 0.
+  for (const char* money : {"-1", "1000001", "99999999999", "1000000.6", "1,000", "1.000,5", "12abc", "abc"}) {
     const CreateResult result = Create(money);
     EXPECT_EQ(result.status, CreateResult::Status::MoneyRefused) << money;
     EXPECT_EQ(result.message, "Please type a valid value between 0 and 1000000!");
@@ -169,10 +170,10 @@ TEST_F(ProfileWriterTest, TheNamePageRefusesEveryNameTheWriterWouldRefuse) {
   } cases[] = {
       {"x dvd 1", [](MemoryProfileStore& s) { s.folders.insert(std::string(kSaveFolder) + "\\X DVD 1"); }, "Startgrid",
        "There is a file or folder already at\r\nC:\\Users\\u\\AppData\\Local\\NFS Underground 2\\X DVD 1\r\n\r\n"
-       "It was left as it is; no profile was written."},
+       "It was left as it is. Please type another name for the new profile."},
       {"bob", [](MemoryProfileStore& s) { s.files[std::string(kSaveFolder) + "\\Bob"] = {1}; }, "Startgrid",
        "There is a file or folder already at\r\nC:\\Users\\u\\AppData\\Local\\NFS Underground 2\\Bob\r\n\r\n"
-       "It was left as it is; no profile was written."},
+       "It was left as it is. Please type another name for the new profile."},
       {" new ", [](MemoryProfileStore& s) { s.folders.insert(std::string(kSaveFolder) + "\\NEW"); }, "Existing profile",
        "The profile 'NEW' allredy exists! Please selecet another name to create a new profile!"},
   };

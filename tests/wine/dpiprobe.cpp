@@ -4,12 +4,15 @@
 //   dpiprobe dpichange TITLE DPI   tells that window it is now on a monitor with DPI pixels per inch,
 //                                  as Windows does when a window is moved to such a monitor
 //                                  (WM_DPICHANGED with the suggested frame); prints "client=W,H" after
+//   dpiprobe text TITLE            the texts of that window's static controls, in UTF-8: what a
+//                                  message box says (TITLE "class=#32770": the one message box open)
 // Wine has a single DPI for all monitors and never sends WM_DPICHANGED itself.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -77,11 +80,28 @@ int DpiChange(HWND window, UINT dpi) {
   return result;
 }
 
+BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
+  wchar_t className[16] = {};
+  GetClassNameW(child, className, 16);
+  if (_wcsicmp(className, L"Static") != 0) return TRUE;
+  const int length = GetWindowTextLengthW(child);
+  if (length <= 0) return TRUE;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(child, text.data(), length + 1)));
+  std::erase(text, L'\r');  // standard output turns each line feed into CR LF
+  std::string utf8(static_cast<size_t>(text.size()) * 4, '\0');
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                      utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputs("\n", stdout);
+  return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI\n");
+    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE\n");
     return 2;
   }
   HWND window = FindVisibleWindow(argv[2]);
@@ -91,5 +111,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (std::wcscmp(argv[1], L"size") == 0) return PrintClient(window);
   if (std::wcscmp(argv[1], L"dpichange") == 0 && argc >= 4) return DpiChange(window, static_cast<UINT>(_wtoi(argv[3])));
+  if (std::wcscmp(argv[1], L"text") == 0) {
+    EnumChildWindows(window, PrintStaticText, 0);
+    return 0;
+  }
   return 2;
 }

@@ -21,6 +21,7 @@ namespace {
 constexpr COLORREF kSurfaceColour = RGB(64, 64, 64);
 constexpr COLORREF kFrameColour = RGB(255, 128, 0);
 constexpr COLORREF kCaptionColour = RGB(255, 255, 255);
+constexpr COLORREF kFocusColour = RGB(255, 255, 255);
 constexpr POINT kArrowUpAt{2, 7};    // inside Button(0)
 constexpr POINT kArrowDownAt{2, 6};  // inside Button(1)
 constexpr int kArrowSize = 11;
@@ -282,8 +283,14 @@ class NFSUList {
     // The host's labels, above everything of the list.
     for (const TextLabel& label : overlays_) DrawTextLabel(dc, label, scale_);
 
-    // The keyboard focus: a dotted rectangle along the list's edge.
-    if (GetFocus() == hwnd_) DrawFocusRect(dc, &client);
+    // The keyboard focus: a dotted frame along the list's edge, as thick as the DPI makes one unit.
+    if (GetFocus() == hwnd_) {
+      GdiObject<HBRUSH> focus(CreateSolidBrush(kFocusColour));
+      for (const LayoutBox& dot : scale_.FocusFrameDots({0, 0, client.right, client.bottom})) {
+        const RECT r{dot.x, dot.y, dot.x + dot.width, dot.y + dot.height};
+        FillRect(dc, &r, focus.get());
+      }
+    }
   }
 
   HWND hwnd_;

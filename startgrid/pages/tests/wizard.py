@@ -164,6 +164,32 @@ def answer_box(w, box, key="Return"):
     time.sleep(0.3)
 
 
+def box_text(w, title="class=#32770"):
+    """The lines an open message box says, read from its window (by default the one message box open)."""
+    code, out, _err = w.run(harness.find_exe("dpiprobe.exe"), "text", title, timeout=60)
+    harness.check(code == 0 and out.strip(), f"no message box {title!r} to read: {code} {out!r}")
+    return out.splitlines()
+
+
+PATH_LINE_WIDTH = 40  # the longest line of a path in a message box
+
+
+def paths_in(lines):
+    """The lines of a message box with each path that was broken at its separators joined again (its
+    continued lines are indented by four blanks); checks that each line of a path fits the path line width."""
+    joined = []
+    for line in lines:
+        continues = bool(joined) and joined[-1][1:3] == ":\\" and joined[-1].endswith("\\") and \
+            line.startswith("    ")
+        if continues or line[1:3] == ":\\":
+            harness.check(len(line) <= PATH_LINE_WIDTH, f"a path line of {len(line)} characters: {line}")
+        if continues:
+            joined[-1] += line[4:]
+        else:
+            joined.append(line)
+    return joined
+
+
 def box_gone(w, box, timeout=5.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -173,16 +199,22 @@ def box_gone(w, box, timeout=5.0):
     return False
 
 
+def device_rows(w, page, shot, left, top, width, height):
+    """The pixels of a device box of the page's client area in the screenshot: one bytes of RGB triples a row."""
+    x, y, _, _ = w.geometry(page)
+    raw = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x + left}+{y + top}", "+repage", "-depth", "8",
+                          "rgb:-"], capture_output=True, check=True).stdout
+    return [raw[r * width * 3:(r + 1) * width * 3] for r in range(len(raw) // (width * 3))]
+
+
 def text_rows(w, page, shot, colour, top, bottom, dpi=96):
     """The lines of text in a colour between the layout rows top and bottom of the page, in the screenshot:
     bands of rows holding pixels of that colour, a gap of one or two rows (under the body of the letters)
     not ending a band."""
-    x, y, width, _ = w.geometry(page)
+    _, _, width, _ = w.geometry(page)
     top, bottom = at((0, top), dpi)[1], at((0, bottom), dpi)[1]
-    raw = subprocess.run(["convert", shot, "-crop", f"{width}x{bottom - top}+{x}+{y + top}", "+repage", "-depth", "8",
-                          "rgb:-"], capture_output=True, check=True).stdout
-    rows = [any(raw[i:i + 3] == bytes(colour) for i in range(r * width * 3, (r + 1) * width * 3, 3))
-            for r in range(len(raw) // (width * 3))]
+    rows = [any(row[i:i + 3] == bytes(colour) for i in range(0, len(row), 3))
+            for row in device_rows(w, page, shot, 0, top, width, bottom - top)]
     return sum(1 for r in range(len(rows)) if rows[r] and not any(rows[max(r - 3, 0):r]))
 
 

@@ -66,11 +66,17 @@ def full_run(w, dpi=96, prefix=""):
 
     # A folder that is not listed as a profile ("DVD " in its name) still takes the name: refused as the
     # writer would refuse it, so that the money page never ends on it.
+    # The box asks for another name, and breaks the path only at its separators.
     os.makedirs(os.path.join(folder, "X DVD 1"))
     w.type_text(page, "x dvd 1")
     w.key(page, "Return")
     box = wz.wait_box(w, "Startgrid", page=page)
     shot("05b_frm01_unlisted_folder_in_the_way")
+    said = wz.box_text(w)
+    joined = wz.paths_in(said)
+    check(joined == ["There is a file or folder already at", w.to_windows_path(folder) + "\\X DVD 1", "",
+                     "It was left as it is. Please type another name for the new profile."] and
+          len(said) > len(joined), f"the box says {said}")
     wz.answer_box(w, box)
     check(wz.pages(w) == [page], "the name page stays when something is in the way")
 
@@ -92,7 +98,17 @@ def full_run(w, dpi=96, prefix=""):
 
     w.key(page, "Return")
     page = wz.wait_page(w, old=page)
-    shot("08_frm03_car1")
+    car_page = shot("08_frm03_car1")
+    # The list has the focus: its dotted frame is one layout unit thick at any DPI (two pixels at 192).
+    unit = dpi // 96
+    edge = wz.device_rows(w, page, car_page, wz.LIST_X * unit, wz.LIST_Y * unit, 40 * unit, unit)
+    for row in edge:
+        dots = [row[i:i + 3] == b"\xff\xff\xff" for i in range(0, len(row), 3)]
+        check(dots == [(i // unit) % 2 == 0 for i in range(len(dots))], f"the focus frame's top edge: {dots}")
+    # The corners of the Quit and Continue pictures show the page behind them, not a black rectangle.
+    for corner in ((18, 420), (349, 420)):
+        pixel = wz.device_rows(w, page, car_page, *wz.at(corner, dpi), 1, 1)[0]
+        check(pixel != b"\0\0\0", f"black behind the picture at {corner}")
 
     # Next twice (car 3), a press on the track below the marker (+5: car 8), previous (car 7).
     click(page, wz.NEXT_BUTTON)
@@ -119,6 +135,16 @@ def full_run(w, dpi=96, prefix=""):
     check(wz.pages(w) == [page], "the money page stays after a refused amount")
     check(not os.path.exists(os.path.join(folder, "Drift1")), "nothing is written for a refused amount")
 
+    # More than a number: refused as well ("1,000" would be read as 1), nothing written.
+    w.type_text(page, "1,000")
+    w.key(page, "Return")
+    box = wz.wait_box(w, "Startgrid", page=page)
+    shot("11b_frm04_money_with_a_comma_refused")
+    check(wz.box_text(w) == ["Please type a valid value between 0 and 1000000!"], "the money box's text")
+    wz.answer_box(w, box)
+    check(wz.pages(w) == [page] and not os.path.exists(os.path.join(folder, "Drift1")),
+          "the money page stays and nothing is written for 1,000")
+
     # The refused amount is selected again when the focus returns: typing replaces it.
     w.type_text(page, "5000")
     click(page, wz.CONTINUE)
@@ -137,6 +163,10 @@ def full_run(w, dpi=96, prefix=""):
     w.key(page, "Return")
     box = wz.wait_box(w, "Good luck")
     shot("14_farewell")
+    # The farewell, then where the profile went and what it holds.
+    said = wz.paths_in(wz.box_text(w, "Good luck"))
+    check(said == ["Have fun and a nice day (or night)!", "", "Your new profile:", w.to_windows_path(profile),
+                   "Car 7 (Mazda MX5), money 5000"], f"the farewell says {said}")
     wz.answer_box(w, box)
     check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
 
@@ -364,23 +394,38 @@ def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
             os.makedirs(own, exist_ok=True)  # leave the prefix as the other tests expect it
 
 
+def missing_save_folder_ends_after_the_message(w, prefix=""):
+    """The box keeps its message and names the places looked at; the program ends after OK."""
+    user = w.user_dir()
+    candidates = [wz.save_folder(w), os.path.join(user, "AppData", "Roaming", wz.SAVE_FOLDER),
+                  os.path.join(user, "Local Settings", "Application Data", wz.SAVE_FOLDER),
+                  os.path.join(user, "Lokale Einstellungen", "Anwendungsdaten", wz.SAVE_FOLDER),
+                  os.path.join(os.getcwd(), wz.SAVE_FOLDER)]
+    for c in candidates:
+        wz.remove_tree(c)
+        check(not os.path.exists(c), f"candidate still there: {c}")
+    proc = wz.start_wizard(w)
+    box = wz.wait_box(w, "Local Settings", timeout=30)
+    w.screenshot(prefix + "15_no_save_folder")
+    said = wz.paths_in(wz.box_text(w, "Local Settings"))
+    looked = [w.to_windows_path(c) for c in candidates[:4]]
+    check(said[:4] == ["The directory with local settings for current windows user was not found. Please check "
+                       "your installation!", "", "Looked for:", looked[0]] and set(looked) <= set(said[3:]),
+          f"the box says {said}")
+    wz.answer_box(w, box)
+    check(wz.wait_exit(proc, 10) is not None, "the program ends after OK")
+    check(wz.pages(w) == [], "no page opened")
+    os.makedirs(wz.save_folder(w))  # leave the prefix usable for the other tests
+
+
 def test_missing_save_folder_ends_after_the_message():
     with harness.Wine() as w:
-        user = w.user_dir()
-        candidates = [wz.save_folder(w), os.path.join(user, "AppData", "Roaming", wz.SAVE_FOLDER),
-                      os.path.join(user, "Local Settings", "Application Data", wz.SAVE_FOLDER),
-                      os.path.join(user, "Lokale Einstellungen", "Anwendungsdaten", wz.SAVE_FOLDER),
-                      os.path.join(os.getcwd(), wz.SAVE_FOLDER)]
-        for c in candidates:
-            wz.remove_tree(c)
-            check(not os.path.exists(c), f"candidate still there: {c}")
-        proc = wz.start_wizard(w)
-        box = wz.wait_box(w, "Local Settings", timeout=30)
-        w.screenshot("15_no_save_folder")
-        wz.answer_box(w, box)
-        check(wz.wait_exit(proc, 10) is not None, "the program ends after OK")
-        check(wz.pages(w) == [], "no page opened")
-        os.makedirs(wz.save_folder(w))  # leave the prefix usable for the other tests
+        missing_save_folder_ends_after_the_message(w)
+
+
+def test_missing_save_folder_at_192_dpi():
+    with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w:
+        missing_save_folder_ends_after_the_message(w, "192dpi_")
 
 
 if __name__ == "__main__":
@@ -390,4 +435,4 @@ if __name__ == "__main__":
                   test_pack_on_a_vanished_profile_is_reported_and_can_be_retried,
                   test_players_data_beside_the_program_is_used_or_refused,
                   test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard,
-                  test_missing_save_folder_ends_after_the_message])
+                  test_missing_save_folder_ends_after_the_message, test_missing_save_folder_at_192_dpi])

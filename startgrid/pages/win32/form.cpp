@@ -2,6 +2,8 @@
 
 #include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/text.h"
+#include "pages/core/message_texts.h"
 #include "pages/win32/app.h"
 
 namespace startgrid {
@@ -87,6 +89,10 @@ int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) con
   return MessageBoxW(hwnd_, text, title, flags);
 }
 
+int Form::Message(std::string_view text, std::string_view title, UINT flags) const {
+  return ShowMessage(Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(), flags);
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Form* self;
   if (msg == WM_NCCREATE) {
@@ -159,6 +165,16 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return Default(msg, wParam, lParam);
     case WM_PAINT: OnPaint(); return 0;
+    case WM_PRINTCLIENT: {
+      // A child with transparent parts (the rounded corners of the Continue and Quit pictures) asks for
+      // the window behind it; without this answer it would stand on a black rectangle.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      Paint(dc, client);
+      return 0;
+    }
     default: return Default(msg, wParam, lParam);
   }
 }

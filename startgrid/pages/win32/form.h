@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "controls/layout_scale.h"
 #include "core/mod_main.h"
 #include "pages/core/page_keys.h"
@@ -61,6 +63,9 @@ class Form {
 
   LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(hwnd_, msg, wParam, lParam); }
   int ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const;
+  // A message box owned by this window; texts are UTF-8 from the engine (an empty title is the
+  // program's), and a path on a line of its own is broken at its separators, never inside a name.
+  int Message(std::string_view text, std::string_view title, UINT flags) const;
 
   App& app_;
 

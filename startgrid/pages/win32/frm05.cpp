@@ -6,6 +6,7 @@
 
 #include "controls/win32/graphic_check.h"
 #include "packs/unlock_packs.h"
+#include "pages/core/message_texts.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
 #include "core/win32/text.h"
@@ -106,7 +107,8 @@ class Frm05 final : public Page {
   }
 
   void Continue() override {
-    ShowMessage(L"Have fun and a nice day (or night)!", L"Good luck", MB_OK | MB_ICONINFORMATION);
+    // The farewell also tells where the profile went and what it holds.
+    Message(FarewellText(app_.state()), kFarewellTitle, MB_OK | MB_ICONINFORMATION);
     app_.Unload(id());  // the last window: the program ends
     app_.DoEvents();
   }

@@ -10,6 +10,7 @@
 #include "controls/win32/label.h"
 #include "packs/unlock_packs.h"
 #include "pages/core/loader_sequence.h"
+#include "pages/core/message_texts.h"
 #include "pages/win32/app.h"
 #include "pages/win32/colours.h"
 #include "release_version.h"
@@ -96,8 +97,7 @@ class FrmIntro final : public Form {
         case LoaderOp::FindSaveFolder: {
           SaveFolderSearch search;
           if (!startgrid::FindSaveFolder(app_.state(), system, &search)) {
-            ShowMessage(Widen(kNoSaveFolderMessage).c_str(), Widen(kNoSaveFolderTitle).c_str(),
-                        MB_OK | MB_ICONEXCLAMATION);
+            Message(NoSaveFolderText(search), kNoSaveFolderTitle, MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
             return;
           }

@@ -92,10 +92,6 @@ std::wstring Page::WindowText(HWND control) const {
   return text;
 }
 
-int Page::Message(std::string_view text, std::string_view title, UINT flags) const {
-  return ShowMessage(Widen(text).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(), flags);
-}
-
 LRESULT Page::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));

@@ -48,9 +48,6 @@ class Page : public Form {
   RECT Device(int x, int y, int width, int height) const;
   std::wstring WindowText(HWND control) const;
 
-  // A message box owned by this page; texts are UTF-8 from the engine.
-  int Message(std::string_view text, std::string_view title, UINT flags) const;
-
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   virtual LRESULT OnCommand(int id, int code, HWND control);
 

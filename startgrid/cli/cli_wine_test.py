@@ -198,9 +198,11 @@ def cases(session):
         got = read(os.path.join(folder, "sgwdata", "sgwdata"))
         check(not differing_positions(got, car3_money5000_pack2("sgwdata")), "the exported data makes the same profile")
         code, out, err = session.run("show", saves + "\\sgwdata\\sgwdata", "--json")
-        check(code == 0 and json.loads(out) == {
-            "name": "sgwdata", "money": 5000, "car": 3, "car_name": "Peugeout 206",
+        shown = json.loads(out) if code == 0 else {}
+        check({k: shown.get(k) for k in ("name", "money", "car", "car_name", "car_type", "packs")} == {
+            "name": "sgwdata", "money": 5000, "car": 3, "car_name": "Peugeout 206", "car_type": "0x72B2E513",
             "packs": {"1": "not applied", "2": "applied", "3": "not applied", "4": "not applied"}}, out + err)
+        check(shown["parts"][2]["name"] == "PEUGOT_KIT00_FRONT_BUMPER", shown["parts"][2])  # hash("PEUGOT") above
         with open(os.path.join(folder, "mine", "base_profile.bin"), "ab") as f:
             f.write(b"\0")
         code, out, err = session.run("data", "check", data)

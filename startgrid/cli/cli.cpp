@@ -148,8 +148,9 @@ std::optional<std::string> OnlyOptions(const Options& options, const Takes& take
 // Sets SaveFolder from --save-folder or, where allowed, from the places the wizard searches.
 bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& state, std::ostream& err) {
   if (options.saveFolder) {
-    state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.folders.Separator());
-    if (state.SaveFolder.empty() || !services.folders.PathExists(state.SaveFolder)) {
+    state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.store.Separator());
+    std::string unread;
+    if (state.SaveFolder.empty() || services.store.Files().Look(state.SaveFolder, unread) != Presence::Present) {
       Report(err, kProgramTitle, "The save folder '" + *options.saveFolder + "' does not exist.");
       return false;
     }
@@ -159,13 +160,13 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
     Report(err, kProgramTitle, "--save-folder is required on this system.");
     return false;
   }
-  return FindAndTellSaveFolder(state, services.folders, services.searchedWhere, err);
+  return FindAndTellSaveFolder(state, services.folders, services.store.Files(), services.searchedWhere, err);
 }
 
 // The names taken in the save folder; a folder that cannot be listed is reported.
 bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
   std::string reason;
-  if (ListExistingProfiles(state, services.folders, &reason)) return true;
+  if (ListExistingProfiles(state, services.store.Files(), &reason)) return true;
   Report(err, kProgramTitle, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
   return false;
 }
@@ -181,7 +182,7 @@ std::optional<ChosenData> ChooseData(const Options& options, CliServices& servic
   ChosenData chosen;
   chosen.view = BuiltInData(services.baseResource);
   if (!options.data) return chosen;
-  DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks);
+  DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks, services.store.Files());
   if (!read.data) {
     Report(err, kProgramTitle, read.problem + "\nNothing was written.");
     return std::nullopt;
@@ -301,7 +302,7 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   const std::optional<ChosenData> data = ChooseData(options, services, packs, err);
   if (!data) return kFailed;
   std::string problem;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
+  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, services.store.Files(), problem);
   if (!bytes) {
     Report(err, kProgramTitle, problem);
     return kFailed;
@@ -353,7 +354,7 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
     out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
     return kOk;
   }
-  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services.store.Files());
   if (!read.data) {
     Report(err, kProgramTitle, read.problem);
     return kFailed;

@@ -343,7 +343,7 @@ def test_inputs_are_read_within_bounds(save):
     with open(huge, "wb") as f:
         f.truncate(4 * 1024 ** 3)  # sparse: 4 GB that take no room
     for path, told in ((huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
-                       ("/dev/zero", "/dev/zero is not a file.")):
+                       ("/dev/zero", "/dev/zero is a device, not a file.")):
         code, out, err = run("show", path)
         check(code == 1 and told in err and out == "", f"{path}: {code} {err}")
     # Within an address space far smaller than the file, the file is still only refused. (An emulator

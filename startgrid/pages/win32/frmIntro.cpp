@@ -13,6 +13,7 @@
 #include "pages/win32/app.h"
 #include "pages/win32/colours.h"
 #include "release_version.h"
+#include "profile/profile_names.h"
 #include "savefolder/save_folder.h"
 #include "core/win32/text.h"
 #include "savefolder/win32/win32_save_folder_system.h"
@@ -95,7 +96,7 @@ class FrmIntro final : public Form {
         case LoaderOp::SetMessage: Label1_[3].text = Widen(step.text); break;
         case LoaderOp::FindSaveFolder: {
           SaveFolderSearch search;
-          if (!startgrid::FindSaveFolder(app_.state(), system, &search)) {
+          if (!startgrid::FindSaveFolder(app_.state(), system, app_.files(), &search)) {
             ShowMessage(Widen(kNoSaveFolderMessage).c_str(), Widen(kNoSaveFolderTitle).c_str(),
                         MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
@@ -108,7 +109,7 @@ class FrmIntro final : public Form {
           // The pack's bytes come straight from its numbered RCDATA resource.
           LoadUnlockPack(app_.state(), step.value, app_.ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));
           break;
-        case LoaderOp::ListExistingProfiles: startgrid::ListExistingProfiles(app_.state(), system); break;
+        case LoaderOp::ListExistingProfiles: startgrid::ListExistingProfiles(app_.state(), app_.files()); break;
         case LoaderOp::EnableTimer: SetTimer(hwnd(), kTimer1, kLoaderHandOverDelayMs, nullptr); break;
       }
     }

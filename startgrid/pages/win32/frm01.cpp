@@ -32,6 +32,11 @@ class Frm01 final : public Page {
   void LoadPage() override {
     // Label1(2): the profiles already in the save folder (the designed text when there are none).
     labels_[2].text = Widen(ExistingProfilesLabelText(app_.state()));
+    // Back from the money page, whose name another run took meanwhile: the name, ready to be typed over.
+    if (const std::string& name = app_.state().ProfileName; !name.empty()) {
+      SetWindowTextW(Text1_, Widen(name).c_str());
+      SendMessageW(Text1_, EM_SETSEL, 0, -1);
+    }
   }
 
   HWND FirstFocus() const override { return Text1_; }

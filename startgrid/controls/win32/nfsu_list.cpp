@@ -12,15 +12,14 @@
 #include "controls/win32/control_window.h"
 #include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/colours.h"
 #include "core/win32/text.h"
 #include "profile/car_catalogue.h"
 
 namespace startgrid {
 namespace {
 
-constexpr COLORREF kSurfaceColour = RGB(64, 64, 64);
 constexpr COLORREF kFrameColour = RGB(255, 128, 0);
-constexpr COLORREF kCaptionColour = RGB(255, 255, 255);
 constexpr POINT kArrowUpAt{2, 7};    // inside Button(0)
 constexpr POINT kArrowDownAt{2, 6};  // inside Button(1)
 constexpr int kArrowSize = 11;
@@ -205,7 +204,7 @@ class NFSUList {
   }
 
   void Draw(HDC dc, const RECT& client) {
-    GdiObject<HBRUSH> surface(CreateSolidBrush(kSurfaceColour));
+    GdiObject<HBRUSH> surface(CreateSolidBrush(kDarkGrey));
     FillRect(dc, &client, surface.get());
 
     // Items: each picture with its caption underneath; only those in view are drawn.
@@ -223,7 +222,7 @@ class NFSUList {
       caption.height = cap.height;
       caption.face = L"Arial";
       caption.points = 9;
-      caption.colour = kCaptionColour;
+      caption.colour = kWhite;
       caption.align = TextLabel::Centre;
       caption.wrap = true;
       DrawTextLabel(dc, caption, scale_);

@@ -23,7 +23,7 @@ class Frm01 final : public Page {
          L"you restart the game after this setup. It's recommended to close the game before you change the "
          L"profile settings now! Good luck and win the race!",
          49, 78, 508, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
-        {L"Enter Name:", 144, 194, 104, 22, L"Arial", 12, true, true, RGB(255, 255, 128)},
+        {L"Enter Name:", 144, 194, 104, 22, L"Arial", 12, true, true, kPromptYellow},
         {L"", 48, 244, 509, 157, L"Arial", 8.25, true, true, kLightGrey, TextLabel::Left, true},
     };
     return Text1_ != nullptr;

@@ -157,12 +157,6 @@ class PosixHeldFile : public HeldFile {
   FileIdentity identity_;
 };
 
-std::string LockFileProblem(std::string_view what) {
-  return std::string(kLockFileName) + " " + std::string(what) +
-         ". It is the empty file by which runs of startgrid take turns in the save folder; removing it is safe "
-         "while no startgrid runs.";
-}
-
 class PosixOpenFolder : public OpenFolder {
  public:
   PosixOpenFolder(Descriptor folder, bool renameNoReplace, bool openFileDescriptionLocks)
@@ -426,12 +420,6 @@ class PosixOpenFolder : public OpenFolder {
     if (!S_ISREG(info.st_mode)) return NotTheLockFile(KindOfMode(info.st_mode));
     lock_ = std::move(lock);
     return FileStatus::Success();
-  }
-
-  static FileStatus NotTheLockFile(EntryKind kind) {
-    FileStatus status = FileStatus::NotAFileBut(kind);
-    status.reason = LockFileProblem(std::string("is ") + KindName(kind) + ", not the file startgrid makes there");
-    return status;
   }
 
   Descriptor folder_;

@@ -221,6 +221,7 @@ TEST_F(PosixSaveFolderFilesTest, EveryKindOfEntryIsSeenAsOnEverySystem) {
       case fixture::Made::Folder: fs::create_directory(path); break;
       case fixture::Made::LinkToFile: fs::create_symlink(outside + "/file", path); break;
       case fixture::Made::LinkToFolder: fs::create_symlink(outside + "/folder", path); break;
+      case fixture::Made::LinkToDevice: fs::create_symlink("/dev/zero", path); break;
       case fixture::Made::Fifo: ::mkfifo(path.c_str(), 0600); break;
       case fixture::Made::ReadOnlyFile:
         Write(path, "profile");

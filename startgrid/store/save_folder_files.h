@@ -172,4 +172,9 @@ class SaveFolderFiles {
 // The writers' lock file in a save folder: more than eight characters, so it never counts as a profile.
 inline constexpr const char* kLockFileName = "~startgrid.lock";
 
+// What TryLock says when the lock file cannot serve (`what` is wrong with it), and how to mend that.
+std::string LockFileProblem(std::string_view what);
+// TryLock's answer when something else than a regular file is at the lock file's place.
+FileStatus NotTheLockFile(EntryKind kind);
+
 }  // namespace startgrid

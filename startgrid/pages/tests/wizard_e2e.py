@@ -172,11 +172,7 @@ def test_full_run_at_192_dpi_writes_the_same_profile():
 def test_quit_with_yes_ends_without_a_profile():
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Quitter")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Quitter")
         w.key(page, "Escape")
         box = wz.wait_box(w, "User abort")
         wz.answer_box(w, box, "y")
@@ -191,14 +187,7 @@ def test_a_name_taken_meanwhile_leads_back_to_the_name_page_and_the_close_box_as
     then ends the program without a question."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Late1")
-        w.key(page, "Return")
-        for _ in range(2):  # notices, car
-            page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Late1", enters=2)  # notices, car: the money page
         os.makedirs(os.path.join(folder, "Late1"))
         blocker = os.path.join(folder, "Late1", "Late1")
         with open(blocker, "wb") as f:
@@ -229,14 +218,7 @@ def test_packs_land_only_in_the_wizards_own_profile():
     twin) has taken its place; nothing is written into any of them. Each pack lands once the profile is back."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Pack1")
-        w.key(page, "Return")
-        for _ in range(3):  # notices, car 1, money 400
-            page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Pack1", enters=3)  # notices, car 1, money 400: the extras page
         own = os.path.join(folder, "Pack1")
         profile = os.path.join(own, "Pack1")
         moved = os.path.join(w.prefix, "drive_c", "sg moved profile")
@@ -291,14 +273,7 @@ def test_the_page_paints_while_another_run_writes():
     profile is written."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Wait1")
-        w.key(page, "Return")
-        for _ in range(2):  # notices, car 1
-            page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Wait1", enters=2)  # notices, car 1: the money page
         holder = subprocess.Popen([harness.WINE64, harness.find_exe("win32_store_test.exe"), "--hold",
                                    w.to_windows_path(folder), "4000"], env=w.env(), stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True)
@@ -326,14 +301,7 @@ def test_pack_on_a_vanished_profile_is_reported_and_can_be_retried():
     pack."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Gone1")
-        w.key(page, "Return")
-        for _ in range(3):  # notices, car, money (400)
-            page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Gone1", enters=3)  # notices, car, money (400): the extras page
         profile = os.path.join(folder, "Gone1", "Gone1")
         aside = os.path.join(folder, "Gone1 aside")
         os.rename(profile, aside)

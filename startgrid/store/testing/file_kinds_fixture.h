@@ -1,5 +1,5 @@
-// One small fixture read through each system's file calls: a profile, a folder, links to a file and to
-// a folder, a FIFO and a read-only profile. Every system lists the same entries and gives the same
+// One small fixture read through each system's file calls: a profile, a folder, links to a file, a
+// folder and a device, a FIFO and a read-only profile. Every system lists the same entries and gives the same
 // outcomes: the POSIX tests make the fixture themselves, the Win32 test under Wine prints the plan for
 // its driver to make it on the Linux side and then checks it with these same lines.
 #pragma once
@@ -13,16 +13,17 @@
 
 namespace startgrid::fixture {
 
-enum class Made { File, Folder, LinkToFile, LinkToFolder, Fifo, ReadOnlyFile };
+enum class Made { File, Folder, LinkToFile, LinkToFolder, LinkToDevice, Fifo, ReadOnlyFile };
 
 struct Part {
   const char* path;  // below the fixture folder, "/"-separated
   Made made;
 };
-// Links lead to "outside/file" and "outside/folder" beside the fixture folder.
+// Links lead to "outside/file" and "outside/folder" beside the fixture folder, and to /dev/zero.
 inline constexpr Part kParts[] = {
-    {"abc", Made::Folder},       {"abc/abc", Made::File},        {"empty", Made::Folder}, {"link", Made::LinkToFile},
-    {"dlink", Made::LinkToFolder}, {"fifo", Made::Fifo},          {"ro", Made::Folder},    {"ro/ro", Made::ReadOnlyFile},
+    {"abc", Made::Folder},         {"abc/abc", Made::File},          {"empty", Made::Folder},
+    {"link", Made::LinkToFile},    {"dlink", Made::LinkToFolder},    {"zlink", Made::LinkToDevice},
+    {"fifo", Made::Fifo},          {"ro", Made::Folder},             {"ro/ro", Made::ReadOnlyFile},
 };
 
 inline const char* MadeName(Made made) {
@@ -31,6 +32,7 @@ inline const char* MadeName(Made made) {
     case Made::Folder: return "folder";
     case Made::LinkToFile: return "link-to-file";
     case Made::LinkToFolder: return "link-to-folder";
+    case Made::LinkToDevice: return "link-to-device";
     case Made::Fifo: return "fifo";
     case Made::ReadOnlyFile: return "read-only-file";
   }
@@ -50,6 +52,7 @@ inline constexpr Outcome kOutcomes[] = {
     {"", "empty", EntryKind::Folder, FileStatus::Code::NotAFile, FileStatus::Code::NotAFile},
     {"", "link", EntryKind::Link, FileStatus::Code::NotAFile, FileStatus::Code::NotAFile},
     {"", "dlink", EntryKind::Link, FileStatus::Code::NotAFile, FileStatus::Code::NotAFile},
+    {"", "zlink", EntryKind::Link, FileStatus::Code::NotAFile, FileStatus::Code::NotAFile},
     {"", "fifo", EntryKind::Pipe, FileStatus::Code::NotAFile, FileStatus::Code::NotAFile},
     {"", "ro", EntryKind::Folder, FileStatus::Code::NotAFile, FileStatus::Code::NotAFile},
     {"ro", "ro", EntryKind::File, FileStatus::Code::Done, FileStatus::Code::ReadOnly},

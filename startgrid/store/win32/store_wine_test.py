@@ -59,7 +59,8 @@ def cases(wine):
             elif made == "fifo":
                 os.mkfifo(path)
             else:
-                os.symlink(os.path.join(outside, "file" if made == "link-to-file" else "folder"), path)
+                os.symlink({"link-to-file": os.path.join(outside, "file"), "link-to-folder": os.path.join(outside, "folder"),
+                            "link-to-device": "/dev/zero"}[made], path)
         code, out, err = wine.run(test_exe, "--fixture", wine.to_windows_path(folder), timeout=60)
         check(code == 0, f"{out} {err}")
         check(open(os.path.join(outside, "file")).read() == "keep" and not os.listdir(os.path.join(outside, "folder")),

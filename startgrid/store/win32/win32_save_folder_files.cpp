@@ -65,12 +65,6 @@ constexpr DWORD kNoFollow = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMA
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-std::string LockFileProblem(std::string_view what) {
-  return std::string(kLockFileName) + " " + std::string(what) +
-         ". It is the empty file by which runs of startgrid take turns in the save folder; removing it is safe "
-         "while no startgrid runs.";
-}
-
 class Win32OpenFolder;
 
 // A new file this run made: open, with its first byte locked, until it goes. Windows renames no folder
@@ -320,9 +314,14 @@ class Win32OpenFolder : public OpenFolder {
     return KindOfOpened(entry.get(), path);
   }
 
-  // What an entry opened without being followed is: a file reached through a link (which Wine opens
-  // as the file it leads to) has another final path than its own.
+  // What an entry opened without being followed is: whatever a link leads to (Wine opens the file, FIFO
+  // or device it leads to) has another final path than the entry's own.
   EntryKind KindOfOpened(HANDLE entry, const std::wstring& path) const {
+    // Where the system cannot tell the final path, the reparse attribute below has to do.
+    if (const std::wstring final = FinalPath(entry); !final.empty() && !finalPath_.empty() &&
+                                                     !SameName(final, FinalPathOf(path))) {
+      return EntryKind::Link;
+    }
     switch (GetFileType(entry)) {
       case FILE_TYPE_PIPE: return EntryKind::Pipe;
       case FILE_TYPE_CHAR: return EntryKind::Device;
@@ -332,11 +331,6 @@ class Win32OpenFolder : public OpenFolder {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(entry, &info)) return EntryKind::Other;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
-    // Where the system cannot tell the final path, the reparse attribute above has to do.
-    if (const std::wstring final = FinalPath(entry); !final.empty() && !finalPath_.empty() &&
-                                                     !SameName(final, FinalPathOf(path))) {
-      return EntryKind::Link;
-    }
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
   }
 
@@ -381,12 +375,6 @@ class Win32OpenFolder : public OpenFolder {
     if (const EntryKind kind = KindOfOpened(lock.get(), path); kind != EntryKind::File) return NotTheLockFile(kind);
     lock_ = std::move(lock);
     return FileStatus::Success();
-  }
-
-  static FileStatus NotTheLockFile(EntryKind kind) {
-    FileStatus status = FileStatus::NotAFileBut(kind);
-    status.reason = LockFileProblem(std::string("is ") + KindName(kind) + ", not the file startgrid makes there");
-    return status;
   }
 
   // Writes, flushes and checks the length of a file just made.

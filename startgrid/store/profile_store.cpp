@@ -178,6 +178,7 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
     if (written.code != FileStatus::Code::Missing) break;
   }
   auto removeTemporary = [&](bool withFile) {
+    held.reset();  // Windows removes no folder while a file in it is open
     if (withFile) folder.RemoveFile(*temporary, name);
     folder.RemoveEmptyFolder(*temporary);
   };
@@ -253,6 +254,7 @@ StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_
   const std::optional<std::string> temporary = MakeTemporary(folder, /*asFolder=*/false, *bytes, &held, failure);
   if (!temporary) return failure;
   if (const FileStatus replaced = folder.ReplaceFile(*temporary, name, name, identity); !replaced.ok()) {
+    held.reset();
     folder.RemoveFile("", *temporary);
     return StoreResult::Failure(PatchRefusal(replaced));
   }

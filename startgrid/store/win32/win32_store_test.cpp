@@ -203,6 +203,19 @@ void ClearsOnlyWhatAWriterMakes() {
   Check(Entries(In("~startgrid-0.tmp")) == std::set<std::string>{"holiday.jpg", "notes.txt"}, "the player's files");
 }
 
+// Another run takes the name while this one writes: nothing of this run's is left, its held file included.
+void ANameTakenWhileWritingLeavesNothing() {
+  Win32FileCalls calls;
+  calls.flushFileBuffers = [](HANDLE file) {
+    CreateDirectoryW(W(In("ABC")).c_str(), nullptr);
+    return FlushFileBuffers(file);
+  };
+  Store s(calls);
+  const StoreResult created = s.store.CreateProfile(scratch, "abc", kProfile);
+  Check(created.alreadyExists && created.existing && created.existing->name == "ABC", "reason: " + created.reason);
+  Check(Entries(scratch) == std::set<std::string>{"ABC"}, "something was left");
+}
+
 // A profile marked read-only is left as it is, mark included; other marks pass to the patched copy.
 void AReadOnlyProfileIsLeftAsItIs() {
   Store s;
@@ -300,6 +313,7 @@ int wmain(int argc, wchar_t** argv) {
       {"failures_while_creating_leave_nothing", FailuresWhileCreatingLeaveNothing},
       {"another_runs_lock_is_waited_for_then_reported", AnotherRunsLockIsWaitedForThenReported},
       {"clears_only_what_a_writer_makes", ClearsOnlyWhatAWriterMakes},
+      {"a_name_taken_while_writing_leaves_nothing", ANameTakenWhileWritingLeavesNothing},
       {"a_read_only_profile_is_left_as_it_is", AReadOnlyProfileIsLeftAsItIs},
       {"a_pack_goes_only_into_this_runs_profile", APackGoesOnlyIntoThisRunsProfile},
       {"a_writer_at_work_keeps_its_lock_and_its_entries", AWriterAtWorkKeepsItsLockAndItsEntries},

@@ -130,6 +130,7 @@ def test_a_move_to_a_monitor_with_another_dpi_lays_the_windows_out_anew():
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=96) as w:
         folder = wz.fresh_save_folder(w)
         proc = wz.start_wizard(w)
+        wz.wait_loader(w)  # a cold Wine, just restarted for the DPI, may take a while under load
         page = wz.wait_page(w)
         moved = probe(w, "dpichange", "Startgrid", 192)
         check(moved.get("client") == "1200,920", f"the name page after the move: {moved}")

@@ -152,8 +152,9 @@ std::optional<std::string> OnlyOptions(const Options& options, const Takes& take
 // Sets SaveFolder from --save-folder or, where allowed, from the places the wizard searches.
 bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& state, std::ostream& err) {
   if (options.saveFolder) {
-    state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.folders.Separator());
-    if (state.SaveFolder.empty() || !services.folders.PathExists(state.SaveFolder)) {
+    state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.store.Separator());
+    std::string unread;
+    if (state.SaveFolder.empty() || services.store.Files().Look(state.SaveFolder, unread) != Presence::Present) {
       Report(err, "The save folder '" + *options.saveFolder + "' does not exist.");
       return false;
     }
@@ -163,13 +164,13 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
     Report(err, "--save-folder is required on this system.");
     return false;
   }
-  return FindAndTellSaveFolder(state, services.folders, services.searchedWhere, err);
+  return FindAndTellSaveFolder(state, services.folders, services.store.Files(), services.searchedWhere, err);
 }
 
 // The names taken in the save folder; a folder that cannot be listed is reported.
 bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
   std::string reason;
-  if (ListExistingProfiles(state, services.folders, &reason)) return true;
+  if (ListExistingProfiles(state, services.store.Files(), &reason)) return true;
   Report(err, "The save folder '" + state.SaveFolder + "' cannot be listed: " + reason);
   return false;
 }
@@ -185,7 +186,7 @@ std::optional<ChosenData> ChooseData(const Options& options, CliServices& servic
   ChosenData chosen;
   chosen.view = BuiltInData(services.baseResource);
   if (!options.data) return chosen;
-  DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks);
+  DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks, services.store.Files());
   if (!read.data) {
     Report(err, read.problem + "\nNothing was written.");
     return std::nullopt;
@@ -316,7 +317,7 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   const std::optional<ChosenData> data = ChooseData(options, services, packs, err);
   if (!data) return kFailed;
   std::string problem;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
+  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, services.store.Files(), problem);
   if (!bytes) {
     Report(err, problem);
     return kFailed;
@@ -372,7 +373,7 @@ int Learn(const std::string& file, const std::string& folder, CliServices& servi
   MOD_Main packs;
   LoadPacks(packs, services);
   std::string problem;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, problem);
+  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, services.store.Files(), problem);
   if (!bytes) {
     Report(err, problem + "\nNothing was written.");
     return kFailed;
@@ -413,7 +414,7 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
     out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
     return kOk;
   }
-  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services.store.Files());
   if (!read.data) {
     Report(err, read.problem);
     return kFailed;

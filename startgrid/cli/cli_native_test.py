@@ -7,21 +7,19 @@ interrupted create leaves behind.
 import hashlib
 import json
 import os
-import random
 import re
 import resource
 import shutil
-import signal
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 from folder_cases import run_cases
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
 CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
+STRACE = shutil.which("strace")
 VERSION_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION")
 LEFTOVER = re.compile(r"^~startgrid-([0-9a-f]{16}|\d{1,3})\.tmp$")
 LOCK = "~startgrid.lock"  # the writers' lock file: made once in a save folder, empty, and kept
@@ -160,6 +158,22 @@ def test_failures_are_reported_and_leave_nothing(save):
     code, _, err = create(save, "abd", "--pack", "1", limit_file_size=PROFILE_SIZE - 1)
     check(code == 1 and "File too large" in err, err)
     check(sorted(listing(save)) == ["abc"], f"left behind: {listing(save)}")
+
+
+def test_a_lock_file_of_another_user_is_named(save):
+    """A run with more rights (sudo) left the lock file: a later run says what the file is and that removing it is
+    safe while no startgrid runs, and writes nothing."""
+    if os.geteuid() != 0:
+        print("     (not root: no lock file of another user can be made here)")
+        return
+    os.chmod(save, 0o777)
+    check(create(save, "root")[0] == 0, "the run with more rights")
+    os.chmod(os.path.join(save, LOCK), 0o644)
+    r = subprocess.run([*CLI, "create", "--save-folder", save, "--name", "mine", "--car", "1", "--money", "1"],
+                       capture_output=True, text=True, timeout=60, preexec_fn=as_nobody)
+    check(r.returncode == 1 and "~startgrid.lock belongs to another user" in r.stderr and
+          "removing it is safe while no startgrid runs" in r.stderr, f"{r.returncode} {r.stderr}")
+    check(listing(save) == ["root"], listing(save))
 
 
 def test_a_full_disk_leaves_nothing(save):
@@ -362,7 +376,7 @@ def test_inputs_are_read_within_bounds(save):
     with open(huge, "wb") as f:
         f.truncate(4 * 1024 ** 3)  # sparse: 4 GB that take no room
     for path, told in ((huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
-                       ("/dev/zero", "/dev/zero is not a file.")):
+                       ("/dev/zero", "/dev/zero is a device, not a file.")):
         code, out, err = run("show", path)
         check(code == 1 and told in err and out == "", f"{path}: {code} {err}")
     # Within an address space far smaller than the file, the file is still only refused. (An emulator
@@ -406,41 +420,59 @@ def test_inputs_are_read_within_bounds(save):
     check(sorted(os.listdir(deep)) == ["ABC", LOCK], os.listdir(deep))
 
 
+# The calls at which a create is killed, each in turn: every step of its writing.
+STEPS = ("mkdirat", "openat", "fcntl", "write", "fsync", "renameat", "renameat2", "unlinkat", "fchmodat")
+
+
+def steps_of(args):
+    """(call, how many times it came so far) for each of STEPS the program makes with `args`, in order: a run of
+    it, traced, tells."""
+    r = subprocess.run([STRACE, "-f", "-qq", "-o", "/dev/stdout", "-e", "trace=" + ",".join(STEPS), *CLI, *args],
+                       capture_output=True, text=True, timeout=120)
+    seen, steps = {}, []
+    for line in r.stdout.splitlines():
+        call = re.match(r"\d+\s+(\w+)\(", line)
+        if call and call.group(1) in STEPS:
+            seen[call.group(1)] = seen.get(call.group(1), 0) + 1
+            steps.append((call.group(1), seen[call.group(1)]))
+    return steps
+
+
 def test_a_killed_create_never_blocks_a_name(save):
-    """Creates with two packs, killed at random moments: a profile folder, when there is one, holds a
-    complete profile with each pack whole or absent; leftovers never count as profiles, and the next
-    create clears them."""
+    """Creates with two packs, each killed at another step of its writing (strace kills it as the step begins,
+    whatever the machine's speed): a profile folder, when there is one, holds a complete profile with each pack
+    whole or absent; leftovers never count as profiles, and the next create clears them and takes the name."""
+    check(STRACE, "strace is missing: the setup installs it (scripts/setup-deps.sh)")
     packs = {1: pack_positions(1), 3: pack_positions(3)}
-    started = time.monotonic()
-    check(create(save, "timing", "--pack", "1", "--pack", "3")[0] == 0, "an uninterrupted run")
-    duration = time.monotonic() - started
-    shutil.rmtree(os.path.join(save, "timing"))
-    rng = random.Random(7)
-    killed = leftovers_seen = 0
-    for i in range(150):
-        name = f"k{i}"
-        p = subprocess.Popen([*CLI, "create", "--save-folder", save, "--name", name, "--car", "1", "--money", "5",
-                              "--pack", "1", "--pack", "3"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(rng.uniform(0, duration * 1.2))
-        p.send_signal(signal.SIGKILL)
-        killed += p.wait() == -signal.SIGKILL
-        entries = listing(save)
+    args = ["create", "--name", "k", "--car", "1", "--money", "5", "--pack", "1", "--pack", "3"]
+    traced = os.path.join(save, "traced")
+    os.makedirs(traced)
+    steps = steps_of([*args, "--save-folder", traced])
+    check(len(steps) > 20, f"steps: {steps}")
+    leftovers_seen = 0
+    for i, (call, when) in enumerate(steps):
+        folder = os.path.join(save, str(i))
+        os.makedirs(folder)
+        subprocess.run([STRACE, "-f", "-qq", "-o", "/dev/null", "-e", f"inject={call}:signal=SIGKILL:when={when}", *CLI,
+                        *args, "--save-folder", folder], capture_output=True, timeout=120)
+        entries = listing(folder)
         leftovers = [e for e in entries if LEFTOVER.match(e)]
         leftovers_seen += bool(leftovers)
-        check(set(entries) - set(leftovers) <= {f"k{j}" for j in range(i + 1)}, f"run {i}: {entries}")
-        if name in entries:
-            check(os.listdir(os.path.join(save, name)) == [name], f"run {i}: {os.listdir(os.path.join(save, name))}")
-            data = read(os.path.join(save, name, name))
-            check(len(data) == PROFILE_SIZE, f"run {i}: a profile of {len(data)} bytes")
+        check(set(entries) - set(leftovers) <= {"k"}, f"killed at {call} {when}: {entries}")
+        if "k" in entries:
+            check(os.listdir(os.path.join(folder, "k")) == ["k"], f"{call} {when}: {os.listdir(os.path.join(folder, 'k'))}")
+            data = read(os.path.join(folder, "k", "k"))
+            check(len(data) == PROFILE_SIZE, f"{call} {when}: a profile of {len(data)} bytes")
             for k, positions in packs.items():
                 written = sum(data[p - 1] == 255 for p in positions)
-                check(written in (0, len(positions)), f"run {i}: pack {k} half applied ({written} bytes)")
-        code, out, _ = run("profiles", "--save-folder", save)
-        check(code == 0 and set(out.split()) == {e for e in entries if e.startswith("k")}, f"run {i}: {out}")
-    code, _, err = create(save, "last")
-    check(code == 0, err)
-    check(not [e for e in listing(save) if LEFTOVER.match(e)], f"leftovers not cleared: {listing(save)}")
-    print(f"     ({killed} of 150 runs killed, leftovers seen after {leftovers_seen}; a run takes {duration * 1000:.0f} ms)")
+                check(written in (0, len(positions)), f"{call} {when}: pack {k} half applied ({written} bytes)")
+        code, out, _ = run("profiles", "--save-folder", folder)
+        check(code == 0 and out.split() == [e for e in entries if e == "k"], f"{call} {when}: {out}")
+        name = "k2" if "k" in entries else "k"
+        code, _, err = create(folder, name)
+        check(code == 0, f"{call} {when}: the next create: {err}")
+        check(not [e for e in listing(folder) if LEFTOVER.match(e)], f"{call} {when}: not cleared: {listing(folder)}")
+    print(f"     ({len(steps)} steps, leftovers after {leftovers_seen} of the killed runs)")
 
 
 def test_learning_from_a_profile_the_game_wrote(save):
@@ -496,8 +528,8 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     for profile, told in [
         (made("short", game[:-1]), "short is 54965 bytes long; a profile has 54966 bytes."),
         (made("other-game", b"RIFF" + game[4:]), "The profile does not begin with \"20CM\""),
-        (os.path.join(save, "game"), "game is not a file."),
-        (fifo, "fifo is not a file."),
+        (os.path.join(save, "game"), "game is a folder, not a file."),
+        (fifo, "fifo is a FIFO, not a file."),
         (huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
         (os.path.join(save, "later", "later"), "It has parts unlocked: start a new career in the game"),
         (made("unknown", unknown), "Its car type (position 22661) is 0x04030201, the hash of none of the 31 cars'"),

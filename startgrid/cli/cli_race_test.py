@@ -41,6 +41,15 @@ def start(*args, hold=None):
     return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+def opening_of(args, path):
+    """Which of the program's openat calls opens `path` (1 for the first): a run of it traced tells."""
+    r = subprocess.run([STRACE, "-f", "-e", "trace=openat", "-o", "/dev/stdout", "-qq", CLI, *args], capture_output=True,
+                       text=True, timeout=60)
+    calls = [line for line in r.stdout.splitlines() if "openat(" in line]
+    name = '"' + os.path.basename(path) + '"'
+    return next(i + 1 for i, line in enumerate(calls) if name in line or f'"{path}"' in line)
+
+
 def kill(process):
     """Kills the program itself first (strace's end alone would let it go on), then strace."""
     with open(f"/proc/{process.pid}/task/{process.pid}/children") as f:
@@ -160,6 +169,73 @@ def test_a_pack_lands_in_its_own_profile(save):
     check_profile(save, "a1", 111, {1, 3})
     check_profile(save, "b2", 222)
     check(listing(save) == ["a1", "b2"], listing(save))
+
+
+def test_a_writer_at_work_keeps_its_entries_when_the_lock_file_is_taken_away(save):
+    """The lock file is removed while a run holds it, so that a second run gets a lock of its own at once: the
+    second run's clean-up leaves alone what the first still writes (its temporary folder with the new profile,
+    or its patched copy), and both runs end whole."""
+    for step, written in (("fsync:delay_enter=3000000:when=1", lambda: temporary_folder_holding(save, "a1")),
+                          ("fsync:delay_enter=3000000:when=4", lambda: temporary_file(save))):
+        first = start(*args_for(save, "a1", "--pack", "1", money="111"), hold=[step])
+        wait_until(written, "the first run is held")
+        os.remove(os.path.join(save, LOCK))
+        code, _, err = run(*args_for(save, "b2", money="222"))
+        check(code == 0, f"{step}: the second run: {err}")
+        check(first.poll() is None, f"{step}: the first run was not held meanwhile")
+        code, out, err = finish(first)
+        check(code == 0 and "Unlock pack 1 (BODY PARTS) applied" in out, f"{step}: the first run: {code} {err}")
+        check(listing(save) == ["a1", "b2"], f"{step}: {listing(save)}")
+        check_profile(save, "a1", 111, {1})
+        check_profile(save, "b2", 222)
+        for name in ("a1", "b2"):
+            shutil.rmtree(os.path.join(save, name))
+
+
+def test_a_pack_never_lands_in_a_profile_put_in_place_of_its_own(save):
+    """The run is held right after its profile has its name (at the save folder's flush); meanwhile its profile is
+    removed and another one takes the place. The pack is refused and the other profile stays as it was."""
+    other = os.path.join(save, "other")
+    os.makedirs(other)
+    check(run(*args_for(other, "a1", money="222"))[0] == 0, "the other profile")
+    held = start(*args_for(save, "a1", "--pack", "1", money="111"), hold=["fsync:delay_enter=2000000:when=3"])
+    wait_until(lambda: os.path.isfile(os.path.join(save, "a1", "a1")), "the run published its profile")
+    shutil.rmtree(os.path.join(save, "a1"))
+    os.rename(os.path.join(other, "a1"), os.path.join(save, "a1"))
+    code, out, err = finish(held)
+    check(code == 1 and "Profile written" in out and "not the profile this run wrote" in err, f"{code} {out} {err}")
+    check_profile(save, "a1", 222)
+    check(listing(save) == ["a1", "other"], listing(save))
+
+
+def test_a_fifo_put_in_place_of_a_file_being_opened_holds_no_reader(save):
+    """A FIFO swapped in for the file right before the reader opens it (the open held by strace): the reader
+    neither waits for a writer nor reads it, and says what is there."""
+    data = os.path.join(save, "data")
+    check(run("data", "export", data)[0] == 0, "export")
+    check(run(*args_for(save, "p1"))[0] == 0, "a profile")
+    profile = os.path.join(save, "p1", "p1")
+    for what, args, swapped in (
+            ("show", ["show", profile], profile),
+            ("data check", ["data", "check", data], os.path.join(data, "car_table.txt")),
+            ("create --data", [*args_for(save, "p2"), "--data", data], os.path.join(data, "base_profile.bin"))):
+        kept = read(swapped)
+        reader = start(*args, hold=[f"openat:delay_enter=1500000:when={opening_of(args, swapped)}"])
+        time.sleep(0.5)
+        os.remove(swapped)
+        os.mkfifo(swapped)
+        try:
+            code, out, err = finish(reader, timeout=20)
+        except subprocess.TimeoutExpired:
+            kill(reader)
+            raise AssertionError(f"{what}: the reader waits on the FIFO")
+        finally:
+            os.remove(swapped)
+            with open(swapped, "wb") as f:
+                f.write(kept)
+        check(code == 1 and f"{swapped} is a FIFO, not a file." in err and out == "", f"{what}: {code} {out} {err}")
+    shutil.rmtree(os.path.join(save, "p2"))  # the traced run wrote it; the held one wrote nothing
+    check(listing(save) == ["data", "p1"], listing(save))
 
 
 def test_without_a_rename_that_never_replaces_a_killed_run_blocks_no_name(save):

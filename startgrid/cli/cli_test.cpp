@@ -18,8 +18,7 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folders.specialFolders = {{28, "C:\\Users\\u\\AppData\\Local"}};
-    folders.folders = {kSave, std::string(kSave) + "\\Anna"};
-    store.folders = {kSave};
+    store.folders = {kSave, std::string(kSave) + "\\Anna"};
   }
   int Run(std::vector<std::string> args, bool findByDefault = false) {
     out.str("");
@@ -72,7 +71,7 @@ TEST_F(CliTest, ListsCarsAndProfiles) {
   EXPECT_EQ(out.str(), "Anna\n");
 
   // No profiles: said on standard error; standard output stays empty, as a list of no names.
-  folders.folders = {kSave, std::string(kSave) + "\\DVD 1"};
+  store.folders = {kSave, std::string(kSave) + "\\DVD 1"};
   EXPECT_EQ(Run({"profiles", "--save-folder", kSave}), 0);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "startgrid-cli: No existing profiles in " + std::string(kSave) + "\n");
@@ -125,11 +124,11 @@ TEST_F(CliTest, RefusesWhatTheWizardRefuses) {
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_TRUE(store.files.empty());
-  EXPECT_EQ(store.folders.size(), 1u);
+  EXPECT_EQ(store.folders.size(), 2u);
 }
 
 TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {
-  folders.unlistable.insert(kSave);
+  store.unlistable.insert(kSave);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"profiles", "--save-folder", kSave}, CreateArgs("abc", "1", "400")}) {
     EXPECT_EQ(Run(args), 1) << args[0];
@@ -139,7 +138,7 @@ TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {
         << err.str();
   }
   EXPECT_TRUE(store.files.empty());
-  EXPECT_EQ(store.folders.size(), 1u);
+  EXPECT_EQ(store.folders.size(), 2u);
 }
 
 TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {

@@ -209,6 +209,23 @@ def cases(session):
         check(code == 1 and "base_profile.bin is 54967 bytes long" in err, err)
         shutil.rmtree(folder)
 
+    def a_file_that_is_no_file_is_named_for_what_it_is():
+        """show names what is at the place: a FIFO, a link to a device, a link in a loop, a folder; missing only
+        when nothing is there."""
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli kinds")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "dir"))
+        os.mkfifo(os.path.join(folder, "fifo"))
+        os.symlink("/dev/zero", os.path.join(folder, "zero"))
+        os.symlink("loop", os.path.join(folder, "loop"))
+        windows = session.wine.to_windows_path(folder)
+        for name, told in (("fifo", "is a FIFO, not a file."), ("zero", "is a link, not a file."),
+                           ("loop", "is a link, not a file."), ("dir", "is a folder, not a file."),
+                           ("none", "is missing.")):
+            code, out, err = session.run("show", windows + "\\" + name)
+            check(code == 1 and f"{windows}\\{name} {told}" in err and out == "", f"{name}: {code} {err}")
+        shutil.rmtree(folder)
+
     def another_wine_users_save_folder_when_the_user_has_none():
         """A Proton prefix: the save folder is only under steamuser. startgrid-cli.exe writes there and says so."""
         parked = session.save + ".parked"
@@ -265,7 +282,7 @@ def cases(session):
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
             a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back,
             another_wine_users_save_folder_when_the_user_has_none, no_profiles_are_told_and_standard_error_comes_first,
-            a_linux_save_folder_is_printed_with_one_separator]
+            a_linux_save_folder_is_printed_with_one_separator, a_file_that_is_no_file_is_named_for_what_it_is]
 
 
 if __name__ == "__main__":

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   const startgrid::Windows1252CodePage codePage;
   const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";
 #endif
-  startgrid::ProfileStore store(files, codePage);
+  startgrid::ProfileStore store(files, startgrid::ProfileNameClashTest(codePage));
   startgrid::CliServices services{folders,
                                   store,
                                   codePage,

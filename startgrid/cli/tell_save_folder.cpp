@@ -2,10 +2,10 @@
 
 namespace startgrid {
 
-bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, std::string_view searchedWhere,
-                           std::ostream& err) {
+bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, SaveFolderFiles& files,
+                           std::string_view searchedWhere, std::ostream& err) {
   SaveFolderSearch search;
-  if (FindSaveFolder(state, folders, &search)) {
+  if (FindSaveFolder(state, folders, files, &search)) {
     err << "startgrid-cli: save folder " << state.SaveFolder;
     if (search.anotherUser) err << " (another user's in this Wine prefix: none is yours)";
     err << "\n";

@@ -12,7 +12,7 @@ namespace startgrid {
 // Sets SaveFolder as FindSaveFolder does and says on `err` which folder is used. false when there is
 // none: `err` then lists the places looked at (`searchedWhere` is "in X " or ""), or why the search
 // stopped short.
-bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, std::string_view searchedWhere,
-                           std::ostream& err);
+bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, SaveFolderFiles& files,
+                           std::string_view searchedWhere, std::ostream& err);
 
 }  // namespace startgrid

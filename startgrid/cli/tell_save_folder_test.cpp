@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "savefolder/testing/memory_save_folder_system.h"
+#include "store/testing/memory_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -36,11 +37,12 @@ TEST(FindAndTellSaveFolder, SaysWhichFolderIsUsedOrWhyThereIsNone) {
     MemorySaveFolderSystem folders;
     folders.specialFolders = {{28, "C:\\users\\root\\AppData\\Local"}};
     folders.otherUserFolders = {"C:\\users\\steamuser"};
-    folders.folders.insert(c.existing.begin(), c.existing.end());
     folders.otherUsersProblem = c.otherUsersProblem;
+    MemorySaveFolderFiles files;
+    files.folders.insert(c.existing.begin(), c.existing.end());
     MOD_Main state;
     std::ostringstream err;
-    EXPECT_EQ(FindAndTellSaveFolder(state, folders, "in P ", err), c.found) << c.what;
+    EXPECT_EQ(FindAndTellSaveFolder(state, folders, files, "in P ", err), c.found) << c.what;
     EXPECT_EQ(err.str(), c.told) << c.what;
   }
 }

@@ -193,7 +193,7 @@ TEST_F(ApplyTest, AMissingOrFailingFileIsReportedAndNeverCreated) {
   const ApplyResult missing = ApplyUnlockPack(state, 1, store);  // the writer made nothing
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.message.find(kFile), std::string::npos);
-  EXPECT_NE(missing.message.find("cannot find the file"), std::string::npos);
+  EXPECT_NE(missing.message.find("This run wrote no profile of that name."), std::string::npos);
   EXPECT_EQ(missing.title, "Startgrid");
   EXPECT_FALSE(store.files.contains(kFile));
 

@@ -1,9 +1,8 @@
 #include "profile/data_folder.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "profile/car_table_text.h"
 #include "profile/profile_layout.h"
@@ -34,86 +33,88 @@ struct Bound {
 constexpr Bound kProfileBound{static_cast<uintmax_t>(kProfileSize), "a profile", true};
 constexpr Bound kCarTableBound{kLargestCarTableFile, "a car table", false};
 
-// A regular file of the length `bound` allows, or the problem naming it. Nothing else is opened (a FIFO
-// or a device is refused before it is), and no more than one byte beyond the bound is ever read.
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, const Bound& bound, std::string& problem) {
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    // A folder on the way that may not be searched, say: not the same as a missing file.
-    problem = Spelled(path) + " cannot be read: " + error.message() + ".";
-    return std::nullopt;
-  }
-  if (!fs::exists(status)) {
-    problem = Spelled(path) + " is missing.";
-    return std::nullopt;
-  }
-  if (!fs::is_regular_file(status)) {
-    problem = Spelled(path) + " is not a file.";
-    return std::nullopt;
-  }
-  auto wrongLength = [&](uintmax_t size) {
-    problem = Spelled(path) + " is " + std::to_string(size) + " bytes long; " + bound.Told();
-    return std::nullopt;
-  };
-  if (const uintmax_t size = fs::file_size(path, error); !error && size > bound.bytes) return wrongLength(size);
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    problem = Spelled(path) + " cannot be read.";
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(bound.bytes) + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
-    problem = Spelled(path) + " cannot be read.";
-    return std::nullopt;
-  }
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.size() > bound.bytes) return wrongLength(fs::file_size(path, error));  // it grew meanwhile
-  if (bound.exact && bytes.size() != bound.bytes) return wrongLength(bytes.size());
-  return bytes;
+// The system's reason as the end of a sentence.
+std::string Sentence(std::string reason) {
+  if (reason.empty() || reason.back() != '.') reason += '.';
+  return reason;
 }
 
-// The system's reason for a failure as a sentence of a message.
-std::string Sentence(std::string reason) {
-  if (!reason.empty() && reason.back() != '.') reason += '.';
-  return reason;
+// A regular file of the length `bound` allows, or the problem naming it (`path`) and what is there.
+std::optional<std::vector<uint8_t>> ReadBounded(OpenFolder& folder, std::string_view name, const std::string& path,
+                                                const Bound& bound, std::string& problem) {
+  FileStatus status;
+  std::optional<std::vector<uint8_t>> bytes = folder.ReadFile("", name, static_cast<size_t>(bound.bytes), status);
+  auto wrongLength = [&](uint64_t size) {
+    problem = path + " is " + std::to_string(size) + " bytes long; " + bound.Told();
+    return std::nullopt;
+  };
+  if (bytes) {
+    if (bound.exact && bytes->size() != bound.bytes) return wrongLength(bytes->size());
+    return bytes;
+  }
+  switch (status.code) {
+    case FileStatus::Code::Missing: problem = path + " is missing."; break;
+    case FileStatus::Code::NotAFile: problem = path + " is " + KindName(status.found) + ", not a file."; break;
+    case FileStatus::Code::TooLong: return wrongLength(status.size);
+    default: problem = path + " cannot be read: " + Sentence(status.reason); break;
+  }
+  return std::nullopt;
+}
+
+// The folder that holds `path` and the name of the file in it, as `separator` splits them ("\" and
+// "/" alike on Windows); a path of a bare name lies in the current folder.
+std::pair<std::string, std::string> SplitPath(std::string_view path, char separator) {
+  const std::string_view separators = separator == '\\' ? std::string_view("\\/") : std::string_view("/");
+  while (path.size() > 1 && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
+  const size_t cut = path.find_last_of(separators);
+  if (cut == std::string_view::npos) return {".", std::string(path)};
+  std::string parent(path.substr(0, cut == 0 ? 1 : cut));
+  if (separator == '\\' && parent.size() == 2 && parent[1] == ':') parent += '\\';  // "C:" alone is a current folder
+  return {parent, std::string(path.substr(cut + 1))};
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, std::string& problem) {
-  return ReadFile(PathOf(path), kProfileBound, problem);
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files,
+                                                    std::string& problem) {
+  const auto [parent, name] = SplitPath(path, files.Separator());
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files.Open(parent, status);
+  if (!folder) {
+    problem = std::string(path) +
+              (status.code == FileStatus::Code::Missing ? " is missing." : " cannot be read: " + Sentence(status.reason));
+    return std::nullopt;
+  }
+  return ReadBounded(*folder, name, std::string(path), kProfileBound, problem);
 }
 
 std::string DataFilePath(std::string_view folder, std::string_view file) {
   return Spelled(PathOf(folder) / PathOf(file));
 }
 
-DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs) {
+DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, SaveFolderFiles& files) {
   DataFolderResult result;
-  const fs::path root = PathOf(folder);
-  std::error_code error;
-  const bool isFolder = fs::is_directory(root, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    result.problem = "The data folder " + std::string(folder) + " cannot be read: " + error.message() + ".";
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+  if (!opened) {
+    result.problem = "The data folder " + std::string(folder) +
+                     (status.code == FileStatus::Code::Missing ? " does not exist."
+                                                               : " cannot be read: " + Sentence(status.reason));
     return result;
   }
-  if (!isFolder) {
-    result.problem = "The data folder " + std::string(folder) + " does not exist.";
-    return result;
-  }
-  const fs::path basePath = root / kBaseProfileFileName;
-  const fs::path tablePath = root / kCarTableFileName;
+  const std::string tablePath = DataFilePath(folder, kCarTableFileName);
   DataFolder data;
-  std::optional<std::vector<uint8_t>> base = ReadProfileFile(Spelled(basePath), result.problem);
+  std::optional<std::vector<uint8_t>> base =
+      ReadBounded(*opened, kBaseProfileFileName, DataFilePath(folder, kBaseProfileFileName), kProfileBound,
+                  result.problem);
   if (!base) return result;
   data.baseProfile = std::move(*base);
-  const std::optional<std::vector<uint8_t>> text = ReadFile(tablePath, kCarTableBound, result.problem);
+  const std::optional<std::vector<uint8_t>> text =
+      ReadBounded(*opened, kCarTableFileName, tablePath, kCarTableBound, result.problem);
   if (!text) return result;
   CarTableText table = ParseCarTable(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   if (!table.read) {
-    result.problem = Spelled(tablePath) + ", " + table.problem;
+    result.problem = tablePath + ", " + table.problem;
     return result;
   }
   data.carTable = std::move(table.table);
@@ -159,18 +160,11 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                               std::string_view carTable, SaveFolderFiles& files) {
-  // The folder's parent, opened, and its name there. On Windows "/" separates too.
-  const char separator = files.Separator();
-  auto isSeparator = [&](char c) { return c == separator || (separator == '\\' && c == '/'); };
-  std::string path(folder);
-  while (path.size() > 1 && isSeparator(path.back())) path.pop_back();
-  size_t cut = path.size();
-  while (cut > 0 && !isSeparator(path[cut - 1])) --cut;
-  const std::string name = path.substr(cut);
-  // The parent keeps its separator only when it is a root ("/", "C:\\").
-  const bool root = cut == 1 || (separator == '\\' && cut == 3 && path[1] == ':');
-  const std::string parent = cut == 0 ? std::string(".") : path.substr(0, root ? cut : cut - 1);
-  if (name.empty() || name == "." || name == ".." || (separator == '\\' && name.find(':') != std::string::npos)) {
+  // The folder's parent, opened, and its name there.
+  const auto [parent, name] = SplitPath(folder, files.Separator());
+  const std::string path(folder);
+  if (name.empty() || name == "." || name == ".." ||
+      (files.Separator() == '\\' && name.find(':') != std::string::npos)) {
     return "The folder " + path + " cannot be made: give the path of a new folder.";
   }
   FileStatus status;

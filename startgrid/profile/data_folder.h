@@ -35,8 +35,10 @@ struct DataFolderResult {
   std::string problem;             // otherwise what is wrong first: which file, where and why
 };
 
-// Reads the folder (UTF-8 path) and holds it to every rule of CheckProfileData.
-DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs);
+// Reads the folder (UTF-8 path) through `files` and holds it to every rule of CheckProfileData. Its two
+// files are read as every file is: regular files only, never through a link, never waiting for a
+// writer, never beyond their bounds.
+DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, SaveFolderFiles& files);
 
 // Writes `data` into the folder, made when missing: the base profile's first 54966 bytes and the car
 // table as text, each as a new file. Never replaces a file: when either file exists already, nothing
@@ -50,9 +52,11 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                               std::string_view carTable, SaveFolderFiles& files);
 
-// A profile file (UTF-8 path), exactly 54966 bytes; nullopt with the problem, naming the file, when
-// it cannot be read or is another length. Never more than one byte beyond a profile's length is read.
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, std::string& problem);
+// A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
+// naming the file and what is there, when it cannot be read or is another length. Never more than one
+// byte beyond a profile's length is read.
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files,
+                                                    std::string& problem);
 
 // A car table is far smaller; a larger file is refused unread.
 inline constexpr uintmax_t kLargestCarTableFile = 1024 * 1024;

@@ -184,7 +184,9 @@ TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere
     files.folders.insert("C:\\Games");
     c.arrange(files);
     const std::set<std::string> foldersBefore = files.folders;
-    const std::optional<std::string> told = WriteNewDataFolder("C:\\Games\\startgrid-data\\", base, table, files);
+    // A folder is named as given; a separator after it names the same folder.
+    const std::string folder = c.told ? "C:\\Games\\startgrid-data" : "C:\\Games\\startgrid-data\\";
+    const std::optional<std::string> told = WriteNewDataFolder(folder, base, table, files);
     if (!c.told) {
       EXPECT_EQ(told, std::nullopt) << c.what;
       EXPECT_EQ(files.files.at("C:\\Games\\startgrid-data\\base_profile.bin"), base) << c.what;

@@ -218,7 +218,7 @@ class DataFolderTest : public ::testing::Test {
 TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {
   ASSERT_EQ(WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files), std::nullopt);
   EXPECT_EQ(fs::file_size(folder + "/base_profile.bin"), 54966u);
-  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+  const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files);
   ASSERT_TRUE(read.data.has_value()) << read.problem;
   EXPECT_EQ(read.data->baseProfile, BuiltInBase());
   EXPECT_EQ(read.data->carTable, BuiltInTable());
@@ -259,15 +259,15 @@ TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
          fs::remove(p);
          ::mkfifo(p.c_str(), 0600);
        },
-       false, "/base_profile.bin is not a file."},
+       false, "/base_profile.bin is a FIFO, not a file."},
       {"a 2 MiB car table", [](const std::string& p) { fs::resize_file(p, 2097152); }, true,
        "/car_table.txt is 2097152 bytes long; a car table has at most 1048576 bytes."},
-      {"a device for a car table",
+      {"a link to a device for a car table",
        [](const std::string& p) {
          fs::remove(p);
          fs::create_symlink("/dev/zero", p);
        },
-       true, "/car_table.txt is not a file."},
+       true, "/car_table.txt is a link, not a file."},
   };
   for (const auto& c : cases) {
     fs::remove_all(folder);
@@ -275,27 +275,27 @@ TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
     Write(basePath, base);
     Write(tablePath, table);
     c.arrange(c.isTable ? tablePath : basePath);
-    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files);
     EXPECT_FALSE(read.data.has_value()) << c.what;
     EXPECT_EQ(read.problem, folder + c.told) << c.what;
   }
   std::string problem;
-  EXPECT_FALSE(ReadProfileFile("/dev/zero", problem));
-  EXPECT_EQ(problem, "/dev/zero is not a file.");
+  EXPECT_FALSE(ReadProfileFile("/dev/zero", files, problem));
+  EXPECT_EQ(problem, "/dev/zero is a device, not a file.");
   fs::resize_file(basePath, 0);
   fs::resize_file(basePath, 4294967296ULL);
-  EXPECT_FALSE(ReadProfileFile(basePath, problem));
+  EXPECT_FALSE(ReadProfileFile(basePath, files, problem));
   EXPECT_EQ(problem, basePath + " is 4294967296 bytes long; a profile has 54966 bytes.");
 
   // A folder that may not be searched is told as such, not as missing.
   if (::geteuid() != 0) {
     fs::resize_file(basePath, kProfileSize);
     ::chmod(folder.c_str(), 0600);
-    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files);
     ::chmod(folder.c_str(), 0700);
     EXPECT_EQ(read.problem, basePath + " cannot be read: Permission denied.");
     ::chmod(root.c_str(), 0600);
-    const DataFolderResult outer = ReadDataFolder(folder, packs.UnlockPacks);
+    const DataFolderResult outer = ReadDataFolder(folder, packs.UnlockPacks, files);
     ::chmod(root.c_str(), 0700);
     EXPECT_EQ(outer.problem, "The data folder " + folder + " cannot be read: Permission denied.");
   }
@@ -325,7 +325,7 @@ TEST_F(DataFolderTest, BadFoldersAreToldAndNeverUsed) {
     if (c.base || c.table) fs::create_directory(folder);
     if (c.base) Write(folder + "/base_profile.bin", *c.base);
     if (c.table) Write(folder + "/car_table.txt", *c.table);
-    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks);
+    const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files);
     EXPECT_FALSE(read.data.has_value()) << c.what;
     EXPECT_NE(read.problem.find(c.told), std::string::npos) << c.what << ": " << read.problem;
   }

@@ -42,6 +42,53 @@ bool IsReservedDeviceName(std::string_view name) {
 
 }  // namespace
 
+bool CountsAsProfile(std::string_view folderName) {
+  const std::string upper = AsciiUpper(folderName);
+  return CharacterCount(folderName) < 9 && upper.find("DVD ") == std::string::npos &&
+         upper.find("MAGAZINE ") == std::string::npos;
+}
+
+bool CountsAsProfile(const FolderEntry& entry) {
+  return entry.kind == EntryKind::Folder && !entry.name.empty() && CountsAsProfile(entry.name);
+}
+
+bool SameProfileName(std::string_view a, std::string_view b, const CodePage& codePage) {
+  return a == b || codePage.SameName(a, b);
+}
+
+std::optional<FolderEntry> ProfileNameClash(std::span<const FolderEntry> entries, std::string_view name,
+                                            const CodePage& codePage) {
+  for (const FolderEntry& entry : entries) {
+    if (SameProfileName(entry.name, name, codePage)) return entry;
+  }
+  return std::nullopt;
+}
+
+NameClashTest ProfileNameClashTest(const CodePage& codePage) {
+  return [&codePage](std::span<const FolderEntry> entries, std::string_view name) {
+    return ProfileNameClash(entries, name, codePage);
+  };
+}
+
+bool ListExistingProfiles(MOD_Main& state, SaveFolderFiles& files, std::string* error) {
+  state.ExistingProfileCount = 0;
+  state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files.Open(state.SaveFolder, status);
+  const std::optional<std::vector<FolderEntry>> entries = folder ? folder->List("", status) : std::nullopt;
+  if (!entries) {
+    if (error) *error = status.reason;
+    return false;
+  }
+  for (const FolderEntry& entry : *entries) {
+    if (!CountsAsProfile(entry)) continue;
+    ++state.ExistingProfileCount;
+    state.ExistingProfiles.resize(static_cast<size_t>(state.ExistingProfileCount) + 1);
+    state.ExistingProfiles[static_cast<size_t>(state.ExistingProfileCount)] = entry.name;
+  }
+  return true;
+}
+
 std::string TrimSpaces(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -60,7 +107,7 @@ NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, con
 
   for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
     const std::string& existing = state.ExistingProfiles[static_cast<size_t>(i)];
-    if (codePage.SameName(existing, name)) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
+    if (SameProfileName(existing, name, codePage)) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
   }
 
   // The name becomes a folder and a file name in the save folder and is written into the profile:

@@ -1,12 +1,17 @@
-// The name page's rules: checking a typed profile name, and the text listing the existing profiles.
+// The profile-name policy, in one place: what counts as an existing profile, which names are the same,
+// the name page's check of a typed name, and the text listing the existing profiles. The store's
+// collision test is this policy's too.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/code_page.h"
 #include "core/mod_main.h"
+#include "store/profile_store.h"
+#include "store/save_folder_files.h"
 
 namespace startgrid {
 
@@ -22,6 +27,28 @@ inline constexpr const char* kEmptyNameTitle = "Nothing to create";
 inline constexpr const char* kExistingNameTitle = "Existing profile";
 inline constexpr const char* kNoExistingProfilesText = "\xE2\x80\xA2 No existing profiles in directory!";
 inline constexpr const char* kExistingProfilesHeading = "This profiles allready exists - don't use one of this names:";
+
+// Whether a folder name counts as an existing profile: at most 8 characters, holding, in upper case,
+// neither "DVD " nor "MAGAZINE ".
+bool CountsAsProfile(std::string_view folderName);
+// Whether an entry of the save folder is listed as a profile: a real folder (never a link) whose name
+// counts as one.
+bool CountsAsProfile(const FolderEntry& entry);
+
+// Whether two names name the same folder: equal, or equal once turned to upper case the way the
+// system compares folder names.
+bool SameProfileName(std::string_view a, std::string_view b, const CodePage& codePage);
+
+// The first of `entries`, listed as a profile or not, that a new profile `name` would collide with.
+std::optional<FolderEntry> ProfileNameClash(std::span<const FolderEntry> entries, std::string_view name,
+                                            const CodePage& codePage);
+// The same, as the collision test a ProfileStore is made with.
+NameClashTest ProfileNameClashTest(const CodePage& codePage);
+
+// Fills ExistingProfiles / ExistingProfileCount from the entries of SaveFolder that count as profiles,
+// in the system's order of names. false, with the system's reason in `error` when asked for, when the
+// folder cannot be listed: the count stays 0.
+bool ListExistingProfiles(MOD_Main& state, SaveFolderFiles& files, std::string* error = nullptr);
 
 // The typed text without leading and trailing space characters.
 std::string TrimSpaces(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "profile/profile_names.h"
 #include "profile/windows1252.h"
+#include "store/testing/memory_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -200,6 +201,74 @@ TEST(CheckProfileName, RefusesSevenLettersThatNeedMoreThanSevenBytes) {
   EXPECT_TRUE(CheckProfileName(state, "abcdefg", codePage).accepted);
   EXPECT_TRUE(CheckProfileName(state, "abcde\xC3\xA4", codePage).accepted);  // 6 + 1 character = 7 bytes
   EXPECT_FALSE(CheckProfileName(state, "abcdef\xC3\xA4", codePage).accepted);
+}
+
+TEST(ListExistingProfiles, ListsRealFoldersWithShortNamesAsFoundAndNothingElse) {
+  MemorySaveFolderFiles files;
+  const std::string save = "C:\\Saves\\NFS Underground 2";
+  files.folders.insert(save);
+  for (const char* name : {"abc", "Mixed", "EIGHTCHR", "NINECHARS", "DVD 1", "DVD1", "dvd 2", "MAGAZINE 1", "MAGAZINE1",
+                           "xMagazine", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"}) {
+    files.folders.insert(save + "\\" + name);
+  }
+  files.folders.insert(save + "\\abc\\inner");  // not an entry of the save folder
+  // Names of what is no folder are no profiles: a file, a link (to a folder or not), a FIFO.
+  files.files[save + "\\file"] = {1};
+  files.links.insert(save + "\\link");
+  files.pipes.insert(save + "\\fifo");
+  MOD_Main state;
+  state.SaveFolder = save;
+  ASSERT_TRUE(ListExistingProfiles(state, files));
+  // "MAGAZINE " with its blank is nine characters already, so such a folder also fails the length rule;
+  // eight umlauts are eight characters.
+  EXPECT_EQ(state.ExistingProfiles,
+            (std::vector<std::string>{"", "DVD1", "EIGHTCHR", "Mixed", "abc",
+                                      "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"}));
+  EXPECT_EQ(state.ExistingProfileCount, 5);
+}
+
+TEST(ListExistingProfiles, AnEmptyOrUnlistableFolderGivesOneEmptySlot) {
+  MemorySaveFolderFiles files;
+  files.folders = {"C:\\Empty", "C:\\Locked"};
+  files.unlistable.insert("C:\\Locked");
+  const struct {
+    const char* folder;
+    bool listed;
+    const char* error;
+  } cases[] = {
+      {"C:\\Empty", true, ""},
+      {"C:\\Missing", false, "The system cannot find the path specified."},
+      {"C:\\Locked", false, "Access is denied."},
+  };
+  for (const auto& c : cases) {
+    MOD_Main state;
+    state.SaveFolder = c.folder;
+    state.ExistingProfileCount = 3;
+    state.ExistingProfiles = {"", "a", "b", "c"};
+    std::string error;
+    EXPECT_EQ(ListExistingProfiles(state, files, &error), c.listed) << c.folder;
+    EXPECT_EQ(error, c.error) << c.folder;
+    EXPECT_EQ(state.ExistingProfileCount, 0) << c.folder;
+    EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", ""})) << c.folder;
+  }
+}
+
+TEST(ProfileNameClash, FindsWhatEverTakesTheNameAsTheNamePageDoes) {
+  const Windows1252CodePage codePage;
+  const std::vector<FolderEntry> entries = {
+      {"\xC3\x96" "de", EntryKind::Folder}, {"file", EntryKind::File}, {"LINK", EntryKind::Link}};
+  for (const auto& [typed, taken] : std::vector<std::pair<std::string, std::string>>{
+           {"\xC3\xB6" "DE", "\xC3\x96" "de"}, {"FILE", "file"}, {"link", "LINK"}}) {
+    const std::optional<FolderEntry> clash = ProfileNameClash(entries, typed, codePage);
+    EXPECT_EQ(clash ? clash->name : "", taken) << typed;
+    // The store applies the same test.
+    EXPECT_EQ(ProfileNameClashTest(codePage)(entries, typed)->name, taken) << typed;
+  }
+  EXPECT_FALSE(ProfileNameClash(entries, "other", codePage));
+  // A listed profile is a real folder whose name counts as one.
+  EXPECT_TRUE(CountsAsProfile(entries[0]));
+  EXPECT_FALSE(CountsAsProfile(entries[1]));
+  EXPECT_FALSE(CountsAsProfile(FolderEntry{"abc", EntryKind::Link}));
 }
 
 TEST(ExistingProfilesLabelText, ShowsTheDesignedTextWithoutProfiles) {

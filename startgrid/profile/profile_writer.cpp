@@ -5,7 +5,6 @@
 #include "profile/money.h"
 #include "core/paths.h"
 #include "profile/profile_layout.h"
-#include "savefolder/save_folder.h"
 
 namespace startgrid {
 namespace {
@@ -60,7 +59,7 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
 TakenName TakenNameMessage(const MOD_Main& state, const std::optional<FolderEntry>& taken, char separator) {
   // Another profile of this name, or of one that differs only in letter case (made after the name
   // page looked, by another run): as on the name page.
-  if (taken && taken->kind == EntryKind::Folder && CountsAsProfile(taken->name)) {
+  if (taken && CountsAsProfile(*taken)) {
     return {ExistingNameMessage(taken->name), kExistingNameTitle};
   }
   // Something that is no listed profile: a file, a link, a folder such as "X DVD 1".

@@ -1,29 +1,24 @@
 #include "savefolder/save_folder.h"
 
 #include "core/paths.h"
-#include "core/utf8.h"
 #include "savefolder/user_folders.h"
 
 namespace startgrid {
 
-Presence SaveFolderSystem::Look(std::string_view path, std::string&) {
-  return PathExists(path) ? Presence::Present : Presence::Absent;
-}
-
-std::optional<std::vector<std::string>> SaveFolderSystem::OtherUserFolders(std::string&) {
+std::optional<std::vector<std::string>> SaveFolderSystem::OtherUserFolders(SaveFolderFiles&, std::string&) {
   return std::vector<std::string>{};
 }
 
-bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderSearch* search) {
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderFiles& files, SaveFolderSearch* search) {
   SaveFolderSearch unreported;
   SaveFolderSearch& seen = search ? *search : unreported;
   seen = {};
-  const char separator = system.Separator();
+  const char separator = files.Separator();
   // true when the search ends at this place: the folder is there, or the place cannot be read.
   auto endsAt = [&](const std::string& place) {
     seen.tried.push_back(place);
     std::string reason;
-    switch (system.Look(place, reason)) {
+    switch (files.Look(place, reason)) {
       case Presence::Present: state.SaveFolder = place; return true;
       case Presence::Unreadable: seen.problem = place + " cannot be read: " + reason; return true;
       case Presence::Absent: break;
@@ -45,7 +40,7 @@ bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderSearch*
   for (const std::string& place : own) {
     if (endsAt(place)) return seen.problem.empty();
   }
-  const std::optional<std::vector<std::string>> others = system.OtherUserFolders(seen.problem);
+  const std::optional<std::vector<std::string>> others = system.OtherUserFolders(files, seen.problem);
   if (!others) return false;
   for (const std::string& userFolder : *others) {
     for (const std::string& place : SaveFolderPlaces(userFolder, separator)) {
@@ -56,33 +51,6 @@ bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderSearch*
     }
   }
   return false;
-}
-
-bool CountsAsProfile(std::string_view folderName) {
-  const std::string upper = AsciiUpper(folderName);
-  return CharacterCount(folderName) < 9 && upper.find("DVD ") == std::string::npos &&
-         upper.find("MAGAZINE ") == std::string::npos;
-}
-
-bool ListExistingProfiles(MOD_Main& state, SaveFolderSystem& system, std::string* error) {
-  state.ExistingProfileCount = 0;
-  state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
-  std::string reason;
-  const std::optional<std::vector<std::string>> subfolders = system.ListSubfolders(state.SaveFolder, reason);
-  if (!subfolders) {
-    if (error) *error = reason;
-    return false;
-  }
-  for (const std::string& entry : *subfolders) {
-    const size_t slash = entry.rfind(system.Separator());
-    if (entry.empty() || slash == std::string::npos) continue;
-    const std::string name = entry.substr(slash + 1);
-    if (name.empty() || !CountsAsProfile(name)) continue;
-    ++state.ExistingProfileCount;
-    state.ExistingProfiles.resize(static_cast<size_t>(state.ExistingProfileCount) + 1);
-    state.ExistingProfiles[static_cast<size_t>(state.ExistingProfileCount)] = name;
-  }
-  return true;
 }
 
 }  // namespace startgrid

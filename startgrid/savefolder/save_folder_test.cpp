@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "savefolder/testing/memory_save_folder_system.h"
 #include "savefolder/save_folder.h"
+#include "savefolder/testing/memory_save_folder_system.h"
 #include "savefolder/user_folders.h"
+#include "store/testing/memory_save_folder_files.h"
 
 namespace startgrid {
 namespace {
@@ -44,17 +45,25 @@ TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
   };
   for (const auto& c : cases) {
     MemorySaveFolderSystem system = System();
-    for (const std::string& path : c.existing) (c.asFile ? system.files : system.folders).insert(path);
+    MemorySaveFolderFiles files;
+    for (const std::string& path : c.existing) {
+      if (c.asFile) {
+        files.files[path] = {};
+      } else {
+        files.folders.insert(path);
+      }
+    }
     MOD_Main state;
-    EXPECT_TRUE(FindSaveFolder(state, system)) << c.what;
+    EXPECT_TRUE(FindSaveFolder(state, system, files)) << c.what;
     EXPECT_EQ(state.SaveFolder, c.expected) << c.what;
   }
 }
 
 TEST(FindSaveFolder, ReportsNoneFound) {
   MemorySaveFolderSystem system = System();
+  MemorySaveFolderFiles files;
   MOD_Main state;
-  EXPECT_FALSE(FindSaveFolder(state, system));
+  EXPECT_FALSE(FindSaveFolder(state, system, files));
   EXPECT_EQ(std::string(kNoSaveFolderMessage),
             "The directory with local settings for current windows user was not found. Please check your "
             "installation!");
@@ -64,14 +73,15 @@ TEST(FindSaveFolder, ReportsNoneFound) {
 TEST(FindSaveFolder, SkipsTriesWhoseShellFolderOrVariableIsEmpty) {
   // A bare "NFS Underground 2" in the current directory is never taken for the save folder.
   MemorySaveFolderSystem system;  // no shell folders, no USERPROFILE
-  system.folders = {"NFS Underground 2", "Local Settings\\Application Data\\NFS Underground 2"};
+  MemorySaveFolderFiles files;
+  files.folders = {"NFS Underground 2", "Local Settings\\Application Data\\NFS Underground 2"};
   MOD_Main state;
   SaveFolderSearch search;
-  EXPECT_FALSE(FindSaveFolder(state, system, &search));
+  EXPECT_FALSE(FindSaveFolder(state, system, files, &search));
   EXPECT_TRUE(search.tried.empty());
 
   system.specialFolders = {{26, kRoaming}};
-  EXPECT_FALSE(FindSaveFolder(state, system, &search));
+  EXPECT_FALSE(FindSaveFolder(state, system, files, &search));
   EXPECT_EQ(search.tried, std::vector<std::string>{std::string(kRoaming) + "\\NFS Underground 2"});
 }
 
@@ -106,12 +116,13 @@ TEST(FindSaveFolder, OtherUsersOfTheWinePrefixFollowTheUsersOwnPlaces) {
   for (const auto& c : cases) {
     MemorySaveFolderSystem system = System();
     system.otherUserFolders = {steam, alice};
-    system.folders.insert(c.existing.begin(), c.existing.end());
-    system.unreadable = c.unreadable;
     system.otherUsersProblem = c.otherUsersProblem;
+    MemorySaveFolderFiles files;
+    files.folders.insert(c.existing.begin(), c.existing.end());
+    files.unreadable = c.unreadable;
     MOD_Main state;
     SaveFolderSearch search;
-    EXPECT_EQ(FindSaveFolder(state, system, &search), c.found) << c.what;
+    EXPECT_EQ(FindSaveFolder(state, system, files, &search), c.found) << c.what;
     EXPECT_EQ(state.SaveFolder, c.folder) << c.what;
     EXPECT_EQ(search.anotherUser, c.anotherUser) << c.what;
     EXPECT_EQ(search.problem, c.problem) << c.what;
@@ -132,67 +143,6 @@ TEST(UserFolderSearchOrder, SteamuserFirstThenByNameNeverPublicNorTheUserAgain) 
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UserFolderSearchOrder(c.listed, c.searchedAlready, '/'), c.order) << c.searchedAlready;
-  }
-}
-
-TEST(ListExistingProfiles, ListsShortNamesAsFoundAndSkipsDiscFolders) {
-  MemorySaveFolderSystem system;
-  const std::string save = "C:\\Saves\\NFS Underground 2";
-  system.folders.insert(save);
-  for (const char* name :
-       {"abc", "Mixed", "EIGHTCHR", "NINECHARS", "DVD 1", "DVD1", "dvd 2", "MAGAZINE 1", "MAGAZINE1", "xMagazine"}) {
-    system.folders.insert(save + "\\" + name);
-  }
-  system.folders.insert(save + "\\abc\\inner");  // not an immediate subfolder
-  MOD_Main state;
-  state.SaveFolder = save;
-  ListExistingProfiles(state, system);
-  // "MAGAZINE " with its blank is nine characters already, so such a folder also fails the length rule.
-  EXPECT_EQ(state.ExistingProfileCount, 4);
-  EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", "DVD1", "EIGHTCHR", "Mixed", "abc"}));
-}
-
-// A listing with odd entries, as a directory control might hand them over.
-class ListingSystem : public MemorySaveFolderSystem {
- public:
-  std::vector<std::string> listing;
-  std::optional<std::vector<std::string>> ListSubfolders(std::string_view, std::string&) override { return listing; }
-};
-
-TEST(ListExistingProfiles, SkipsEntriesWithoutAFolderNameAndCountsCharacters) {
-  ListingSystem system;
-  system.listing = {"", "noslash", "C:\\Saves\\", "C:\\Saves\\ok",
-                    "C:\\Saves\\\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6"};
-  MOD_Main state;
-  ListExistingProfiles(state, system);
-  EXPECT_EQ(state.ExistingProfileCount, 2);  // eight umlauts are eight characters
-  EXPECT_EQ(state.ExistingProfiles[1], "ok");
-}
-
-TEST(ListExistingProfiles, AnEmptyOrMissingFolderGivesOneEmptySlot) {
-  MemorySaveFolderSystem system;
-  system.folders.insert("C:\\Empty");
-  system.folders.insert("C:\\Locked");
-  system.unlistable.insert("C:\\Locked");
-  const struct {
-    const char* folder;
-    bool listed;
-    const char* error;
-  } cases[] = {
-      {"C:\\Empty", true, ""},
-      {"C:\\Missing", false, "The system cannot find the path specified."},
-      {"C:\\Locked", false, "Access is denied."},
-  };
-  for (const auto& c : cases) {
-    MOD_Main state;
-    state.SaveFolder = c.folder;
-    state.ExistingProfileCount = 3;
-    state.ExistingProfiles = {"", "a", "b", "c"};
-    std::string error;
-    EXPECT_EQ(ListExistingProfiles(state, system, &error), c.listed) << c.folder;
-    EXPECT_EQ(error, c.error) << c.folder;
-    EXPECT_EQ(state.ExistingProfileCount, 0) << c.folder;
-    EXPECT_EQ(state.ExistingProfiles, (std::vector<std::string>{"", ""})) << c.folder;
   }
 }
 

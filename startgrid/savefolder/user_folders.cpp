@@ -7,6 +7,24 @@
 
 namespace startgrid {
 
+std::optional<std::vector<std::string>> ListUserFolders(SaveFolderFiles& files, std::string_view users,
+                                                        std::string& error) {
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files.Open(users, status);
+  const std::optional<std::vector<FolderEntry>> entries = folder ? folder->List("", status) : std::nullopt;
+  if (!entries) {
+    error = status.reason;
+    return std::nullopt;
+  }
+  std::vector<std::string> paths;
+  for (const FolderEntry& entry : *entries) {
+    if (entry.kind == EntryKind::Folder || entry.kind == EntryKind::Link) {
+      paths.push_back(JoinPath(users, entry.name, files.Separator()));
+    }
+  }
+  return paths;
+}
+
 std::vector<std::string> UserFolderSearchOrder(std::vector<std::string> folders, std::string_view searchedAlready,
                                                char separator) {
   auto name = [separator](std::string_view folder) { return folder.substr(folder.rfind(separator) + 1); };

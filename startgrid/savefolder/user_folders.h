@@ -6,7 +6,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <vector>
+
+#include "store/save_folder_files.h"
 
 namespace startgrid {
 
@@ -15,6 +18,12 @@ inline constexpr const char* kAllUsersFolderName = "Public";
 // Where a current Windows keeps the local and the roaming application data in a user folder.
 inline constexpr std::array<std::array<const char*, 2>, 2> kAppDataNames = {
     {{"AppData", "Local"}, {"AppData", "Roaming"}}};
+
+// The user folders in a prefix's `users` folder, as full paths: its folders, and its links, which lead
+// to a user's folder elsewhere as often as not. nullopt, with the system's reason, when it cannot be
+// listed.
+std::optional<std::vector<std::string>> ListUserFolders(SaveFolderFiles& files, std::string_view users,
+                                                        std::string& error);
 
 // The user folders (full paths, as listed) in the order their save folders are searched: "steamuser"
 // first, then the others by name; the folder named `searchedAlready` (the current user's) and "Public"

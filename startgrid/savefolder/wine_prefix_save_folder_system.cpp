@@ -1,9 +1,6 @@
 #include "savefolder/wine_prefix_save_folder_system.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 
 #include "core/paths.h"
 #include "savefolder/user_folders.h"
@@ -11,32 +8,36 @@
 namespace startgrid {
 
 WinePrefixSaveFolderSystem::WinePrefixSaveFolderSystem(std::string prefix, std::string login)
-    : PosixSaveFolderSystem(login.empty() ? std::string() : JoinPath(JoinPath(prefix, "drive_c/users", '/'), login, '/')),
-      prefix_(std::move(prefix)),
+    : prefix_(std::move(prefix)),
       users_(JoinPath(prefix_, "drive_c/users", '/')),
-      login_(std::move(login)) {}
+      login_(std::move(login)),
+      userFolder_(login_.empty() ? std::string() : JoinPath(users_, login_, '/')) {}
 
-Presence WinePrefixSaveFolderSystem::Look(std::string_view path, std::string& reason) {
-  struct stat info {};
-  if (::stat(std::string(path).c_str(), &info) == 0) return Presence::Present;
-  // Only a missing name means "not there"; anything else (a folder that may not be searched, a loop of
-  // links) leaves the question open.
-  if (errno == ENOENT || errno == ENOTDIR) return Presence::Absent;
-  reason = std::strerror(errno);
-  return Presence::Unreadable;
+std::string WinePrefixSaveFolderSystem::GetSpecialFolderPath(int32_t csidl) {
+  if (userFolder_.empty()) return {};
+  if (csidl == kCsidlLocalAppData) return JoinPath(JoinPath(userFolder_, "AppData", '/'), "Local", '/');
+  if (csidl == kCsidlAppData) return JoinPath(JoinPath(userFolder_, "AppData", '/'), "Roaming", '/');
+  return {};
 }
 
-std::optional<std::vector<std::string>> WinePrefixSaveFolderSystem::OtherUserFolders(std::string& problem) {
+std::string WinePrefixSaveFolderSystem::EnvironmentVariable(std::string_view name) {
+  if (!userFolder_.empty() && name == "USERPROFILE") return userFolder_;
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? value : "";
+}
+
+std::optional<std::vector<std::string>> WinePrefixSaveFolderSystem::OtherUserFolders(SaveFolderFiles& files,
+                                                                                   std::string& problem) {
   std::string reason;
-  if (Look(prefix_, reason) == Presence::Absent) {
+  if (files.Look(prefix_, reason) == Presence::Absent) {
     problem = "The Wine prefix " + prefix_ + " does not exist: set WINEPREFIX to the game's prefix.";
     return std::nullopt;
   }
-  if (Look(users_, reason) == Presence::Absent) {
+  if (files.Look(users_, reason) == Presence::Absent) {
     problem = prefix_ + " is no Wine prefix (it has no drive_c/users): set WINEPREFIX to the game's prefix.";
     return std::nullopt;
   }
-  const std::optional<std::vector<std::string>> listed = ListSubfolders(users_, reason);
+  const std::optional<std::vector<std::string>> listed = ListUserFolders(files, users_, reason);
   if (!listed) {
     problem = users_ + " cannot be read: " + reason;
     return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,10 @@
 namespace startgrid {
 namespace {
 
-FileStatus Failed(int error) { return FileStatus::Failure(std::strerror(error)); }
+FileStatus Failed(int error) {
+  if (error == ENOENT || error == ENOTDIR) return FileStatus::Of(FileStatus::Code::Missing, std::strerror(error));
+  return FileStatus::Failure(std::strerror(error));
+}
 
 // Closes the descriptor when it goes out of scope.
 class Descriptor {
@@ -74,39 +76,113 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 EntryKind KindOfMode(mode_t mode) {
   if (S_ISREG(mode)) return EntryKind::File;
   if (S_ISDIR(mode)) return EntryKind::Folder;
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  if (S_ISFIFO(mode)) return EntryKind::Pipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryKind::Device;
   return EntryKind::Other;
 }
 
-// Takes an exclusive lock on the lock file's first byte. Open file description locks are released
-// when the last descriptor closes, whatever the process does, and they exclude the record locks that
-// Wine takes for LockFileEx: a startgrid under Wine and this one take turns in a shared save folder.
-int LockFile(int fd) {
-#ifdef F_OFD_SETLK
+// Which file `path` in `folder` (or the open file `folder` itself, with AT_EMPTY_PATH) is: `info`,
+// from a stat of the same file, and its birth time where the file system keeps one.
+FileIdentity IdentityOf(const struct stat& info, int folder, const char* path, int flags) {
+  FileIdentity identity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), 0};
+#ifdef STATX_BTIME
+  struct statx born {};
+  if (::statx(folder, path, flags, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME)) {
+    identity.born = static_cast<uint64_t>(born.stx_btime.tv_sec) * 1000000000u + born.stx_btime.tv_nsec;
+  }
+#endif
+  return identity;
+}
+FileIdentity IdentityOf(int fd, const struct stat& info) { return IdentityOf(info, fd, "", AT_EMPTY_PATH); }
+
+// Why `name` in `parent` could not be opened (as a file, or as the folder holding one): what is there
+// instead, when it is neither.
+FileStatus OpenFailure(int parent, const std::string& name, int error) {
+  struct stat info {};
+  if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode) &&
+      !S_ISDIR(info.st_mode)) {
+    return FileStatus::NotAFileBut(KindOfMode(info.st_mode));
+  }
+  return Failed(error);
+}
+
+// The lock on a file's first byte that the save folder's lock and a writer's own new files take. Open
+// file description locks are released when the last descriptor closes, whatever the process does.
+// Where they are missing, the process's record locks take their place: Wine takes the same record
+// locks for LockFileEx (flock would not exclude them). Those go when the process closes any descriptor
+// of the file, so a file locked this way is never opened a second time meanwhile.
+struct flock FirstByte(short type) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 1;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
-  if (errno != EINVAL) return errno == EACCES ? EAGAIN : errno;
-#endif
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-  return errno == EWOULDBLOCK ? EAGAIN : errno;
+  return lock;
 }
+
+int LockFirstByte(int fd, bool openFileDescriptionLocks) {
+  struct flock lock = FirstByte(F_WRLCK);
+#ifdef F_OFD_SETLK
+  if (openFileDescriptionLocks) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EINVAL) return errno == EACCES ? EAGAIN : errno;
+  }
+#endif
+  if (::fcntl(fd, F_SETLK, &lock) == 0) return 0;
+  return errno == EACCES ? EAGAIN : errno;
+}
+
+// Whether another holder has a lock on the file's first byte.
+bool FirstByteLocked(int fd, bool openFileDescriptionLocks) {
+  struct flock lock = FirstByte(F_WRLCK);
+#ifdef F_OFD_GETLK
+  if (openFileDescriptionLocks) {
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
+    if (errno != EINVAL) return true;
+    lock = FirstByte(F_WRLCK);
+  }
+#endif
+  return ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+// A new file this run made, open and locked until it goes.
+class PosixHeldFile : public HeldFile {
+ public:
+  PosixHeldFile(Descriptor fd, FileIdentity identity) : fd_(std::move(fd)), identity_(identity) {}
+  FileIdentity Identity() const override { return identity_; }
+
+ private:
+  Descriptor fd_;
+  FileIdentity identity_;
+};
 
 class PosixOpenFolder : public OpenFolder {
  public:
-  PosixOpenFolder(Descriptor save, bool renameNoReplace) : save_(std::move(save)), renameNoReplace_(renameNoReplace) {}
+  PosixOpenFolder(Descriptor folder, bool renameNoReplace, bool openFileDescriptionLocks)
+      : folder_(std::move(folder)),
+        renameNoReplace_(renameNoReplace),
+        openFileDescriptionLocks_(openFileDescriptionLocks) {}
 
   FileStatus TryLock() override {
-    if (!lock_.valid()) {
-      lock_ = Descriptor(::openat(save_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (!lock_.valid()) return FileStatus::Failure(std::string(kLockFileName) + ": " + std::strerror(errno));
+    // A lock file that was removed or replaced while this run opened it, waited for it or locked it is
+    // not the lock: the file at the name is, so it is opened again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!lock_.valid()) {
+        if (FileStatus opened = OpenLockFile(); !opened.ok()) return opened;
+      }
+      const int error = LockFirstByte(lock_.get(), openFileDescriptionLocks_);
+      if (error == EAGAIN) return FileStatus::Of(FileStatus::Code::Busy, std::strerror(error));
+      if (error != 0) return Failed(error);
+      struct stat locked {}, named {};
+      if (::fstat(lock_.get(), &locked) == 0 &&
+          ::fstatat(folder_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          IdentityOf(lock_.get(), locked) == IdentityOf(named, folder_.get(), kLockFileName, AT_SYMLINK_NOFOLLOW)) {
+        return FileStatus::Success();
+      }
+      lock_.Close();
     }
-    const int error = LockFile(lock_.get());
-    if (error == 0) return FileStatus::Success();
-    if (error == EAGAIN) return FileStatus::Of(FileStatus::Code::Busy, std::strerror(error));
-    return Failed(error);
+    return FileStatus::Of(FileStatus::Code::Busy, LockFileProblem("keeps being replaced"));
   }
 
   std::optional<std::vector<FolderEntry>> List(std::string_view folder, FileStatus& status) override {
@@ -139,6 +215,8 @@ class PosixOpenFolder : public OpenFolder {
       status = Failed(error);
       return std::nullopt;
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     status = FileStatus::Success();
     return entries;
   }
@@ -153,11 +231,12 @@ class PosixOpenFolder : public OpenFolder {
   }
 
   FileStatus MakeFolder(std::string_view name) override {
-    if (::mkdirat(save_.get(), std::string(name).c_str(), 0777) == 0) return FileStatus::Success();
+    if (::mkdirat(folder_.get(), std::string(name).c_str(), 0777) == 0) return FileStatus::Success();
     return errno == EEXIST ? FileStatus::Of(FileStatus::Code::Exists, std::strerror(EEXIST)) : Failed(errno);
   }
 
-  FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes) override {
+  FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
+                          std::unique_ptr<HeldFile>* held) override {
     const Descriptor parent = Folder(folder);
     if (!parent.valid()) return Failed(errno);
     const std::string file(name);
@@ -167,38 +246,53 @@ class PosixOpenFolder : public OpenFolder {
     }
     FileStatus status = FileStatus::Success();
     struct stat info {};
-    if (!WriteAll(out.get(), bytes) || ::fsync(out.get()) != 0 || ::fstat(out.get(), &info) != 0) {
+    if (held && LockFirstByte(out.get(), openFileDescriptionLocks_) != 0) {
+      status = Failed(errno);
+    } else if (!WriteAll(out.get(), bytes) || ::fsync(out.get()) != 0 || ::fstat(out.get(), &info) != 0) {
       status = Failed(errno);
     } else if (info.st_size != static_cast<off_t>(bytes.size())) {
       status = FileStatus::Failure("Only " + std::to_string(info.st_size) + " of " + std::to_string(bytes.size()) +
                                    " bytes were written.");
-    } else if (!out.Close()) {
+    } else if (!held && !out.Close()) {
       status = Failed(errno);
     } else if (!folder.empty() && ::fsync(parent.get()) != 0) {
       status = Failed(errno);
     }
-    if (!status.ok()) ::unlinkat(parent.get(), file.c_str(), 0);
+    if (!status.ok()) {
+      ::unlinkat(parent.get(), file.c_str(), 0);
+      return status;
+    }
+    if (held) {
+      const FileIdentity identity = IdentityOf(out.get(), info);
+      *held = std::make_unique<PosixHeldFile>(std::move(out), identity);
+    }
     return status;
   }
 
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
-                                               FileStatus& status) override {
+                                               FileStatus& status, FileIdentity* identity) override {
     const Descriptor parent = Folder(folder);
     if (!parent.valid()) {
-      status = Failed(errno);
+      status = OpenFailure(folder_.get(), std::string(folder), errno);
       return std::nullopt;
     }
-    // O_NONBLOCK: a FIFO placed here must not hold the writer; it is refused below.
-    const Descriptor in(::openat(parent.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO placed here must not hold the reader; it is refused below.
+    const std::string file(name);
+    const Descriptor in(::openat(parent.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!in.valid()) {
+      status = OpenFailure(parent.get(), file, errno);
+      return std::nullopt;
+    }
     struct stat info {};
-    if (!in.valid() || ::fstat(in.get(), &info) != 0) {
+    if (::fstat(in.get(), &info) != 0) {
       status = Failed(errno);
       return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-      status = FileStatus::Failure("The profile is not a regular file.");
+      status = FileStatus::NotAFileBut(KindOfMode(info.st_mode));
       return std::nullopt;
     }
+    if (identity) *identity = IdentityOf(in.get(), info);
     // Room for the size the file has now and one byte more, grown only if it grows meanwhile: at most
     // one byte past the limit is ever read.
     const size_t most = limit + 1;
@@ -219,12 +313,24 @@ class PosixOpenFolder : public OpenFolder {
       done += static_cast<size_t>(got);
     }
     if (done > limit) {
-      status = FileStatus::Failure("The file is longer than " + std::to_string(limit) + " bytes.");
+      // It may have grown since it was opened: the size it has now.
+      ::fstat(in.get(), &info);
+      status = FileStatus::LongerThan(limit, std::max(static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(done)));
       return std::nullopt;
     }
     bytes.resize(done);
     status = FileStatus::Success();
     return bytes;
+  }
+
+  bool InUse(std::string_view folder, std::string_view name) override {
+    const Descriptor parent = Folder(folder);
+    if (!parent.valid()) return errno != ENOENT;
+    const Descriptor file(
+        ::openat(parent.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // What cannot be looked at is left alone.
+    if (!file.valid()) return errno != ENOENT;
+    return FirstByteLocked(file.get(), openFileDescriptionLocks_);
   }
 
   FileStatus RemoveFile(std::string_view folder, std::string_view name) override {
@@ -235,14 +341,14 @@ class PosixOpenFolder : public OpenFolder {
   }
 
   FileStatus RemoveEmptyFolder(std::string_view name) override {
-    if (::unlinkat(save_.get(), std::string(name).c_str(), AT_REMOVEDIR) != 0) return Failed(errno);
+    if (::unlinkat(folder_.get(), std::string(name).c_str(), AT_REMOVEDIR) != 0) return Failed(errno);
     return FileStatus::Success();
   }
 
   FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
 #ifdef RENAME_NOREPLACE
     if (renameNoReplace_) {
-      if (::renameat2(save_.get(), std::string(from).c_str(), save_.get(), std::string(to).c_str(),
+      if (::renameat2(folder_.get(), std::string(from).c_str(), folder_.get(), std::string(to).c_str(),
                       RENAME_NOREPLACE) == 0) {
         return FileStatus::Success();
       }
@@ -254,7 +360,7 @@ class PosixOpenFolder : public OpenFolder {
   }
 
   FileStatus Rename(std::string_view from, std::string_view to) override {
-    if (::renameat(save_.get(), std::string(from).c_str(), save_.get(), std::string(to).c_str()) == 0) {
+    if (::renameat(folder_.get(), std::string(from).c_str(), folder_.get(), std::string(to).c_str()) == 0) {
       return FileStatus::Success();
     }
     if (errno == EEXIST || errno == ENOTEMPTY || errno == ENOTDIR || errno == EISDIR) {
@@ -263,42 +369,86 @@ class PosixOpenFolder : public OpenFolder {
     return Failed(errno);
   }
 
-  FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name) override {
+  FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name,
+                         const FileIdentity& expected) override {
     const Descriptor parent = Folder(folder);
-    if (!parent.valid()) return Failed(errno);
+    if (!parent.valid()) return OpenFailure(folder_.get(), std::string(folder), errno);
     const std::string source(from), target(name);
     struct stat info {};
     if (::fstatat(parent.get(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Failed(errno);
-    if (::fchmodat(save_.get(), source.c_str(), info.st_mode & 07777, 0) != 0) return Failed(errno);
-    if (::renameat(save_.get(), source.c_str(), parent.get(), target.c_str()) != 0) return Failed(errno);
+    if (!S_ISREG(info.st_mode)) return FileStatus::NotAFileBut(KindOfMode(info.st_mode));
+    if (IdentityOf(info, parent.get(), target.c_str(), AT_SYMLINK_NOFOLLOW) != expected) {
+      return FileStatus::Of(FileStatus::Code::Replaced, "Another file is there.");
+    }
+    // No write permission for anyone: the read-only mark, the one Wine shows as FILE_ATTRIBUTE_READONLY.
+    if ((info.st_mode & 0222) == 0) return FileStatus::Of(FileStatus::Code::ReadOnly, "The file is read-only.");
+    if (::fchmodat(folder_.get(), source.c_str(), info.st_mode & 07777, 0) != 0) return Failed(errno);
+    if (::renameat(folder_.get(), source.c_str(), parent.get(), target.c_str()) != 0) return Failed(errno);
     ::fsync(parent.get());
     return FileStatus::Success();
   }
 
-  void Flush() override { ::fsync(save_.get()); }
+  void Flush() override { ::fsync(folder_.get()); }
 
  private:
-  // The save folder itself (a descriptor of its own) or one of its folder entries, never through a link.
+  // The open folder itself (a descriptor of its own) or one of its folder entries, never through a link.
   Descriptor Folder(std::string_view folder) const {
-    if (folder.empty()) return Descriptor(::fcntl(save_.get(), F_DUPFD_CLOEXEC, 0));
-    return Descriptor(::openat(save_.get(), std::string(folder).c_str(), kOpenFolder));
+    if (folder.empty()) return Descriptor(::fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
+    return Descriptor(::openat(folder_.get(), std::string(folder).c_str(), kOpenFolder));
   }
 
-  Descriptor save_;
+  // Opens the lock file, made when missing; never through a link, never anything but a regular file.
+  FileStatus OpenLockFile() {
+    Descriptor lock(
+        ::openat(folder_.get(), kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!lock.valid()) {
+      const int error = errno;
+      struct stat info {};
+      if (::fstatat(folder_.get(), kLockFileName, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return FileStatus::Failure(std::string(kLockFileName) + ": " + std::strerror(error));  // cannot be made
+      }
+      if (!S_ISREG(info.st_mode)) return NotTheLockFile(KindOfMode(info.st_mode));
+      if (error == EACCES && info.st_uid != ::geteuid()) {
+        return FileStatus::Failure(LockFileProblem(std::string("belongs to another user and cannot be opened (") +
+                                                   std::strerror(error) + "); a run with other rights, such as one "
+                                                   "started with sudo, made it"));
+      }
+      return FileStatus::Failure(LockFileProblem(std::string("cannot be opened: ") + std::strerror(error)));
+    }
+    struct stat info {};
+    if (::fstat(lock.get(), &info) != 0) return Failed(errno);
+    if (!S_ISREG(info.st_mode)) return NotTheLockFile(KindOfMode(info.st_mode));
+    lock_ = std::move(lock);
+    return FileStatus::Success();
+  }
+
+  Descriptor folder_;
   bool renameNoReplace_;
+  bool openFileDescriptionLocks_;
   Descriptor lock_;
 };
 
 }  // namespace
 
-std::unique_ptr<OpenFolder> PosixSaveFolderFiles::Open(std::string_view saveFolder, FileStatus& status) {
-  Descriptor save(::open(std::string(saveFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!save.valid()) {
+std::unique_ptr<OpenFolder> PosixSaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
+  Descriptor opened(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.valid()) {
     status = Failed(errno);
     return nullptr;
   }
   status = FileStatus::Success();
-  return std::make_unique<PosixOpenFolder>(std::move(save), renameNoReplace_);
+  return std::make_unique<PosixOpenFolder>(std::move(opened), renameNoReplace_, openFileDescriptionLocks_);
+}
+
+Presence PosixSaveFolderFiles::Look(std::string_view path, std::string& reason) {
+  struct stat info {};
+  if (path.empty()) return Presence::Absent;
+  if (::stat(std::string(path).c_str(), &info) == 0) return Presence::Present;
+  // Only a missing name means "not there"; anything else (a folder that may not be searched, a loop of
+  // links) leaves the question open.
+  if (errno == ENOENT || errno == ENOTDIR) return Presence::Absent;
+  reason = std::strerror(errno);
+  return Presence::Unreadable;
 }
 
 void PosixSaveFolderFiles::Pause(int milliseconds) {

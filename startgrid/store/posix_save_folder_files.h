@@ -1,6 +1,6 @@
-// The writer's file calls on a POSIX file system, for the native command line. Paths are taken as
-// they are and joined with "/". Every call works relative to the open save folder, so no path grows
-// long and no symbolic link placed in the save folder is ever followed.
+// The file calls on a POSIX file system, for the native command line. Paths are taken as they are and
+// joined with "/". Every call works relative to the open folder, so no path grows long and no link
+// placed in the folder is ever followed.
 #pragma once
 
 #include "store/save_folder_files.h"
@@ -10,16 +10,20 @@ namespace startgrid {
 class PosixSaveFolderFiles : public SaveFolderFiles {
  public:
   // Without `renameNoReplace` the files behave as on file systems that cannot rename without
-  // replacing (NFS, some FUSE): every such rename answers Unsupported.
-  explicit PosixSaveFolderFiles(bool renameNoReplace = true) : renameNoReplace_(renameNoReplace) {}
+  // replacing (NFS, some FUSE): every such rename answers Unsupported. Without
+  // `openFileDescriptionLocks` they lock as on systems that lack those locks (Linux before 3.15).
+  explicit PosixSaveFolderFiles(bool renameNoReplace = true, bool openFileDescriptionLocks = true)
+      : renameNoReplace_(renameNoReplace), openFileDescriptionLocks_(openFileDescriptionLocks) {}
 
   char Separator() const override { return '/'; }
-  std::unique_ptr<OpenFolder> Open(std::string_view saveFolder, FileStatus& status) override;
+  std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) override;
+  Presence Look(std::string_view path, std::string& reason) override;
   void Pause(int milliseconds) override;
   uint64_t UniqueNumber() override;
 
  private:
   bool renameNoReplace_;
+  bool openFileDescriptionLocks_;
 };
 
 }  // namespace startgrid

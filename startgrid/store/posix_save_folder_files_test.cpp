@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "store/posix_save_folder_files.h"
 #include "store/profile_store.h"
+#include "store/testing/file_kinds_fixture.h"
 #include "store/testing/memory_save_folder_files.h"
 
 namespace startgrid {
@@ -70,13 +73,11 @@ class PosixSaveFolderFilesTest : public ::testing::Test {
 
   std::string root, save, outside;
   const std::vector<uint8_t> profile = std::vector<uint8_t>(54966, 0x5A);
-  AsciiCodePage codePage;
 };
 
 // The writer over real files.
 struct PosixStore {
-  explicit PosixStore(const AsciiCodePage& codePage, bool renameNoReplace = true)
-      : files(renameNoReplace), store(files, codePage) {}
+  explicit PosixStore(bool renameNoReplace = true) : files(renameNoReplace), store(files, AsciiNameClash) {}
   ProfileStore* operator->() { return &store; }
   PosixSaveFolderFiles files;
   ProfileStore store;
@@ -84,7 +85,7 @@ struct PosixStore {
 
 TEST_F(PosixSaveFolderFilesTest, CreatesTheFolderWithItsCompleteFileAndNothingElse) {
   for (const bool renameNoReplace : {true, false}) {
-    PosixStore store(codePage, renameNoReplace);
+    PosixStore store(renameNoReplace);
     const std::string name = renameNoReplace ? "abc" : "Abc2";
     const StoreResult created = store->CreateProfile(save, name, profile);
     ASSERT_TRUE(created.ok) << created.reason;
@@ -115,7 +116,7 @@ TEST_F(PosixSaveFolderFilesTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace)
       const std::string place = save + "/abc";
       c.arrange(place, outside);
       const std::set<std::string> before = Entries(save);
-      PosixStore store(codePage, renameNoReplace);
+      PosixStore store(renameNoReplace);
       const StoreResult created = store->CreateProfile(save, "abc", profile);
       EXPECT_FALSE(created.ok) << c.what;
       EXPECT_TRUE(created.alreadyExists) << c.what;
@@ -131,7 +132,7 @@ TEST_F(PosixSaveFolderFilesTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace)
 
 TEST_F(PosixSaveFolderFilesTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
   Write(save + "/other", "x");
-  PosixStore store(codePage);
+  PosixStore store;
   {
     const FileSizeLimit limit(20000);  // a full disk, as far as this file goes
     const StoreResult created = store->CreateProfile(save, "abc", profile);
@@ -170,7 +171,7 @@ TEST_F(PosixSaveFolderFilesTest, ClearsOnlyTheLeftoversOfInterruptedRuns) {
     Write(save + "/" + name, "keep");
   }
 
-  PosixStore store(codePage);
+  PosixStore store;
   ASSERT_TRUE(store->CreateProfile(save, "new", profile).ok);
   EXPECT_EQ(Entries(save), (std::set<std::string>{"new", "~startgrid-0.tmp", "~startgrid-2.tmp", "~startgrid-3.tmp",
                                                   "~startgrid-4.tmp", "~startgrid-x.tmp", "~startgrid-01.tmp",
@@ -208,8 +209,127 @@ TEST_F(PosixSaveFolderFilesTest, TheLockFileLetsOneWriterInAtATime) {
   ::chmod(save.c_str(), 0700);
 }
 
+TEST_F(PosixSaveFolderFilesTest, EveryKindOfEntryIsSeenAsOnEverySystem) {
+  const std::string fixtureFolder = root + "/fixture";
+  fs::create_directory(fixtureFolder);
+  Write(outside + "/file", "keep");
+  fs::create_directory(outside + "/folder");
+  for (const fixture::Part& part : fixture::kParts) {
+    const std::string path = fixtureFolder + "/" + part.path;
+    switch (part.made) {
+      case fixture::Made::File: Write(path, "profile"); break;
+      case fixture::Made::Folder: fs::create_directory(path); break;
+      case fixture::Made::LinkToFile: fs::create_symlink(outside + "/file", path); break;
+      case fixture::Made::LinkToFolder: fs::create_symlink(outside + "/folder", path); break;
+      case fixture::Made::LinkToDevice: fs::create_symlink("/dev/zero", path); break;
+      case fixture::Made::Fifo: ::mkfifo(path.c_str(), 0600); break;
+      case fixture::Made::ReadOnlyFile:
+        Write(path, "profile");
+        ::chmod(path.c_str(), 0444);
+        break;
+    }
+  }
+  PosixSaveFolderFiles files;
+  EXPECT_EQ(fixture::Check(files, fixtureFolder), std::vector<std::string>{});
+  EXPECT_EQ(Read(fixtureFolder + "/abc/abc"), std::vector<uint8_t>({'p', 'r', 'o', 'f', 'i', 'l', 'e'}));
+  EXPECT_EQ(Read(outside + "/file"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  EXPECT_TRUE(fs::is_empty(outside + "/folder"));
+}
+
+// Runs `inChild` in a child process (another run, for the locks); its exit status.
+int InChild(const std::function<int()>& inChild) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(inChild());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// The lock the process's record locks take for the file's first byte, as Wine takes it for LockFileEx.
+int RecordLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1;
+}
+
+TEST_F(PosixSaveFolderFilesTest, WithoutOpenFileDescriptionLocksTheLockStillKeepsWineRunsOut) {
+  PosixSaveFolderFiles files(true, /*openFileDescriptionLocks=*/false);
+  FileStatus status;
+  std::unique_ptr<OpenFolder> held = files.Open(save, status);
+  ASSERT_TRUE(held && held->TryLock().ok());
+  const std::string lock = save + "/" + kLockFileName;
+  EXPECT_EQ(InChild([&] { return RecordLock(lock); }), 1) << "a Wine run would have taken the lock";
+  held.reset();
+  // A Wine run holds it: this one waits.
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t wine = ::fork();
+  if (wine == 0) {
+    char byte = static_cast<char>(RecordLock(lock));
+    ::write(ready[1], &byte, 1);
+    ::read(done[0], &byte, 1);
+    ::_exit(0);
+  }
+  char taken = 1;
+  ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+  ASSERT_EQ(taken, 0);
+  held = files.Open(save, status);
+  EXPECT_EQ(held->TryLock().code, FileStatus::Code::Busy);
+  ::write(done[1], "x", 1);
+  ::waitpid(wine, nullptr, 0);
+  EXPECT_TRUE(held->TryLock().ok());
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(PosixSaveFolderFilesTest, ALockFileReplacedWhileARunWaitedIsNotTakenForTheLock) {
+  PosixSaveFolderFiles files;
+  FileStatus status;
+  std::unique_ptr<OpenFolder> first = files.Open(save, status), waiting = files.Open(save, status),
+                              third = files.Open(save, status);
+  ASSERT_TRUE(first->TryLock().ok());
+  EXPECT_EQ(waiting->TryLock().code, FileStatus::Code::Busy);  // it has the lock file open now
+  fs::remove(save + "/" + kLockFileName);                       // someone removes it
+  ASSERT_TRUE(third->TryLock().ok()) << "a new lock file, a new lock";
+  first.reset();
+  // The file the waiting run holds open is free now, but it is no longer the lock file.
+  EXPECT_EQ(waiting->TryLock().code, FileStatus::Code::Busy);
+  third.reset();
+  EXPECT_TRUE(waiting->TryLock().ok());
+}
+
+TEST_F(PosixSaveFolderFilesTest, WhatIsNoLockFileAtItsPlaceIsNamedAndLeftAlone) {
+  Write(outside + "/target", "keep");
+  const std::string lock = save + "/" + kLockFileName;
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"a link", [&] { fs::create_symlink(outside + "/target", lock); }},
+      {"a link", [&] { fs::create_symlink(outside + "/none", lock); }},
+      {"a folder", [&] { fs::create_directory(lock); }},
+      {"a FIFO", [&] { ::mkfifo(lock.c_str(), 0600); }},
+  };
+  for (const auto& c : cases) {
+    c.arrange();
+    PosixStore store;
+    const StoreResult refused = store->CreateProfile(save, "abc", profile);
+    EXPECT_EQ(refused.reason, std::string("The save folder cannot be locked for writing: ~startgrid.lock is ") + c.what +
+                                  ", not the file startgrid makes there. It is the empty file by which runs of "
+                                  "startgrid take turns in the save folder; removing it is safe while no startgrid "
+                                  "runs.")
+        << c.what;
+    EXPECT_EQ(Entries(save), std::set<std::string>{}) << c.what;
+    fs::remove(lock);
+  }
+  EXPECT_EQ(Read(outside + "/target"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(Entries(outside), std::set<std::string>{"target"}) << "a link's target was made";
+}
+
 TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
-  PosixStore store(codePage);
+  PosixStore store;
   ASSERT_TRUE(store->CreateProfile(save, "abc", std::vector<uint8_t>{0, 0, 0, 0, 0}).ok);
   const std::string file = save + "/abc/abc";
   ::chmod(file.c_str(), 0640);
@@ -218,6 +338,12 @@ TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
   const std::vector<uint8_t> patched = {0, 0xAA, 0xBB, 0, 0xCC};
   EXPECT_EQ(Read(file), patched);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
+  // A profile marked read-only (no one may write it) is left as it is, mark included.
+  ::chmod(file.c_str(), 0444);
+  EXPECT_EQ(store->PatchProfile(save, "abc", patches).reason,
+            "The profile file is marked read-only; clear the mark to apply an unlock pack.");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0444));
+  ::chmod(file.c_str(), 0640);
 
   const PatchRecord outsideTheFile[] = {{1, 1}, {6, 1}};
   const PatchRecord zero[] = {{0, 1}};
@@ -240,26 +366,50 @@ TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
 }
 
 TEST_F(PosixSaveFolderFilesTest, APatchNeverCreatesAProfileOrWritesThroughALink) {
-  PosixStore store(codePage);
+  PosixStore store;
   const PatchRecord patches[] = {{1, 0xFF}};
-  EXPECT_EQ(store->PatchProfile(save, "none", patches).reason, "No such file or directory");
-  fs::create_directory(save + "/empty");
-  EXPECT_FALSE(store->PatchProfile(save, "empty", patches).ok);
-  EXPECT_TRUE(fs::is_empty(save + "/empty"));
-
-  Write(outside + "/link", "keep");
-  fs::create_directory(save + "/link");
-  fs::create_symlink(outside + "/link", save + "/link/link");  // the profile file is a link
+  EXPECT_EQ(store->PatchProfile(save, "none", patches).reason, "This run wrote no profile of that name.");
+  Write(outside + "/target", "keep");
   fs::create_directory(outside + "/folder");
-  Write(outside + "/folder/folder", "keep");
-  fs::create_symlink(outside + "/folder", save + "/folder");  // the profile folder is a link
-  for (const char* name : {"link", "folder"}) {
-    EXPECT_FALSE(store->PatchProfile(save, name, patches).ok) << name;
+  Write(outside + "/folder/lf", "keep");
+  const struct {
+    const char* name;
+    void (*swap)(const std::string& profile, const std::string& outside);  // profile: its folder
+    const char* reason;
+  } cases[] = {
+      {"lf",
+       [](const std::string& p, const std::string& o) {
+         fs::remove(p + "/lf");
+         fs::create_symlink(o + "/target", p + "/lf");
+       },
+       "The profile file was replaced meanwhile: a link is at its place."},
+      {"ld",
+       [](const std::string& p, const std::string& o) {
+         fs::remove_all(p);
+         fs::create_symlink(o + "/folder", p);
+       },
+       "The profile file was replaced meanwhile: a link is at its place."},
+      {"gone", [](const std::string& p, const std::string&) { fs::remove_all(p); },
+       "The profile file was removed meanwhile."},
+      {"twin",
+       [](const std::string& p, const std::string&) {
+         const std::vector<uint8_t> bytes = Read(p + "/twin");
+         fs::remove(p + "/twin");
+         Write(p + "/twin", std::string(bytes.begin(), bytes.end()));
+       },
+       "The file at the profile's place is not the profile this run wrote: another run or program put it there "
+       "after that one was removed."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(store->CreateProfile(save, c.name, profile).ok) << c.name;
+    c.swap(save + "/" + c.name, outside);
+    EXPECT_EQ(store->PatchProfile(save, c.name, patches).reason, c.reason) << c.name;
   }
-  EXPECT_EQ(Read(outside + "/link"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
-  EXPECT_EQ(Read(outside + "/folder/folder"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
-  EXPECT_TRUE(fs::is_symlink(save + "/link/link"));
-  EXPECT_EQ(Entries(save), (std::set<std::string>{"empty", "link", "folder"}));
+  EXPECT_EQ(Read(outside + "/target"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(Read(outside + "/folder/lf"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(Read(save + "/twin/twin"), profile);
+  EXPECT_TRUE(fs::is_symlink(save + "/lf/lf") && fs::is_symlink(save + "/ld"));
+  EXPECT_EQ(Entries(save), (std::set<std::string>{"lf", "ld", "twin"}));
 }
 
 }  // namespace

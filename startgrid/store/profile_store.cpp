@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/paths.h"
 #include "core/utf8.h"
 
 namespace startgrid {
@@ -30,6 +31,12 @@ bool NamedLikeAProfile(std::string_view name) {
   const size_t length = characters ? characters->size() : name.size();
   return length >= 1 && length <= kLongestProfileName;
 }
+
+constexpr const char* kExistsReason = "Cannot create a file when that file already exists.";
+constexpr const char* kNoProfileOfThisRun = "This run wrote no profile of that name.";
+constexpr const char* kNotThisRunsProfile =
+    "The file at the profile's place is not the profile this run wrote: another run or program put it there "
+    "after that one was removed.";
 
 std::string BusyReason(std::string_view saveFolder) {
   return "Another run of startgrid is writing in the save folder " + std::string(saveFolder) + ".";
@@ -92,34 +99,55 @@ void ProfileStore::Release() {
   heldFolder_.clear();
 }
 
-std::optional<FolderEntry> ProfileStore::Collision(std::span<const FolderEntry> entries, std::string_view name) const {
-  for (const FolderEntry& entry : entries) {
-    if (entry.name == name || codePage_.SameName(entry.name, name)) return entry;
-  }
-  return std::nullopt;
-}
-
 std::optional<FolderEntry> ProfileStore::TakenBy(std::string_view saveFolder, std::string_view name) {
   FileStatus status;
   const std::unique_ptr<OpenFolder> folder = files_.Open(saveFolder, status);
   if (!folder) return std::nullopt;
   const std::optional<std::vector<FolderEntry>> entries = folder->List("", status);
   if (!entries) return std::nullopt;
-  return Collision(*entries, name);
+  return clash_(*entries, name);
 }
 
-// Makes a new temporary folder, or a temporary file holding `bytes`, under a name drawn for this run.
+std::string ProfileStore::ProfileKey(std::string_view saveFolder, std::string_view name) const {
+  return JoinPath(saveFolder, name, files_.Separator());
+}
+
+// Makes a new temporary folder, or a temporary file holding `bytes` (held for the caller), under a name
+// drawn for this run.
 std::optional<std::string> ProfileStore::MakeTemporary(OpenFolder& folder, bool asFolder,
-                                                       std::span<const uint8_t> bytes, StoreResult& failure) {
+                                                       std::span<const uint8_t> bytes,
+                                                       std::unique_ptr<HeldFile>* held, StoreResult& failure) {
   FileStatus made;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = WriterTemporaryName(files_.UniqueNumber());
-    made = asFolder ? folder.MakeFolder(name) : folder.WriteNewFile("", name, bytes);
+    made = asFolder ? folder.MakeFolder(name) : folder.WriteNewFile("", name, bytes, held);
     if (made.ok()) return name;
     if (made.code != FileStatus::Code::Exists) break;
   }
   failure = StoreResult::Failure(made.reason);
   return std::nullopt;
+}
+
+// Clears what interrupted runs left. Under the lock no other writer is at work, so a temporary entry
+// is a leftover; yet a writer that still holds its file is at work (the lock file may have been taken
+// away under it) and keeps what it made. Only what a writer makes is removed, and nothing is entered
+// but a folder.
+void ProfileStore::ClearLeftovers(OpenFolder& folder, std::span<const FolderEntry> entries) {
+  FileStatus status;
+  for (const FolderEntry& entry : entries) {
+    if (!IsWriterTemporaryName(entry.name)) continue;
+    if (entry.kind == EntryKind::File) {
+      if (!folder.InUse("", entry.name)) folder.RemoveFile("", entry.name);
+    } else if (entry.kind == EntryKind::Folder) {
+      const std::optional<std::vector<FolderEntry>> inside = folder.List(entry.name, status);
+      if (!inside || !IsLeftoverFolder(*inside)) continue;
+      if (!inside->empty()) {
+        if (folder.InUse(entry.name, inside->front().name)) continue;
+        folder.RemoveFile(entry.name, inside->front().name);
+      }
+      folder.RemoveEmptyFolder(entry.name);
+    }
+  }
 }
 
 StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string_view name,
@@ -132,30 +160,29 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
   FileStatus status;
   std::optional<std::vector<FolderEntry>> entries = folder.List("", status);
   if (!entries) return StoreResult::Failure(status.reason);
-  // Clear what interrupted runs left. Under the lock no other writer is at work, so every temporary
-  // entry is a leftover; only what a writer makes is removed, and nothing is entered but a folder.
-  for (const FolderEntry& entry : *entries) {
-    if (!IsWriterTemporaryName(entry.name)) continue;
-    if (entry.kind == EntryKind::File) {
-      folder.RemoveFile("", entry.name);
-    } else if (entry.kind == EntryKind::Folder) {
-      const std::optional<std::vector<FolderEntry>> inside = folder.List(entry.name, status);
-      if (!inside || !IsLeftoverFolder(*inside)) continue;
-      if (!inside->empty()) folder.RemoveFile(entry.name, inside->front().name);
-      folder.RemoveEmptyFolder(entry.name);
-    }
-  }
-  if (const std::optional<FolderEntry> taken = Collision(*entries, name)) {
-    return StoreResult::Exists("Cannot create a file when that file already exists.", *taken);
+  ClearLeftovers(folder, *entries);
+  if (const std::optional<FolderEntry> taken = clash_(*entries, name)) {
+    return StoreResult::Exists(kExistsReason, *taken);
   }
 
-  const std::optional<std::string> temporary = MakeTemporary(folder, /*asFolder=*/true, {}, failure);
-  if (!temporary) return failure;
+  // The file is held from the moment it is made until the profile has its name. Another run's
+  // clean-up, at work without the lock when the lock file was taken away, may remove a temporary
+  // folder in the moment between its making and the file's: then another one is made.
+  std::unique_ptr<HeldFile> held;
+  std::optional<std::string> temporary;
+  FileStatus written;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    temporary = MakeTemporary(folder, /*asFolder=*/true, {}, nullptr, failure);
+    if (!temporary) return failure;
+    written = folder.WriteNewFile(*temporary, name, bytes, &held);
+    if (written.code != FileStatus::Code::Missing) break;
+  }
   auto removeTemporary = [&](bool withFile) {
+    held.reset();  // Windows removes no folder while a file in it is open
     if (withFile) folder.RemoveFile(*temporary, name);
     folder.RemoveEmptyFolder(*temporary);
   };
-  if (const FileStatus written = folder.WriteNewFile(*temporary, name, bytes); !written.ok()) {
+  if (!written.ok()) {
     removeTemporary(false);
     return StoreResult::Failure(written.reason);
   }
@@ -167,9 +194,9 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
     removeTemporary(true);
     return StoreResult::Failure(status.reason);
   }
-  if (const std::optional<FolderEntry> taken = Collision(*entries, name)) {
+  if (const std::optional<FolderEntry> taken = clash_(*entries, name)) {
     removeTemporary(true);
-    return StoreResult::Exists("Cannot create a file when that file already exists.", *taken);
+    return StoreResult::Exists(kExistsReason, *taken);
   }
   FileStatus published = folder.RenameNoReplace(*temporary, name);
   if (published.code == FileStatus::Code::Unsupported) {
@@ -182,9 +209,28 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
     if (published.code == FileStatus::Code::Exists) return StoreResult::Exists(published.reason);
     return StoreResult::Failure(published.reason);
   }
+  written_[ProfileKey(saveFolder, name)] = held->Identity();
+  held.reset();
   folder.Flush();
   return StoreResult::Success();
 }
+
+namespace {
+
+// Why a patch found no profile to write into: what is at the profile file's place now.
+std::string PatchRefusal(const FileStatus& status) {
+  switch (status.code) {
+    case FileStatus::Code::Missing: return "The profile file was removed meanwhile.";
+    case FileStatus::Code::NotAFile:
+      return std::string("The profile file was replaced meanwhile: ") + KindName(status.found) + " is at its place.";
+    case FileStatus::Code::Replaced: return kNotThisRunsProfile;
+    case FileStatus::Code::ReadOnly:
+      return "The profile file is marked read-only; clear the mark to apply an unlock pack.";
+    default: return status.reason;
+  }
+}
+
+}  // namespace
 
 StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_view name,
                                        std::span<const PatchRecord> patches) {
@@ -193,22 +239,27 @@ StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_
   if (!turn.folder) return failure;
   OpenFolder& folder = *turn.folder;
 
+  // Only the file this store wrote is patched: not another run's profile that took the place after
+  // this one's was removed (a letter-case twin under Windows' rules, say).
+  const auto written = written_.find(ProfileKey(saveFolder, name));
+  if (written == written_.end()) return StoreResult::Failure(kNoProfileOfThisRun);
   FileStatus status;
-  std::optional<std::vector<uint8_t>> bytes = folder.ReadFile(name, name, kLargestPatchedFile, status);
-  if (!bytes) return StoreResult::Failure(status.reason);
+  FileIdentity identity;
+  std::optional<std::vector<uint8_t>> bytes = folder.ReadFile(name, name, kLargestPatchedFile, status, &identity);
+  if (!bytes) return StoreResult::Failure(PatchRefusal(status));
+  if (written->second != identity) return StoreResult::Failure(kNotThisRunsProfile);
   if (const std::optional<std::string> refused = PatchBytes(*bytes, patches)) return StoreResult::Failure(*refused);
 
-  const std::optional<std::string> temporary = MakeTemporary(folder, /*asFolder=*/false, *bytes, failure);
+  std::unique_ptr<HeldFile> held;
+  const std::optional<std::string> temporary = MakeTemporary(folder, /*asFolder=*/false, *bytes, &held, failure);
   if (!temporary) return failure;
-  // A profile removed meanwhile is not brought back by the patch.
-  if (folder.KindOf(name, name) != EntryKind::File) {
+  if (const FileStatus replaced = folder.ReplaceFile(*temporary, name, name, identity); !replaced.ok()) {
+    held.reset();
     folder.RemoveFile("", *temporary);
-    return StoreResult::Failure("The profile file was removed meanwhile.");
+    return StoreResult::Failure(PatchRefusal(replaced));
   }
-  if (const FileStatus replaced = folder.ReplaceFile(*temporary, name, name); !replaced.ok()) {
-    folder.RemoveFile("", *temporary);
-    return StoreResult::Failure(replaced.reason);
-  }
+  written->second = held->Identity();
+  held.reset();
   folder.Flush();
   return StoreResult::Success();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/code_page.h"
 #include "core/mod_main.h"
 #include "store/save_folder_files.h"
 
@@ -39,10 +40,15 @@ inline constexpr int kLockRetryMilliseconds = 50;
 // A profile is far smaller; a file larger than this is not patched.
 inline constexpr size_t kLargestPatchedFile = 1024 * 1024;
 
+// The entry among `entries` that a new profile `name` would collide with, its name as stored; nullopt
+// when there is none. The profile-name policy gives it (profile/profile_names.h): the store applies it
+// right before a new profile takes its name.
+using NameClashTest =
+    std::function<std::optional<FolderEntry>(std::span<const FolderEntry> entries, std::string_view name)>;
+
 class ProfileStore {
  public:
-  // Names are compared as `codePage` compares them: the way Windows compares folder names.
-  ProfileStore(SaveFolderFiles& files, const CodePage& codePage) : files_(files), codePage_(codePage) {}
+  ProfileStore(SaveFolderFiles& files, NameClashTest clash) : files_(files), clash_(std::move(clash)) {}
   ~ProfileStore();
   ProfileStore(const ProfileStore&) = delete;
   ProfileStore& operator=(const ProfileStore&) = delete;
@@ -58,17 +64,22 @@ class ProfileStore {
   // (alreadyExists). Temporary entries that interrupted runs left in the save folder are cleared first.
   StoreResult CreateProfile(std::string_view saveFolder, std::string_view name, std::span<const uint8_t> bytes);
 
-  // Writes each byte at its 1-based position into the existing profile file, all or none: the patched
-  // copy is flushed under a temporary name in the save folder and then replaces the file in one step.
-  // The file is never created, and positions outside it are refused before anything is written.
+  // Writes each byte at its 1-based position into the profile file this store created, all or none:
+  // the patched copy is flushed under a temporary name in the save folder and then replaces the file in
+  // one step. The file is never created; positions outside it are refused before anything is written;
+  // another file at the profile's place (another run's, after this one's was removed), a file marked
+  // read-only and anything that is no file are left as they are, and the reason names what is there.
   StoreResult PatchProfile(std::string_view saveFolder, std::string_view name, std::span<const PatchRecord> patches);
 
   // The entry of the save folder, listed as a profile or not, that a new profile `name` would collide
   // with, its name as stored; nullopt when there is none, or the folder cannot be listed.
   std::optional<FolderEntry> TakenBy(std::string_view saveFolder, std::string_view name);
 
-  // Takes the save folder's lock and keeps it until Release() (or until the store goes), so that a
-  // create and its packs run as one turn with no other writer between them.
+  // The lock policy. Every create and patch takes the save folder's lock for itself and lets it go at
+  // its end; Hold() takes it and keeps it until Release() (or until the store goes), so that a run that
+  // knows its packs at the start (the command line) checks the name, creates and patches in one turn
+  // with no other writer between them. The wizard holds no turn: its extras page may stay open for
+  // long, and no other run should wait for it meanwhile.
   StoreResult Hold(std::string_view saveFolder);
   void Release();
 
@@ -77,13 +88,17 @@ class ProfileStore {
   Turn Begin(std::string_view saveFolder, StoreResult& failure);
   std::unique_ptr<OpenFolder> OpenLocked(std::string_view saveFolder, StoreResult& failure);
   std::optional<std::string> MakeTemporary(OpenFolder& folder, bool asFolder, std::span<const uint8_t> bytes,
-                                           StoreResult& failure);
-  std::optional<FolderEntry> Collision(std::span<const FolderEntry> entries, std::string_view name) const;
+                                           std::unique_ptr<HeldFile>* held, StoreResult& failure);
+  void ClearLeftovers(OpenFolder& folder, std::span<const FolderEntry> entries);
+  std::string ProfileKey(std::string_view saveFolder, std::string_view name) const;
 
   SaveFolderFiles& files_;
-  const CodePage& codePage_;
+  NameClashTest clash_;
   std::string heldFolder_;
   std::unique_ptr<OpenFolder> held_;
+  // The profile files this store created, by save folder and name: a patch goes only into the file
+  // that is still the one the create (or the last patch) wrote.
+  std::map<std::string, FileIdentity> written_;
 };
 
 // Writes each patch into `bytes` at its 1-based position. A position outside the bytes refuses the

@@ -16,8 +16,7 @@ class ProfileStoreTest : public ::testing::Test {
   void SetUp() override { files.folders.insert(kSave); }
 
   MemorySaveFolderFiles files;
-  AsciiCodePage codePage;
-  ProfileStore store{files, codePage};
+  ProfileStore store{files, AsciiNameClash};
   const std::vector<uint8_t> profile = std::vector<uint8_t>(64, 0x5A);
 };
 
@@ -44,7 +43,7 @@ TEST_F(ProfileStoreTest, ANameTakenInAnyLetterCaseIsRefusedWithTheNameAsStored) 
   } cases[] = {
       {"a profile", [](MemorySaveFolderFiles& f) { f.folders.insert(In("ABC")); }, false},
       {"a file", [](MemorySaveFolderFiles& f) { f.files[In("aBc")] = {1}; }, false},
-      {"a link", [](MemorySaveFolderFiles& f) { f.others.insert(In("Abc")); }, false},
+      {"a link", [](MemorySaveFolderFiles& f) { f.links.insert(In("Abc")); }, false},
       {"another run's new profile", [](MemorySaveFolderFiles& f) { f.folders.insert(In("ABC")); }, true},
   };
   for (const auto& c : cases) {
@@ -55,7 +54,7 @@ TEST_F(ProfileStoreTest, ANameTakenInAnyLetterCaseIsRefusedWithTheNameAsStored) 
     } else {
       c.arrange(fresh);
     }
-    ProfileStore other(fresh, codePage);
+    ProfileStore other(fresh, AsciiNameClash);
     const StoreResult created = other.CreateProfile(kSave, "abc", profile);
     EXPECT_FALSE(created.ok) << c.what;
     EXPECT_TRUE(created.alreadyExists) << c.what;
@@ -63,7 +62,7 @@ TEST_F(ProfileStoreTest, ANameTakenInAnyLetterCaseIsRefusedWithTheNameAsStored) 
     const std::string stored = created.existing->name;
     EXPECT_TRUE(stored == "ABC" || stored == "aBc" || stored == "Abc") << c.what << ": " << stored;
     // Only what was there is there: no temporary entry, nothing named abc.
-    EXPECT_EQ(fresh.folders.size() + fresh.files.size() + fresh.others.size(), 2u) << c.what;
+    EXPECT_EQ(fresh.folders.size() + fresh.files.size() + fresh.links.size(), 2u) << c.what;
     const std::optional<FolderEntry> taken = other.TakenBy(kSave, "ABC");
     EXPECT_EQ(taken ? taken->name : "", stored) << c.what;
     EXPECT_EQ(taken->kind, created.existing->kind) << c.what;
@@ -95,7 +94,7 @@ TEST_F(ProfileStoreTest, WaitsForAnotherRunAndTellsWhenItKeepsTheFolder) {
 TEST_F(ProfileStoreTest, AHeldTurnKeepsOtherRunsOutUntilReleased) {
   ASSERT_TRUE(store.Hold(kSave).ok);
   ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
-  ProfileStore other(files, codePage);
+  ProfileStore other(files, AsciiNameClash);
   EXPECT_TRUE(other.CreateProfile(kSave, "def", profile).busy);
   const PatchRecord patch[] = {{2, 0xFF}};
   ASSERT_TRUE(store.PatchProfile(kSave, "abc", patch).ok);
@@ -123,7 +122,7 @@ TEST_F(ProfileStoreTest, ClearsOnlyWhatAWriterMakes) {
   files.files[In(t5) + "\\holiday.jpg"] = {1};
   files.folders.insert(In(t6));  // a folder inside
   files.folders.insert(In(t6) + "\\abc");
-  files.others.insert(In(WriterTemporaryName(0x7777)));  // a link
+  files.links.insert(In(WriterTemporaryName(0x7777)));  // a link
   for (const char* name : {"~startgrid-x.tmp", "~startgrid-01.tmp", "~startgrid-1000.tmp", "startgrid-5.tmp",
                            "~startgrid-00000000000000AB.tmp", "~startgrid-0000000000000ab.tmp"}) {
     files.files[In(name)] = {9};
@@ -135,23 +134,23 @@ TEST_F(ProfileStoreTest, ClearsOnlyWhatAWriterMakes) {
     kept.erase(In("~startgrid-4.tmp\\Jörg"));
     return kept;
   }();
-  const std::set<std::string> keptOthers = files.others;
+  const std::set<std::string> keptLinks = files.links;
 
   ASSERT_TRUE(store.CreateProfile(kSave, "new", profile).ok);
   auto expectedFiles = keptFiles;
   expectedFiles[In("new\\new")] = profile;
   EXPECT_EQ(files.files, expectedFiles);
   EXPECT_EQ(files.folders, (std::set<std::string>{kSave, In("new"), In(t4), In(t5), In(t6), In(t6) + "\\abc"}));
-  EXPECT_EQ(files.others, keptOthers);
+  EXPECT_EQ(files.links, keptLinks);
 }
 
 TEST_F(ProfileStoreTest, EachRunDrawsItsOwnTemporaryNames) {
   // A name that is taken (here by a link) is never used: the next one drawn is.
   files.numbers = {0xAB, 0xAB, 0xCD};
-  files.others.insert(In(WriterTemporaryName(0xAB)));
+  files.links.insert(In(WriterTemporaryName(0xAB)));
   files.beforePublish = [&] { EXPECT_TRUE(files.folders.contains(In(WriterTemporaryName(0xCD)))); };
   ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
-  EXPECT_TRUE(files.others.contains(In(WriterTemporaryName(0xAB))));
+  EXPECT_TRUE(files.links.contains(In(WriterTemporaryName(0xAB))));
   EXPECT_EQ(WriterTemporaryName(0xAB), "~startgrid-00000000000000ab.tmp");
   EXPECT_NE(WriterTemporaryName(files.UniqueNumber()), WriterTemporaryName(files.UniqueNumber()));
 }
@@ -190,6 +189,73 @@ TEST_F(ProfileStoreTest, APatchLandsWholeOrNotAtAll) {
   files.files[file] = std::vector<uint8_t>(kLargestPatchedFile + 1);
   EXPECT_EQ(store.PatchProfile(kSave, "abc", patches).reason, "The file is longer than 1048576 bytes.");
   EXPECT_EQ(files.files.size(), 1u);
+}
+
+TEST_F(ProfileStoreTest, APatchGoesOnlyIntoTheFileThisStoreWroteAndNamesWhatIsThereInstead) {
+  const std::string file = In("abc\\abc");
+  const PatchRecord patches[] = {{2, 0xAA}};
+  const struct {
+    const char* what;
+    std::function<void(MemorySaveFolderFiles&)> arrange;
+    const char* reason;
+  } cases[] = {
+      {"marked read-only", [&](MemorySaveFolderFiles& f) { f.readOnly.insert(file); },
+       "The profile file is marked read-only; clear the mark to apply an unlock pack."},
+      {"another run's profile after this one's was removed",
+       [&](MemorySaveFolderFiles& f) { f.identities[file] = 4242; },
+       "The file at the profile's place is not the profile this run wrote: another run or program put it there "
+       "after that one was removed."},
+      {"a folder", [&](MemorySaveFolderFiles& f) { f.files.erase(file); f.folders.insert(file); },
+       "The profile file was replaced meanwhile: a folder is at its place."},
+      {"a FIFO", [&](MemorySaveFolderFiles& f) { f.files.erase(file); f.pipes.insert(file); },
+       "The profile file was replaced meanwhile: a FIFO is at its place."},
+      {"a link", [&](MemorySaveFolderFiles& f) { f.files.erase(file); f.links.insert(file); },
+       "The profile file was replaced meanwhile: a link is at its place."},
+  };
+  for (const bool meanwhile : {false, true}) {  // before the patch reads the file, or while it writes its copy
+    for (const auto& c : cases) {
+      MemorySaveFolderFiles fresh;
+      fresh.folders.insert(kSave);
+      ProfileStore writer(fresh, AsciiNameClash);
+      ASSERT_TRUE(writer.CreateProfile(kSave, "abc", profile).ok);
+      if (meanwhile) {
+        fresh.afterWrite = [&] { c.arrange(fresh); };
+      } else {
+        c.arrange(fresh);
+      }
+      const StoreResult patched = writer.PatchProfile(kSave, "abc", patches);
+      EXPECT_FALSE(patched.ok) << c.what;
+      EXPECT_EQ(patched.reason, c.reason) << c.what << (meanwhile ? ", meanwhile" : "");
+      // Nothing was written into what is there, and no patched copy is left.
+      EXPECT_TRUE(!fresh.files.contains(file) || fresh.files.at(file) == profile) << c.what;
+      EXPECT_EQ(fresh.files.size(), fresh.files.contains(file) ? 1u : 0u) << c.what;
+    }
+  }
+  // A store patches only what it created itself.
+  ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
+  ProfileStore other(files, AsciiNameClash);
+  EXPECT_FALSE(other.PatchProfile(kSave, "abc", patches).ok);
+  EXPECT_TRUE(store.PatchProfile(kSave, "abc", patches).ok);
+  EXPECT_TRUE(store.PatchProfile(kSave, "abc", patches).ok) << "the patched copy became the profile this run wrote";
+}
+
+TEST_F(ProfileStoreTest, AWriterAtWorkKeepsWhatItMadeWhateverHappensToTheLock) {
+  // Another run, at work although the lock file was taken away under it, holds its temporary file and
+  // the profile in its temporary folder: the clean-up leaves both.
+  const std::string copy = In(WriterTemporaryName(0x1111)), folder = In(WriterTemporaryName(0x2222));
+  files.files[copy] = {1};
+  files.folders.insert(folder);
+  files.files[folder + "\\xyz"] = {2};
+  files.inUse = {copy, folder + "\\xyz"};
+  // Its clean-up, in turn, takes this run's temporary folder in the moment before the file is in it:
+  // another one is made.
+  files.numbers = {0xA1, 0xA2};
+  files.beforeWrite = [&] { files.folders.erase(In(WriterTemporaryName(0xA1))); };
+  ASSERT_TRUE(store.CreateProfile(kSave, "abc", profile).ok);
+  EXPECT_EQ(files.files.at(In("abc\\abc")), profile);
+  EXPECT_TRUE(files.files.contains(copy) && files.files.contains(folder + "\\xyz"));
+  EXPECT_EQ(files.folders, (std::set<std::string>{kSave, folder, In("abc")}));
+  EXPECT_TRUE(files.held.empty()) << "the new profile is still held";
 }
 
 TEST(WriterTemporaryNames, AreRecognisedAndLeftoversTold) {

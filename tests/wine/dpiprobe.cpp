@@ -6,6 +6,8 @@
 //                                  (WM_DPICHANGED with the suggested frame); prints "client=W,H" after
 //   dpiprobe text TITLE            the texts of that window's static controls, in UTF-8: what a
 //                                  message box says (TITLE "class=#32770": the one message box open)
+//   dpiprobe paints TITLE          whether that window answers the system within a second and paints itself
+//                                  again within a second of being invalidated: "answers=A paints=P" (1 or 0)
 // Wine has a single DPI for all monitors and never sends WM_DPICHANGED itself.
 #include <windows.h>
 
@@ -97,11 +99,25 @@ BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
   return TRUE;
 }
 
+// A window whose thread is blocked neither answers nor paints: Windows marks it "Not Responding".
+int Paints(HWND window) {
+  DWORD_PTR answer = 0;
+  const bool answers = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &answer) != 0;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  bool paints = false;
+  for (int waited = 0; waited < 1000 && !paints; waited += 50) {
+    Sleep(50);
+    paints = !GetUpdateRect(window, nullptr, FALSE);
+  }
+  std::printf("answers=%d paints=%d\n", answers ? 1 : 0, paints ? 1 : 0);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE\n");
+    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | paints TITLE\n");
     return 2;
   }
   HWND window = FindVisibleWindow(argv[2]);
@@ -110,6 +126,7 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   if (std::wcscmp(argv[1], L"size") == 0) return PrintClient(window);
+  if (std::wcscmp(argv[1], L"paints") == 0) return Paints(window);
   if (std::wcscmp(argv[1], L"dpichange") == 0 && argc >= 4) return DpiChange(window, static_cast<UINT>(_wtoi(argv[3])));
   if (std::wcscmp(argv[1], L"text") == 0) {
     EnumChildWindows(window, PrintStaticText, 0);

@@ -60,7 +60,7 @@ def test_window_sizes_at_96_144_and_192_dpi():
             w.set_dpi(dpi)
             wz.fresh_save_folder(w)
             proc = wz.start_wizard(w)
-            wz.wait_loader(w)
+            wz.wait_loader(w, timeout=60)  # a cold Wine, just restarted for the DPI
             loader = client(w, "class=StartgridForm")  # the only form while it loads
             page = wz.wait_page(w)
             sizes = {"loader": loader, "page": client(w, "Startgrid"),
@@ -89,7 +89,7 @@ def test_screenshots_of_every_window_at_144_and_192_dpi():
             name = f"Hi{dpi}"
             folder = wz.fresh_save_folder(w, profiles=["Abc"])
             proc = wz.start_wizard(w)
-            loader = wz.wait_loader(w)
+            loader = wz.wait_loader(w, timeout=60)
             time.sleep(2.0)  # the progress bar under way
             shot_window(w, loader, f"{dpi}dpi_01_loader.png")
             page = wz.wait_page(w)
@@ -130,6 +130,7 @@ def test_a_move_to_a_monitor_with_another_dpi_lays_the_windows_out_anew():
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=96) as w:
         folder = wz.fresh_save_folder(w)
         proc = wz.start_wizard(w)
+        wz.wait_loader(w, timeout=60)  # a cold Wine, just restarted for the DPI, may take a while under load
         page = wz.wait_page(w)
         moved = probe(w, "dpichange", "Startgrid", 192)
         check(moved.get("client") == "1200,920", f"the name page after the move: {moved}")

@@ -20,27 +20,18 @@ namespace startgrid {
 // MemoryDC
 
 MemoryDC::MemoryDC(HDC target, int width, int height)
-    : target_(target), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
-  dc_ = CreateCompatibleDC(target);
-  if (!dc_) return;
-  bitmap_.reset(CreateCompatibleBitmap(target, width_, height_));
-  if (!bitmap_) {
-    DeleteDC(dc_);
-    dc_ = nullptr;
-    return;
-  }
-  oldBitmap_ = SelectObject(dc_, bitmap_.get());
+    : target_(target), dc_(target), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
+  if (dc_) bitmap_.reset(CreateCompatibleBitmap(target, width_, height_));
+  if (bitmap_) oldBitmap_ = SelectObject(dc_.get(), bitmap_.get());
 }
 
+// The bitmap is put back out of the DC before either goes (the bitmap first, then the DC).
 MemoryDC::~MemoryDC() {
-  if (dc_) {
-    SelectObject(dc_, oldBitmap_);
-    DeleteDC(dc_);
-  }
+  if (oldBitmap_) SelectObject(dc_.get(), oldBitmap_);
 }
 
 void MemoryDC::CopyTo(HDC target, int x, int y) const {
-  if (dc_) BitBlt(target, x, y, width_, height_, dc_, 0, 0, SRCCOPY);
+  if (bitmap_) BitBlt(target, x, y, width_, height_, dc_.get(), 0, 0, SRCCOPY);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,17 +236,14 @@ void DrawPicture(HDC dc, HBITMAP picture, int x, int y, int width, int height) {
   if (!picture || width <= 0 || height <= 0) return;
   const SIZE size = PictureSize(picture);
   if (size.cx <= 0 || size.cy <= 0) return;
-  HDC source = CreateCompatibleDC(dc);
+  const CompatibleDC source(dc);
   if (!source) return;
-  {
-    SelectObjectGuard select(source, picture);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    if (!AlphaBlend(dc, x, y, width, height, source, 0, 0, size.cx, size.cy, blend)) {
-      SetStretchBltMode(dc, COLORONCOLOR);
-      StretchBlt(dc, x, y, width, height, source, 0, 0, size.cx, size.cy, SRCCOPY);
-    }
+  SelectObjectGuard select(source.get(), picture);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  if (!AlphaBlend(dc, x, y, width, height, source.get(), 0, 0, size.cx, size.cy, blend)) {
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, x, y, width, height, source.get(), 0, 0, size.cx, size.cy, SRCCOPY);
   }
-  DeleteDC(source);
 }
 
 void DrawPicture(HDC dc, HBITMAP picture, int x, int y) {

@@ -20,14 +20,14 @@ class MemoryDC {
   MemoryDC& operator=(const MemoryDC&) = delete;
   ~MemoryDC();
 
-  HDC dc() const { return dc_ ? dc_ : target_; }
+  HDC dc() const { return bitmap_ ? dc_.get() : target_; }
   int width() const { return width_; }
   int height() const { return height_; }
   void CopyTo(HDC target, int x = 0, int y = 0) const;
 
  private:
   HDC target_;
-  HDC dc_ = nullptr;
+  CompatibleDC dc_;
   GdiObject<HBITMAP> bitmap_;
   HGDIOBJ oldBitmap_ = nullptr;
   int width_;

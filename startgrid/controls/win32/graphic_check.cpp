@@ -5,6 +5,7 @@
 #include "controls/win32/control_window.h"
 #include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/colours.h"
 
 namespace startgrid {
 namespace {
@@ -147,7 +148,7 @@ class GraphicCheck {
       // Applied: the box stays pressed at full strength, and a tick says it is done.
       const bool done = !enabled && checked_;
       const bool down = checked_ || (pressed_ && inside_) || spaceDown_;
-      GdiObject<HBRUSH> face(CreateSolidBrush(RGB(64, 64, 64)));
+      GdiObject<HBRUSH> face(CreateSolidBrush(kDarkGrey));
       FillRect(m, &rc, face.get());
       if (checked_) {
         // Checked: the face dithered with a lighter grey, as pushed-in check buttons look.

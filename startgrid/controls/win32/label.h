@@ -9,6 +9,7 @@
 
 #include "controls/layout_scale.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/colours.h"
 
 namespace startgrid {
 
@@ -28,7 +29,7 @@ struct TextLabel {
   double points = 8.25;
   bool bold = false;
   bool italic = false;
-  COLORREF colour = RGB(0, 0, 0);
+  COLORREF colour = kBlack;
   Align align = Left;
   bool wrap = false;
 };

@@ -12,16 +12,14 @@
 #include "controls/win32/control_window.h"
 #include "controls/win32/dpi.h"
 #include "controls/win32/gdi.h"
+#include "core/win32/colours.h"
 #include "core/win32/text.h"
 #include "profile/car_catalogue.h"
 
 namespace startgrid {
 namespace {
 
-constexpr COLORREF kSurfaceColour = RGB(64, 64, 64);
 constexpr COLORREF kFrameColour = RGB(255, 128, 0);
-constexpr COLORREF kCaptionColour = RGB(255, 255, 255);
-constexpr COLORREF kFocusColour = RGB(255, 255, 255);
 constexpr POINT kArrowUpAt{2, 7};    // inside Button(0)
 constexpr POINT kArrowDownAt{2, 6};  // inside Button(1)
 constexpr int kArrowSize = 11;
@@ -206,7 +204,7 @@ class NFSUList {
   }
 
   void Draw(HDC dc, const RECT& client) {
-    GdiObject<HBRUSH> surface(CreateSolidBrush(kSurfaceColour));
+    GdiObject<HBRUSH> surface(CreateSolidBrush(kDarkGrey));
     FillRect(dc, &client, surface.get());
 
     // Items: each picture with its caption underneath; only those in view are drawn.
@@ -224,7 +222,7 @@ class NFSUList {
       caption.height = cap.height;
       caption.face = L"Arial";
       caption.points = 9;
-      caption.colour = kCaptionColour;
+      caption.colour = kWhite;
       caption.align = TextLabel::Centre;
       caption.wrap = true;
       DrawTextLabel(dc, caption, scale_);
@@ -285,7 +283,7 @@ class NFSUList {
 
     // The keyboard focus: a dotted frame along the list's edge, as thick as the DPI makes one unit.
     if (GetFocus() == hwnd_) {
-      GdiObject<HBRUSH> focus(CreateSolidBrush(kFocusColour));
+      GdiObject<HBRUSH> focus(CreateSolidBrush(kWhite));
       for (const LayoutBox& dot : scale_.FocusFrameDots({0, 0, client.right, client.bottom})) {
         const RECT r{dot.x, dot.y, dot.x + dot.width, dot.y + dot.height};
         FillRect(dc, &r, focus.get());

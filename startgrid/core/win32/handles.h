@@ -98,6 +98,22 @@ class SelectObjectGuard {
   HGDIOBJ old_;
 };
 
+// A memory device context compatible with another DC (CreateCompatibleDC), deleted with DeleteDC.
+class CompatibleDC {
+ public:
+  explicit CompatibleDC(HDC like) : dc_(CreateCompatibleDC(like)) {}
+  CompatibleDC(const CompatibleDC&) = delete;
+  CompatibleDC& operator=(const CompatibleDC&) = delete;
+  ~CompatibleDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HDC dc_;
+};
+
 // A window's DC (or the screen's, for a null window) from GetDC, given back with ReleaseDC.
 class WindowDC {
  public:

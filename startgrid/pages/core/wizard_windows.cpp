@@ -20,6 +20,16 @@ int WizardWindows::LoadedCount() const {
   return n;
 }
 
+std::optional<WindowId> PageAfterCreate(CreateResult::Status status) {
+  switch (status) {
+    case CreateResult::Status::Written: return NextWindow(WindowId::frm04);
+    case CreateResult::Status::AlreadyExists: return WindowId::frm01;
+    case CreateResult::Status::MoneyRefused:
+    case CreateResult::Status::WriteFailed: break;
+  }
+  return std::nullopt;
+}
+
 std::optional<WindowId> HandOver(WizardWindows& windows, WindowId current) {
   const std::optional<WindowId> next = NextWindow(current);
   for (HandOverOp op : kHandOverSteps) {

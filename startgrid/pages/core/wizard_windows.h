@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/mod_main.h"
+#include "profile/profile_writer.h"
 
 namespace startgrid {
 
@@ -29,6 +30,12 @@ class WizardWindows {
 enum class HandOverOp { ShowNext, UnloadCurrent, DoEvents };
 inline constexpr std::array<HandOverOp, 3> kHandOverSteps = {HandOverOp::ShowNext, HandOverOp::UnloadCurrent,
                                                              HandOverOp::DoEvents};
+
+// Where the money page goes after its create action: on to the extras page once the profile is written;
+// back to the name page when another run took the name after the name page looked, the one page where
+// another name can be typed; nowhere after any other refusal (the page stays for a corrected amount, or
+// for another try).
+std::optional<WindowId> PageAfterCreate(CreateResult::Status status);
 
 // Runs the hand-over of `current` on `windows` (ShowNext only when there is a next window); returns
 // the window shown next, or nullopt after the last page.

@@ -33,6 +33,14 @@ TEST(WizardWindows, NextWindowExistsBeforeTheCurrentIsUnloaded) {
   EXPECT_EQ(kHandOverSteps[2], HandOverOp::DoEvents);
 }
 
+TEST(WizardWindows, TheMoneyPageLeadsBackToTheNamePageOnlyForANameTakenMeanwhile) {
+  using Status = CreateResult::Status;
+  EXPECT_EQ(PageAfterCreate(Status::Written), WindowId::frm05);
+  EXPECT_EQ(PageAfterCreate(Status::AlreadyExists), WindowId::frm01);
+  EXPECT_EQ(PageAfterCreate(Status::MoneyRefused), std::nullopt);
+  EXPECT_EQ(PageAfterCreate(Status::WriteFailed), std::nullopt);
+}
+
 TEST(WizardWindows, AtMostOneInstanceAndClosingAPageEndsTheProgram) {
   WizardWindows w;
   EXPECT_TRUE(w.Load(WindowId::frm03));

@@ -126,6 +126,19 @@ def wait_loader(w, timeout=30.0):
     raise TimeoutError(f"the loader did not show within {timeout}s")
 
 
+def start_and_name(w, name, enters=0):
+    """Starts the wizard, types `name` on the name page and goes on with Enter through `enters` more pages; the
+    process and the page it stands on then."""
+    proc = start_wizard(w)
+    page = wait_page(w)
+    w.type_text(page, name)
+    w.key(page, "Return")
+    for _ in range(enters):
+        page = wait_page(w, old=page)
+        w.key(page, "Return")
+    return proc, wait_page(w, old=page)
+
+
 def pages(w):
     return w.windows("Startgrid")
 

@@ -1,6 +1,7 @@
 """The startgrid wizard under Wine, driven as a player would: keys and clicks on the real windows."""
 import os
 import shutil
+import subprocess
 import time
 
 import harness
@@ -201,11 +202,7 @@ def test_full_run_at_192_dpi_writes_the_same_profile():
 def test_quit_with_yes_ends_without_a_profile():
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Quitter")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Quitter")
         w.key(page, "Escape")
         box = wz.wait_box(w, "User abort")
         wz.answer_box(w, box, "y")
@@ -213,20 +210,14 @@ def test_quit_with_yes_ends_without_a_profile():
         check(os.listdir(folder) == [], "leaving through Quit writes nothing")
 
 
-def test_file_in_the_way_is_kept_and_the_close_box_asks_nothing():
+def test_a_name_taken_meanwhile_leads_back_to_the_name_page_and_the_close_box_asks_nothing():
     """A profile made at the same place after the name page looked (by another run, say): the name page's
-    message, the page stays, the file is untouched.
-    Alt+F4 (the close box's command) then ends the program without the Quit question."""
+    message, the profile is untouched, and the wizard goes back to the name page with the name selected, so that
+    typing gives another name; the list there names the new profile. The close box (Alt+F4) of the last page
+    then ends the program without a question."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Late1")
-        w.key(page, "Return")
-        for _ in range(2):  # notices, car
-            page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Late1", enters=2)  # notices, car: the money page
         os.makedirs(os.path.join(folder, "Late1"))
         blocker = os.path.join(folder, "Late1", "Late1")
         with open(blocker, "wb") as f:
@@ -235,36 +226,121 @@ def test_file_in_the_way_is_kept_and_the_close_box_asks_nothing():
         box = wz.wait_box(w, "Existing profile", page=page)
         w.screenshot("16_frm04_file_in_the_way")
         wz.answer_box(w, box)
-        check(wz.pages(w) == [page], "the money page stays when the profile cannot be written")
+        page = wz.wait_page(w, old=page)
+        w.screenshot("16b_frm01_back_for_another_name")
         check(open(blocker, "rb").read() == b"keep me", "the file in the way is not overwritten")
+        w.type_text(page, "Late2")  # over the selected name
+        w.key(page, "Return")
+        for _ in range(3):  # notices, car 1, money 400
+            page = wz.wait_page(w, old=page)
+            w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        check(open(os.path.join(folder, "Late2", "Late2"), "rb").read() == wz.expected_profile(1, 400, "Late2"),
+              f"not the profile Late2: {os.listdir(folder)}")
         w.key(page, "alt+F4")
         check(wz.wait_exit(proc, 10) is not None, "the close box ends the program")
-        check(w.windows("User abort") == [], "no Quit question on the close box")
+        check(w.windows("User abort") == [] and w.windows("Good luck") == [], "a question on the close box")
+
+
+def test_packs_land_only_in_the_wizards_own_profile():
+    """On the extras page a pack is refused, with a message and the box left usable, while the profile is marked
+    read-only, while its folder is a link to where it now lies, and once another run's profile (a letter-case
+    twin) has taken its place; nothing is written into any of them. Each pack lands once the profile is back."""
+    with harness.Wine() as w:
+        folder = wz.fresh_save_folder(w)
+        proc, page = wz.start_and_name(w, "Pack1", enters=3)  # notices, car 1, money 400: the extras page
+        own = os.path.join(folder, "Pack1")
+        profile = os.path.join(own, "Pack1")
+        moved = os.path.join(w.prefix, "drive_c", "sg moved profile")
+        wz.remove_tree(moved)
+
+        def refused(pack, shot):
+            before = open(profile, "rb").read()
+            w.click(page, *wz.CHECK_CENTRES[pack])
+            box = wz.wait_box(w, "Startgrid", page=page)
+            w.screenshot(shot)
+            wz.answer_box(w, box)
+            check(open(profile, "rb").read() == before, f"pack {pack} was written")
+
+        def applied(pack):
+            w.click(page, *wz.CHECK_CENTRES[pack])
+            time.sleep(0.5)
+            check([wid for wid in wz.pages(w) if wid != page] == [], f"a message for pack {pack}")
+            check(all(open(profile, "rb").read()[p - 1] == 255 for p, _v in wz.pack_records(pack)), f"pack {pack}")
+
+        os.chmod(profile, 0o444)
+        refused(2, "23_frm05_pack_refused_read_only")
+        check(os.stat(profile).st_mode & 0o777 == 0o444, "the read-only mark was lost")
+        os.chmod(profile, 0o644)
+        applied(2)
+
+        os.rename(own, moved)
+        os.symlink(moved, own)
+        refused(3, "24_frm05_pack_refused_linked_folder")
+        os.remove(own)
+        os.rename(moved, own)
+        applied(3)
+
+        wz.remove_tree(own)
+        code, _, err = w.run(harness.find_exe("startgrid-cli.exe"), "create", "--name", "PACK1", "--car", "2",
+                             "--money", "999")
+        check(code == 0, err)
+        twin = os.path.join(folder, "PACK1", "PACK1")
+        theirs = open(twin, "rb").read()
+        w.click(page, *wz.CHECK_CENTRES[4])
+        box = wz.wait_box(w, "Startgrid", page=page)
+        w.screenshot("25_frm05_pack_refused_another_runs_profile")
+        wz.answer_box(w, box)
+        check(open(twin, "rb").read() == theirs, "the pack went into another run's profile")
+        w.click(page, *wz.CONTINUE)
+        wz.answer_box(w, wz.wait_box(w, "Good luck"))
+        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+
+
+def test_the_page_paints_while_another_run_writes():
+    """Another run keeps the save folder for four seconds: the money page waits for it with the hourglass, and
+    meanwhile it answers the system and paints itself, so that Windows never marks it "Not Responding"; then the
+    profile is written."""
+    with harness.Wine() as w:
+        folder = wz.fresh_save_folder(w)
+        proc, page = wz.start_and_name(w, "Wait1", enters=2)  # notices, car 1: the money page
+        holder = subprocess.Popen([harness.WINE64, harness.find_exe("win32_store_test.exe"), "--hold",
+                                   w.to_windows_path(folder), "4000"], env=w.env(), stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        try:
+            check(holder.stdout.readline().strip() == "held", "the other run did not take the lock")
+            w.key(page, "Return")
+            time.sleep(1.0)
+            code, out, err = w.run(harness.find_exe("dpiprobe.exe"), "paints", "Startgrid")
+            w.screenshot("26_frm04_waiting_for_another_run")
+            check(code == 0 and out.strip() == "answers=1 paints=1", f"while waiting: {code} {out} {err}")
+            check(not os.path.exists(os.path.join(folder, "Wait1")), "written while another run held the folder")
+        finally:
+            holder.wait(timeout=60)
+        page = wz.wait_page(w, old=page)
+        check(open(os.path.join(folder, "Wait1", "Wait1"), "rb").read() == wz.expected_profile(1, 400, "Wait1"),
+              "the profile written after the wait")
+        w.key(page, "Return")
+        wz.answer_box(w, wz.wait_box(w, "Good luck"))
+        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
 
 
 def test_pack_on_a_vanished_profile_is_reported_and_can_be_retried():
     """The profile file is gone when a pack is clicked: the engine's message, and the box stays usable
-    (not pressed, not disabled); once the file is back the same box applies the pack."""
+    (not pressed, not disabled); once the file is back (the same file, moved back) the same box applies the
+    pack."""
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
-        proc = wz.start_wizard(w)
-        page = wz.wait_page(w)
-        w.type_text(page, "Gone1")
-        w.key(page, "Return")
-        for _ in range(3):  # notices, car, money (400)
-            page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Gone1", enters=3)  # notices, car, money (400): the extras page
         profile = os.path.join(folder, "Gone1", "Gone1")
-        written = open(profile, "rb").read()
-        os.remove(profile)
+        aside = os.path.join(folder, "Gone1 aside")
+        os.rename(profile, aside)
         w.click(page, *wz.CHECK_CENTRES[2])
         box = wz.wait_box(w, "Startgrid", page=page)
         w.screenshot("17_frm05_pack_failed")
         wz.answer_box(w, box)
         check(not os.path.exists(profile), "no file is created by a pack")
-        with open(profile, "wb") as f:
-            f.write(written)
+        os.rename(aside, profile)
         w.click(page, *wz.CHECK_CENTRES[2])
         time.sleep(0.5)
         check([wid for wid in wz.pages(w) if wid != page] == [], "no message on the retry")
@@ -431,7 +507,8 @@ def test_missing_save_folder_at_192_dpi():
 if __name__ == "__main__":
     harness.main([test_full_run_writes_the_profile, test_full_run_at_192_dpi_writes_the_same_profile,
                   test_quit_with_yes_ends_without_a_profile,
-                  test_file_in_the_way_is_kept_and_the_close_box_asks_nothing,
+                  test_a_name_taken_meanwhile_leads_back_to_the_name_page_and_the_close_box_asks_nothing,
+                  test_packs_land_only_in_the_wizards_own_profile, test_the_page_paints_while_another_run_writes,
                   test_pack_on_a_vanished_profile_is_reported_and_can_be_retried,
                   test_players_data_beside_the_program_is_used_or_refused,
                   test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard,

@@ -101,8 +101,9 @@ void App::FormDestroyed(WindowId window) {
   }
 }
 
-void App::HandOver(WindowId current) {
-  const std::optional<WindowId> next = NextWindow(current);
+void App::HandOver(WindowId current) { HandOverTo(current, NextWindow(current)); }
+
+void App::HandOverTo(WindowId current, std::optional<WindowId> next) {
   for (HandOverOp op : kHandOverSteps) {
     switch (op) {
       case HandOverOp::ShowNext:
@@ -125,6 +126,24 @@ void App::DoEvents() {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+  }
+}
+
+Win32FileCalls App::FileCalls() {
+  Win32FileCalls calls;
+  calls.sleep = [this](DWORD milliseconds) { WaitPainting(milliseconds); };
+  return calls;
+}
+
+void App::WaitPainting(DWORD milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    // Paint messages only; messages sent by the system or other programs are answered by the peek.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_PAINT | QS_SENDMESSAGE);
   }
 }
 
@@ -165,16 +184,14 @@ bool App::PreviewKey(MSG& msg) {
 }
 
 bool App::LoadPlayersData(std::string& problem) {
-  const std::wstring folder = ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName);
-  if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;  // none: the program's data
-  }
+  const std::string folder = Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName));
+  std::string unread;
+  if (files_.Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
   MOD_Main packs;  // the packs' positions must hold 0 in the player's base profile too
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
     LoadUnlockPack(packs, k, ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(k))));
   }
-  DataFolderResult read = ReadDataFolder(Narrow(folder), packs.UnlockPacks);
+  DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files_);
   if (!read.data) {
     problem = read.problem;
     return false;

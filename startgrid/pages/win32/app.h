@@ -19,6 +19,7 @@
 #include "core/mod_main.h"
 #include "pages/core/wizard_windows.h"
 #include "profile/data_folder.h"
+#include "profile/profile_names.h"
 #include "pages/win32/form.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/profile_store.h"
@@ -51,6 +52,8 @@ class App {
   void Unload(WindowId window);
   // Leaves `current`: show the next window, unload current, let pending events run.
   void HandOver(WindowId current);
+  // The same to another window than the next one (back to the name page for another name).
+  void HandOverTo(WindowId current, std::optional<WindowId> next);
   // One pass of the pending window events, with the pages' key preview.
   void DoEvents();
 
@@ -69,8 +72,10 @@ class App {
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 
-  // The system's code page, and the writer of profiles into the save folder.
+  // The system's code page; the file calls, through which every page and the loader reach the save
+  // folder and the player's data; and the writer of profiles into the save folder, over those calls.
   const CodePage& codePage() const { return codePage_; }
+  SaveFolderFiles& files() { return files_; }
   ProfileStore& store() { return store_; }
 
   // Under Wine, the loader may find the save folder in another user folder of the prefix.
@@ -85,14 +90,20 @@ class App {
  private:
   // Key preview: a page sees Enter, Esc and Tab before the focused control. true: handled here.
   bool PreviewKey(MSG& msg);
+  // The file calls of the wizard: they wait for another run with WaitPainting.
+  Win32FileCalls FileCalls();
+  // Waits on the window thread (for another run's lock, or a move kept back for a moment) while the
+  // windows go on painting and answering the system, so that none is taken for hung; clicks and keys
+  // wait in the queue until the page's action is done.
+  void WaitPainting(DWORD milliseconds);
   Form* PageOf(HWND hwnd) const;
 
   HINSTANCE instance_;
   std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
   Win32CodePage codePage_;
-  Win32SaveFolderFiles files_;
-  ProfileStore store_{files_, codePage_};
+  Win32SaveFolderFiles files_{FileCalls()};
+  ProfileStore store_{files_, ProfileNameClashTest(codePage_)};
   std::optional<DataFolder> playersData_;
   bool saveFolderOfAnotherUser_ = false;
   WizardWindows windows_;

@@ -76,13 +76,10 @@ void Form::CentreWindow() {
 void Form::DrawOpaquePicture(HDC dc, HBITMAP picture, int x, int y) {
   if (!picture) return;
   const SIZE size = PictureSize(picture);
-  HDC source = CreateCompatibleDC(dc);
+  const CompatibleDC source(dc);
   if (!source) return;
-  {
-    SelectObjectGuard select(source, picture);
-    BitBlt(dc, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
-  }
-  DeleteDC(source);
+  SelectObjectGuard select(source.get(), picture);
+  BitBlt(dc, x, y, size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
 }
 
 int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const {

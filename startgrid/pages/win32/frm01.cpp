@@ -23,7 +23,7 @@ class Frm01 final : public Page {
          L"you restart the game after this setup. It's recommended to close the game before you change the "
          L"profile settings now! Good luck and win the race!",
          49, 78, 508, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
-        {L"Enter Name:", 144, 194, 104, 22, L"Arial", 12, true, true, RGB(255, 255, 128)},
+        {L"Enter Name:", 144, 194, 104, 22, L"Arial", 12, true, true, kPromptYellow},
         {L"", 48, 244, 509, 157, L"Arial", 8.25, true, true, kLightGrey, TextLabel::Left, true},
     };
     return Text1_ != nullptr;
@@ -32,6 +32,11 @@ class Frm01 final : public Page {
   void LoadPage() override {
     // Label1(2): the profiles already in the save folder (the designed text when there are none).
     labels_[2].text = Widen(ExistingProfilesLabelText(app_.state()));
+    // Back from the money page, whose name another run took meanwhile: the name, ready to be typed over.
+    if (const std::string& name = app_.state().ProfileName; !name.empty()) {
+      SetWindowTextW(Text1_, Widen(name).c_str());
+      SendMessageW(Text1_, EM_SETSEL, 0, -1);
+    }
   }
 
   HWND FirstFocus() const override { return Text1_; }

@@ -2,6 +2,7 @@
 // only a written profile leads on to the extras page.
 #include <windows.h>
 
+#include "pages/core/wizard_windows.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
 #include "profile/profile_writer.h"
@@ -35,13 +36,14 @@ class Frm04 final : public Page {
   void SelectAll() const { SendMessageW(Text1_, EM_SETSEL, 0, -1); }
 
   void Continue() override {
-    // The hourglass while another run may keep the save folder for a few seconds.
+    // The hourglass while another run may keep the save folder for a few seconds; the page goes on
+    // painting meanwhile (the application's file calls wait that way).
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const CreateResult result =
         CreateProfile(app_.state(), Narrow(WindowText(Text1_)), app_.store(), app_.codePage(), app_.Data());
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     switch (result.status) {
-      case CreateResult::Status::Written: app_.HandOver(id()); return;
+      case CreateResult::Status::Written: app_.HandOverTo(id(), PageAfterCreate(result.status)); return;
       case CreateResult::Status::MoneyRefused:
         Message(result.message, result.title, MB_OK);  // no icon
         SetFocus(Text1_);
@@ -49,6 +51,12 @@ class Frm04 final : public Page {
         app_.DoEvents();
         return;
       case CreateResult::Status::AlreadyExists:
+        // Another run took the name after the name page looked: this page has no name box, so the
+        // name page takes over again, with the name listed as taken and ready to be typed over.
+        Message(result.message, result.title, MB_OK | MB_ICONEXCLAMATION);
+        ListExistingProfiles(app_.state(), app_.files());
+        app_.HandOverTo(id(), PageAfterCreate(result.status));
+        return;
       case CreateResult::Status::WriteFailed:
         // Nothing was written, nothing is claimed: the page stays.
         Message(result.message, result.title, MB_OK | MB_ICONEXCLAMATION);

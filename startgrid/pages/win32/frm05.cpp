@@ -15,7 +15,6 @@
 namespace startgrid {
 namespace {
 
-constexpr COLORREF kLightBlue = RGB(192, 192, 255);
 constexpr int kCheckWidth = 104, kCheckHeight = 58;
 
 struct CheckPlace {

@@ -12,9 +12,10 @@
 #include "pages/core/loader_sequence.h"
 #include "pages/core/message_texts.h"
 #include "pages/win32/app.h"
-#include "pages/win32/colours.h"
 #include "release_version.h"
+#include "profile/profile_names.h"
 #include "savefolder/save_folder.h"
+#include "core/win32/colours.h"
 #include "core/win32/text.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int32_t kClientWidth = 398, kClientHeight = 298;  // layout units
+constexpr COLORREF kProgressFill = RGB(192, 192, 0);
 
 // Blocks the thread for `ms` milliseconds. Sleep tends to wake a little late; waking just before the
 // deadline and yielding for the rest keeps 30 pauses from adding up to a noticeable delay.
@@ -96,7 +98,7 @@ class FrmIntro final : public Form {
         case LoaderOp::SetMessage: Label1_[3].text = Widen(step.text); break;
         case LoaderOp::FindSaveFolder: {
           SaveFolderSearch search;
-          if (!startgrid::FindSaveFolder(app_.state(), system, &search)) {
+          if (!startgrid::FindSaveFolder(app_.state(), system, app_.files(), &search)) {
             Message(NoSaveFolderText(search), kNoSaveFolderTitle, MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
             return;
@@ -108,7 +110,7 @@ class FrmIntro final : public Form {
           // The pack's bytes come straight from its numbered RCDATA resource.
           LoadUnlockPack(app_.state(), step.value, app_.ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));
           break;
-        case LoaderOp::ListExistingProfiles: startgrid::ListExistingProfiles(app_.state(), system); break;
+        case LoaderOp::ListExistingProfiles: startgrid::ListExistingProfiles(app_.state(), app_.files()); break;
         case LoaderOp::EnableTimer: SetTimer(hwnd(), kTimer1, kLoaderHandOverDelayMs, nullptr); break;
       }
     }
@@ -144,20 +146,16 @@ class FrmIntro final : public Form {
   void ComposeStaticLayer(HDC reference) {
     const LayoutScale s = scale();
     staticLayer_.reset(CreateCompatibleBitmap(reference, s.Size(kClientWidth), s.Size(kClientHeight)));
-    HDC layer = CreateCompatibleDC(reference);
+    const CompatibleDC layer(reference);
     if (!staticLayer_ || !layer) {
-      if (layer) DeleteDC(layer);
       staticLayer_.reset();
       return;
     }
-    {
-      SelectObjectGuard select(layer, staticLayer_.get());
-      const RECT all{0, 0, s.Size(kClientWidth), s.Size(kClientHeight)};
-      FillRect(layer, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      DrawPicture(layer, app_.Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
-      for (int i : {0, 1, 2, 4}) DrawTextLabel(layer, Label1_[i], s);
-    }
-    DeleteDC(layer);
+    SelectObjectGuard select(layer.get(), staticLayer_.get());
+    const RECT all{0, 0, s.Size(kClientWidth), s.Size(kClientHeight)};
+    FillRect(layer.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DrawPicture(layer.get(), app_.Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
+    for (int i : {0, 1, 2, 4}) DrawTextLabel(layer.get(), Label1_[i], s);
   }
 
   void Paint(HDC dc, const RECT&) override {
@@ -172,13 +170,13 @@ class FrmIntro final : public Form {
     if (messageVisible_) DrawTextLabel(dc, Label1_[3], s);
     if (frameVisible_) {  // Shape1: the progress frame, a one-unit outline (192, 192, 255)
       FillOutline(dc, {kProgressFrameLeft, kProgressFrameTop, kProgressFrameWidth, kProgressFrameHeight},
-                  RGB(192, 192, 255));
+                  kLightBlue);
     }
     if (fillVisible_ && fillWidth_ > 0) {  // Shape2: the fill, white border, solid (192, 192, 0)
       const LayoutBox fill{kProgressFillLeft, kProgressFillTop, fillWidth_, kProgressFillHeight};
       FillOutline(dc, fill, kWhite);
       if (fillWidth_ > 2) {
-        GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(192, 192, 0)));
+        GdiObject<HBRUSH> brush(CreateSolidBrush(kProgressFill));
         const RECT inside = EdgesOf({fill.x + 1, fill.y + 1, fill.width - 2, fill.height - 2});
         FillRect(dc, &inside, brush.get());
       }

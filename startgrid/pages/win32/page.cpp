@@ -98,7 +98,7 @@ LRESULT Page::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, kWhite);
-      SetBkColor(dc, RGB(0, 0, 0));
+      SetBkColor(dc, kBlack);
       return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     }
     case WM_SIZE: InvalidateRect(hwnd(), nullptr, FALSE); return 0;  // controls keep their places

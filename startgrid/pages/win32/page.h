@@ -11,7 +11,7 @@
 
 #include "controls/win32/gdi.h"
 #include "controls/win32/label.h"
-#include "pages/win32/colours.h"
+#include "core/win32/colours.h"
 #include "pages/win32/form.h"
 
 namespace startgrid {

@@ -1,4 +1,4 @@
-// The Windows shell, environment and file system behind SaveFolderSystem.
+// The Windows shell and environment behind SaveFolderSystem.
 #pragma once
 
 #include <windows.h>
@@ -16,11 +16,9 @@ class Win32SaveFolderSystem : public SaveFolderSystem {
 
   std::string GetSpecialFolderPath(int32_t csidl) override;
   std::string EnvironmentVariable(std::string_view name) override;
-  bool PathExists(std::string_view path) override;
-  std::optional<std::vector<std::string>> ListSubfolders(std::string_view folder, std::string& error) override;
   // Only under Wine: the other user folders beside USERPROFILE ("steamuser" first). On Windows another
   // user's folder is never used.
-  std::optional<std::vector<std::string>> OtherUserFolders(std::string& problem) override;
+  std::optional<std::vector<std::string>> OtherUserFolders(SaveFolderFiles& files, std::string& problem) override;
 
  private:
   HWND owner_;

@@ -1,5 +1,7 @@
 #include "store/testing/memory_save_folder_files.h"
 
+#include <algorithm>
+
 #include "core/paths.h"
 #include "core/utf8.h"
 
@@ -7,20 +9,37 @@ namespace startgrid {
 namespace {
 
 constexpr const char* kNotFound = "The system cannot find the file specified.";
+constexpr const char* kPathNotFound = "The system cannot find the path specified.";
 
 FileStatus ExistsStatus() { return FileStatus::Of(FileStatus::Code::Exists, "Cannot create a file when that file already exists."); }
+FileStatus MissingStatus(const char* why = kNotFound) { return FileStatus::Of(FileStatus::Code::Missing, why); }
+
+class MemoryHeldFile : public HeldFile {
+ public:
+  MemoryHeldFile(MemorySaveFolderFiles& files, uint64_t identity) : files_(files), identity_(identity) {
+    files_.held.insert(identity_);
+  }
+  ~MemoryHeldFile() override { files_.held.erase(identity_); }
+  FileIdentity Identity() const override { return {0, identity_}; }
+
+ private:
+  MemorySaveFolderFiles& files_;
+  uint64_t identity_;
+};
+
+}  // namespace
 
 class MemoryOpenFolder : public OpenFolder {
  public:
-  MemoryOpenFolder(MemorySaveFolderFiles& files, std::string save) : files_(files), save_(std::move(save)) {}
+  MemoryOpenFolder(MemorySaveFolderFiles& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
   ~MemoryOpenFolder() override {
-    if (locked_) files_.locked.erase(save_);
+    if (locked_) files_.locked.erase(folder_);
   }
 
   FileStatus TryLock() override {
     if (locked_) return FileStatus::Success();
-    if (files_.locked.contains(save_)) return FileStatus::Of(FileStatus::Code::Busy, "The lock is held.");
-    files_.locked.insert(save_);
+    if (files_.locked.contains(folder_)) return FileStatus::Of(FileStatus::Code::Busy, "The lock is held.");
+    files_.locked.insert(folder_);
     locked_ = true;
     return FileStatus::Success();
   }
@@ -28,29 +47,32 @@ class MemoryOpenFolder : public OpenFolder {
   std::optional<std::vector<FolderEntry>> List(std::string_view folder, FileStatus& status) override {
     const std::string listed = Path(folder);
     if (!files_.folders.contains(listed)) {
-      status = FileStatus::Failure("The system cannot find the path specified.");
+      status = MissingStatus(kPathNotFound);
+      return std::nullopt;
+    }
+    if (files_.unlistable.contains(listed)) {
+      status = FileStatus::Failure("Access is denied.");
       return std::nullopt;
     }
     std::vector<FolderEntry> entries;
     const std::string prefix = listed + "\\";
-    auto collect = [&](const std::string& path, EntryKind kind) {
+    auto collect = [&](const std::string& path) {
       if (path.starts_with(prefix) && path.find('\\', prefix.size()) == std::string::npos) {
-        entries.push_back({path.substr(prefix.size()), kind});
+        entries.push_back({path.substr(prefix.size()), *files_.KindAt(path)});
       }
     };
-    for (const auto& [path, bytes] : files_.files) collect(path, EntryKind::File);
-    for (const std::string& path : files_.folders) collect(path, EntryKind::Folder);
-    for (const std::string& path : files_.others) collect(path, EntryKind::Other);
+    for (const auto& [path, bytes] : files_.files) collect(path);
+    for (const std::set<std::string>* set : {&files_.folders, &files_.links, &files_.pipes}) {
+      for (const std::string& path : *set) collect(path);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     status = FileStatus::Success();
     return entries;
   }
 
   std::optional<EntryKind> KindOf(std::string_view folder, std::string_view name) override {
-    const std::string path = JoinPath(Path(folder), name, '\\');
-    if (files_.files.contains(path)) return EntryKind::File;
-    if (files_.folders.contains(path)) return EntryKind::Folder;
-    if (files_.others.contains(path)) return EntryKind::Other;
-    return std::nullopt;
+    return files_.KindAt(JoinPath(Path(folder), name, '\\'));
   }
 
   FileStatus MakeFolder(std::string_view name) override {
@@ -59,33 +81,48 @@ class MemoryOpenFolder : public OpenFolder {
     return FileStatus::Success();
   }
 
-  FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes) override {
-    if (!files_.folders.contains(Path(folder))) return FileStatus::Failure("The system cannot find the path specified.");
+  FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
+                          std::unique_ptr<HeldFile>* held) override {
+    if (files_.beforeWrite) std::exchange(files_.beforeWrite, nullptr)();
+    if (!files_.folders.contains(Path(folder))) return MissingStatus(kPathNotFound);
     if (KindOf(folder, name)) return ExistsStatus();
     if (files_.failWrite) return FileStatus::Failure(files_.failureReason);
-    files_.files[JoinPath(Path(folder), name, '\\')].assign(bytes.begin(), bytes.end());
+    const std::string path = JoinPath(Path(folder), name, '\\');
+    files_.files[path].assign(bytes.begin(), bytes.end());
+    const uint64_t identity = files_.identities[path] = files_.nextIdentity_++;
+    if (held) *held = std::make_unique<MemoryHeldFile>(files_, identity);
     if (files_.afterWrite) std::exchange(files_.afterWrite, nullptr)();
     return FileStatus::Success();
   }
 
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
-                                               FileStatus& status) override {
-    const auto file = files_.files.find(JoinPath(Path(folder), name, '\\'));
+                                               FileStatus& status, FileIdentity* identity) override {
+    const std::string path = JoinPath(Path(folder), name, '\\');
+    const auto file = files_.files.find(path);
     if (file == files_.files.end()) {
-      status = FileStatus::Failure(kNotFound);
+      const std::optional<EntryKind> kind = files_.KindAt(path);
+      status = kind ? FileStatus::NotAFileBut(*kind) : MissingStatus();
       return std::nullopt;
     }
     if (file->second.size() > limit) {
-      status = FileStatus::Failure("The file is longer than " + std::to_string(limit) + " bytes.");
+      status = FileStatus::LongerThan(limit, file->second.size());
       return std::nullopt;
     }
+    if (identity) *identity = IdentityOf(path);
     status = FileStatus::Success();
     return file->second;
   }
 
+  bool InUse(std::string_view folder, std::string_view name) override {
+    const std::string path = JoinPath(Path(folder), name, '\\');
+    return files_.inUse.contains(path) || files_.held.contains(IdentityOf(path).file);
+  }
+
   FileStatus RemoveFile(std::string_view folder, std::string_view name) override {
-    return files_.files.erase(JoinPath(Path(folder), name, '\\')) ? FileStatus::Success()
-                                                                    : FileStatus::Failure(kNotFound);
+    const std::string path = JoinPath(Path(folder), name, '\\');
+    if (!files_.files.erase(path)) return MissingStatus();
+    files_.identities.erase(path);
+    return FileStatus::Success();
   }
 
   FileStatus RemoveEmptyFolder(std::string_view name) override {
@@ -112,33 +149,50 @@ class MemoryOpenFolder : public OpenFolder {
     return Move(from, to);
   }
 
-  FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name) override {
-    const auto source = files_.files.find(Path(from));
-    if (source == files_.files.end()) return FileStatus::Failure(kNotFound);
+  FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name,
+                         const FileIdentity& expected) override {
+    const std::string source = Path(from), target = JoinPath(Path(folder), name, '\\');
+    if (!files_.files.contains(source)) return MissingStatus();
     if (files_.beforePublish) std::exchange(files_.beforePublish, nullptr)();
+    const std::optional<EntryKind> there = files_.KindAt(target);
+    if (!there) return MissingStatus();
+    if (*there != EntryKind::File) return FileStatus::NotAFileBut(*there);
+    if (IdentityOf(target) != expected) return FileStatus::Of(FileStatus::Code::Replaced, "Another file is there.");
+    if (files_.readOnly.contains(target)) return FileStatus::Of(FileStatus::Code::ReadOnly, "Access is denied.");
     if (files_.failPatch) return FileStatus::Failure(files_.failureReason);
-    files_.files[JoinPath(Path(folder), name, '\\')] = std::move(source->second);
+    files_.files[target] = std::move(files_.files[source]);
+    files_.identities[target] = files_.identities[source];
     files_.files.erase(source);
+    files_.identities.erase(source);
     return FileStatus::Success();
   }
 
   void Flush() override {}
 
  private:
-  std::string Path(std::string_view name) const { return name.empty() ? save_ : JoinPath(save_, name, '\\'); }
+  std::string Path(std::string_view name) const { return name.empty() ? folder_ : JoinPath(folder_, name, '\\'); }
+
+  FileIdentity IdentityOf(const std::string& path) const {
+    const auto found = files_.identities.find(path);
+    return {0, found == files_.identities.end() ? 0 : found->second};
+  }
 
   // Moves a folder entry and all below it.
   FileStatus Move(std::string_view from, std::string_view to) {
     const std::string source = Path(from), target = Path(to);
-    if (!KindOf("", from)) return FileStatus::Failure(kNotFound);
+    if (!KindOf("", from)) return MissingStatus();
     auto moved = [&](const std::string& path) {
       return path == source ? target : target + path.substr(source.size());
     };
     auto below = [&](const std::string& path) { return path == source || path.starts_with(source + "\\"); };
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (auto& [path, bytes] : files_.files) files[below(path) ? moved(path) : path] = std::move(bytes);
-    files_.files = std::move(files);
-    for (std::set<std::string>* set : {&files_.folders, &files_.others}) {
+    auto moveKeys = [&](auto& map) {
+      std::remove_reference_t<decltype(map)> renamed;
+      for (auto& [path, value] : map) renamed[below(path) ? moved(path) : path] = std::move(value);
+      map = std::move(renamed);
+    };
+    moveKeys(files_.files);
+    moveKeys(files_.identities);
+    for (std::set<std::string>* set : {&files_.folders, &files_.links, &files_.pipes, &files_.readOnly}) {
       std::set<std::string> renamed;
       for (const std::string& path : *set) renamed.insert(below(path) ? moved(path) : path);
       *set = std::move(renamed);
@@ -147,20 +201,35 @@ class MemoryOpenFolder : public OpenFolder {
   }
 
   MemorySaveFolderFiles& files_;
-  std::string save_;
+  std::string folder_;
   bool locked_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<OpenFolder> MemorySaveFolderFiles::Open(std::string_view saveFolder, FileStatus& status) {
+std::unique_ptr<OpenFolder> MemorySaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
   ++opens;
-  if (!folders.contains(std::string(saveFolder))) {
-    status = FileStatus::Failure("The system cannot find the path specified.");
+  if (!folders.contains(std::string(folder))) {
+    status = MissingStatus(kPathNotFound);
     return nullptr;
   }
   status = FileStatus::Success();
-  return std::make_unique<MemoryOpenFolder>(*this, std::string(saveFolder));
+  return std::make_unique<MemoryOpenFolder>(*this, std::string(folder));
+}
+
+Presence MemorySaveFolderFiles::Look(std::string_view path, std::string& reason) {
+  const std::string place(path);
+  if (unreadable.contains(place)) {
+    reason = "Access is denied.";
+    return Presence::Unreadable;
+  }
+  return KindAt(place) ? Presence::Present : Presence::Absent;
+}
+
+std::optional<EntryKind> MemorySaveFolderFiles::KindAt(const std::string& path) const {
+  if (files.contains(path)) return EntryKind::File;
+  if (folders.contains(path)) return EntryKind::Folder;
+  if (links.contains(path)) return EntryKind::Link;
+  if (pipes.contains(path)) return EntryKind::Pipe;
+  return std::nullopt;
 }
 
 void MemorySaveFolderFiles::Pause(int milliseconds) {
@@ -174,5 +243,12 @@ uint64_t MemorySaveFolderFiles::UniqueNumber() {
 }
 
 bool AsciiCodePage::SameName(std::string_view a, std::string_view b) const { return AsciiUpper(a) == AsciiUpper(b); }
+
+std::optional<FolderEntry> AsciiNameClash(std::span<const FolderEntry> entries, std::string_view name) {
+  const auto clash = std::find_if(entries.begin(), entries.end(),
+                                  [&](const FolderEntry& entry) { return AsciiUpper(entry.name) == AsciiUpper(name); });
+  if (clash == entries.end()) return std::nullopt;
+  return *clash;
+}
 
 }  // namespace startgrid

@@ -1,5 +1,5 @@
-// In-memory save folders for tests, spelling paths the Windows way, with switches that make chosen
-// calls fail and hooks that let another run act between two steps of the writer.
+// In-memory folders for tests, spelling paths the Windows way, with switches that make chosen calls
+// fail and hooks that let another run act between two steps of the writer.
 #pragma once
 
 #include <functional>
@@ -18,8 +18,15 @@ class MemorySaveFolderFiles : public SaveFolderFiles {
  public:
   std::map<std::string, std::vector<uint8_t>> files;  // exact paths
   std::set<std::string> folders;
-  std::set<std::string> others;  // links, junctions: listed as EntryKind::Other
-  std::set<std::string> locked;  // save folders whose lock a run holds (kept apart from `files`)
+  std::set<std::string> links;      // links and junctions: listed as EntryKind::Link
+  std::set<std::string> pipes;      // FIFOs
+  std::set<std::string> readOnly;   // files marked read-only
+  std::set<std::string> inUse;      // files another run's writer holds
+  std::set<std::string> locked;     // save folders whose lock a run holds (kept apart from `files`)
+  std::set<std::string> unreadable;  // places whose presence cannot be told
+  std::set<std::string> unlistable;  // folders whose listing fails
+  // Which file each path holds (FileIdentity::file); a file a test puts in place without one is file 0.
+  std::map<std::string, uint64_t> identities;
 
   // Failure switches: writing a new file fails, or a file replacing a profile fails, with
   // `failureReason`; renames answer Unsupported as on file systems that cannot rename without
@@ -29,8 +36,9 @@ class MemorySaveFolderFiles : public SaveFolderFiles {
   bool noRenameNoReplace = false;
   std::string failureReason = "There is not enough space on the disk.";
 
-  // Another run at work, each called once: right after the writer has written a new file, right
-  // before it renames an entry into place; and at each pause while it waits for the lock.
+  // Another run at work, each called once: right before and right after the writer writes a new
+  // file, right before it renames an entry into place; and at each pause while it waits for the lock.
+  std::function<void()> beforeWrite;
   std::function<void()> afterWrite;
   std::function<void()> beforePublish;
   std::function<void()> onPause;
@@ -40,12 +48,20 @@ class MemorySaveFolderFiles : public SaveFolderFiles {
   int pausedMilliseconds = 0;
 
   char Separator() const override { return '\\'; }
-  std::unique_ptr<OpenFolder> Open(std::string_view saveFolder, FileStatus& status) override;
+  std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) override;
+  Presence Look(std::string_view path, std::string& reason) override;
   void Pause(int milliseconds) override;
   uint64_t UniqueNumber() override;
 
+  // What is at an exact path; nullopt when nothing is.
+  std::optional<EntryKind> KindAt(const std::string& path) const;
+
+  std::set<uint64_t> held;  // files this process's writers hold (by identity)
+
  private:
   size_t drawn_ = 0;
+  uint64_t nextIdentity_ = 1000;
+  friend class MemoryOpenFolder;
 };
 
 // Compares names in ASCII upper case: enough for the tests of the writer's rules.
@@ -56,18 +72,20 @@ class AsciiCodePage : public CodePage {
   bool SameName(std::string_view a, std::string_view b) const override;
 };
 
-// In-memory save folders with a ProfileStore over them: pass it wherever a ProfileStore is taken;
+// The first entry whose name equals `name` in ASCII upper case: the store's collision test for tests.
+std::optional<FolderEntry> AsciiNameClash(std::span<const FolderEntry> entries, std::string_view name);
+
+// In-memory folders with a ProfileStore over them: pass it wherever a ProfileStore is taken;
 // `files`, `folders` and the switches are the in-memory file system's.
 class MemoryProfileStore : public MemorySaveFolderFiles {
  public:
-  MemoryProfileStore() : store_(*this, codePage_) {}
-  MemoryProfileStore(const MemoryProfileStore& other) : MemorySaveFolderFiles(other), store_(*this, codePage_) {}
+  MemoryProfileStore() : store_(*this, AsciiNameClash) {}
+  MemoryProfileStore(const MemoryProfileStore& other) : MemorySaveFolderFiles(other), store_(*this, AsciiNameClash) {}
   MemoryProfileStore& operator=(const MemoryProfileStore&) = delete;
   operator ProfileStore&() { return store_; }
   ProfileStore& store() { return store_; }
 
  private:
-  AsciiCodePage codePage_;
   ProfileStore store_;
 };
 

@@ -38,6 +38,49 @@ def cases(wine):
         print(out, end="")
         check(code == 0, f"exit {code}: {err}")
 
+    def every_kind_of_entry_is_seen_as_natively():
+        """The fixture of file_kinds_fixture.h, made here as its plan says, read through the Win32 calls: the
+        same entries and outcomes as the native test's (links to a file or a folder, a FIFO, a read-only file)."""
+        folder = fresh("fixture")
+        outside = fresh("outside")
+        open(os.path.join(outside, "file"), "w").write("keep")
+        os.makedirs(os.path.join(outside, "folder"))
+        code, plan, err = wine.run(test_exe, "--fixture-plan")
+        check(code == 0 and plan, err)
+        for line in plan.splitlines():
+            made, path = line.split(" ", 1)
+            path = os.path.join(folder, path)
+            if made == "folder":
+                os.makedirs(path)
+            elif made in ("file", "read-only-file"):
+                open(path, "w").write("profile")
+                if made == "read-only-file":
+                    os.chmod(path, 0o444)
+            elif made == "fifo":
+                os.mkfifo(path)
+            else:
+                os.symlink({"link-to-file": os.path.join(outside, "file"), "link-to-folder": os.path.join(outside, "folder"),
+                            "link-to-device": "/dev/zero"}[made], path)
+        code, out, err = wine.run(test_exe, "--fixture", wine.to_windows_path(folder), timeout=60)
+        check(code == 0, f"{out} {err}")
+        check(open(os.path.join(outside, "file")).read() == "keep" and not os.listdir(os.path.join(outside, "folder")),
+              "written through a link")
+
+    def a_linked_lock_file_is_never_followed():
+        """startgrid-cli.exe with ~startgrid.lock a link to a file, or to nowhere: refused with the message that
+        says what the file is; the link's target is neither written nor made."""
+        for target in ("target", "nowhere"):
+            folder = fresh("linked lock " + target)
+            outside = fresh("lock target")
+            if target == "target":
+                open(os.path.join(outside, target), "w").write("keep")
+            os.symlink(os.path.join(outside, target), os.path.join(folder, "~startgrid.lock"))
+            code, out, err = wine.run(cli_exe, *create_args(folder, "ln"))
+            check(code == 1 and "~startgrid.lock is a link, not the file startgrid makes there" in err and
+                  "removing it is safe while no startgrid runs" in err, f"{target}: {code} {err}")
+            check(os.listdir(outside) == ([target] if target == "target" else []), f"{target}: {os.listdir(outside)}")
+            check(not os.path.exists(os.path.join(folder, "ln")), f"{target}: written")
+
     def a_native_run_keeps_a_wine_run_out():
         folder = fresh("native holds")
         held = subprocess.Popen(["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=60000000:when=1",
@@ -102,7 +145,8 @@ def cases(wine):
                 check(len(data) == 54966 and data[53797:53797 + len(name)] == name.encode(), f"{name} is not its own")
                 check(os.listdir(os.path.join(folder, name)) == [name], f"{name} holds more")
 
-    return [the_win32_calls_and_their_failures, a_native_run_keeps_a_wine_run_out, a_wine_run_keeps_a_native_run_out,
+    return [the_win32_calls_and_their_failures, every_kind_of_entry_is_seen_as_natively,
+            a_linked_lock_file_is_never_followed, a_native_run_keeps_a_wine_run_out, a_wine_run_keeps_a_native_run_out,
             many_runs_at_once]
 
 

@@ -1,6 +1,8 @@
 #include "store/win32/win32_save_folder_files.h"
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "core/win32/handles.h"
 #include "core/win32/text.h"
@@ -8,16 +10,21 @@
 namespace startgrid {
 namespace {
 
-FileStatus Failed(DWORD error) { return FileStatus::Failure(SystemErrorText(error)); }
+FileStatus Failed(DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return FileStatus::Of(FileStatus::Code::Missing, SystemErrorText(error));
+  }
+  // Wine's answer for a link that leads round in a loop.
+  if (error == ERROR_CANT_RESOLVE_FILENAME) return FileStatus::NotAFileBut(EntryKind::Link);
+  return FileStatus::Failure(SystemErrorText(error));
+}
 FileStatus LastError() { return Failed(GetLastError()); }
 
 bool IsExistsError(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
-EntryKind KindOfAttributes(DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Other;  // a link or junction
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
-  if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
-  return EntryKind::File;
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }
 
 std::wstring Join(std::wstring_view folder, std::wstring_view name) {
@@ -27,32 +34,90 @@ std::wstring Join(std::wstring_view folder, std::wstring_view name) {
   return result;
 }
 
+// The path of the file a handle leads to, every link on the way resolved ("\\?\C:\..."); empty when
+// the system cannot tell.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length + 1);
+  }
+}
+
+// Wine's file index is the inode number, which a new file may take over from one removed a moment ago:
+// the creation time, which a rename keeps, tells the two apart.
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          (static_cast<uint64_t>(info.ftCreationTime.dwHighDateTime) << 32) | info.ftCreationTime.dwLowDateTime};
+}
+
+// Looks at an entry without following it and without keeping anyone out: attributes only.
+constexpr DWORD kLookAccess = FILE_READ_ATTRIBUTES;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kNoFollow = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+// What a patched copy takes over from the profile it replaces.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+class Win32OpenFolder;
+
+// A new file this run made: open, with its first byte locked, until it goes. Windows renames no folder
+// while a file in it is open, so the folder that holds it lets it go right before it is renamed.
+class Win32HeldFile : public HeldFile {
+ public:
+  Win32HeldFile(Win32OpenFolder& owner, std::wstring folder, UniqueHandle file, FileIdentity identity);
+  ~Win32HeldFile() override;
+  FileIdentity Identity() const override { return identity_; }
+  const std::wstring& folder() const { return folder_; }
+  void LetGo() { file_.reset(); }
+
+ private:
+  Win32OpenFolder& owner_;
+  std::wstring folder_;
+  UniqueHandle file_;
+  FileIdentity identity_;
+};
+
 class Win32OpenFolder : public OpenFolder {
  public:
-  Win32OpenFolder(const Win32FileCalls& calls, std::wstring save) : calls_(calls), save_(std::move(save)) {}
+  Win32OpenFolder(const Win32FileCalls& calls, std::wstring path, std::wstring finalPath)
+      : calls_(calls), path_(std::move(path)), finalPath_(std::move(finalPath)) {}
 
   FileStatus TryLock() override {
-    if (!lock_) {
-      // Shared for all: the lock is the byte range below, not the file; every run opens the same file.
-      lock_ = UniqueHandle(calls_.createFile(Path("", Widen(kLockFileName)).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
-      if (!lock_) return FileStatus::Failure(std::string(kLockFileName) + ": " + SystemErrorText(GetLastError()));
+    // A lock file that was removed or replaced while this run opened it, waited for it or locked it is
+    // not the lock: the file at the name is, so it is opened again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!lock_) {
+        if (FileStatus opened = OpenLockFile(); !opened.ok()) return opened;
+      }
+      OVERLAPPED at{};
+      if (!calls_.lockFile(lock_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+          return FileStatus::Of(FileStatus::Code::Busy, SystemErrorText(error));
+        }
+        return Failed(error);
+      }
+      const std::optional<FileIdentity> named = IdentityAt(Path(Widen(kLockFileName)));
+      BY_HANDLE_FILE_INFORMATION locked{};
+      if (named && GetFileInformationByHandle(lock_.get(), &locked) && *named == IdentityOf(locked)) {
+        return FileStatus::Success();
+      }
+      lock_.reset();
     }
-    OVERLAPPED at{};
-    if (calls_.lockFile(lock_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-      return FileStatus::Success();
-    }
-    const DWORD error = GetLastError();
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-      return FileStatus::Of(FileStatus::Code::Busy, SystemErrorText(error));
-    }
-    return Failed(error);
+    return FileStatus::Of(FileStatus::Code::Busy, LockFileProblem("keeps being replaced"));
   }
 
   std::optional<std::vector<FolderEntry>> List(std::string_view folder, FileStatus& status) override {
     WIN32_FIND_DATAW data{};
-    const FindHandle search(FindFirstFileW(Path(folder, L"*").c_str(), &data));
+    const std::wstring listed = Path(Widen(folder));
+    const FindHandle search(FindFirstFileW(Join(listed, L"*").c_str(), &data));
     if (!search) {
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_NOT_FOUND) {
@@ -62,64 +127,96 @@ class Win32OpenFolder : public OpenFolder {
       status = FileStatus::Success();
       return std::vector<FolderEntry>{};
     }
-    std::vector<FolderEntry> entries;
+    std::vector<std::pair<std::wstring, EntryKind>> found;
     do {
-      const std::wstring_view name = data.cFileName;
-      if (name != L"." && name != L"..") entries.push_back({Narrow(name), KindOfAttributes(data.dwFileAttributes)});
+      const std::wstring name = data.cFileName;
+      if (name != L"." && name != L"..") found.emplace_back(name, KindAt(Join(listed, name), data.dwFileAttributes));
     } while (FindNextFileW(search.get(), &data));
     if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) {
       status = Failed(error);
       return std::nullopt;
     }
+    // Windows' order of names: letter case ignored first.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+      const int order = CompareStringOrdinal(a.first.c_str(), static_cast<int>(a.first.size()), b.first.c_str(),
+                                             static_cast<int>(b.first.size()), TRUE);
+      return order == CSTR_EQUAL ? a.first < b.first : order == CSTR_LESS_THAN;
+    });
+    std::vector<FolderEntry> entries;
+    entries.reserve(found.size());
+    for (const auto& [name, kind] : found) entries.push_back({Narrow(name), kind});
     status = FileStatus::Success();
     return entries;
   }
 
   std::optional<EntryKind> KindOf(std::string_view folder, std::string_view name) override {
-    const DWORD attributes = GetFileAttributesW(Path(folder, Widen(name)).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return KindOfAttributes(attributes);
+    const std::wstring path = Path(Widen(folder), Widen(name));
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+      attributes = 0;  // Wine has none for a FIFO: the entry opened tells what it is
+    }
+    return KindAt(path, attributes);
   }
 
   FileStatus MakeFolder(std::string_view name) override {
-    if (calls_.createDirectory(Path(name).c_str(), nullptr)) return FileStatus::Success();
+    if (calls_.createDirectory(Path(Widen(name)).c_str(), nullptr)) return FileStatus::Success();
     const DWORD error = GetLastError();
     return IsExistsError(error) ? FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error)) : Failed(error);
   }
 
-  FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes) override {
-    const std::wstring path = Path(folder, Widen(name));
-    // Not shared while it is written: nobody reads a half-written file.
-    UniqueHandle file(calls_.createFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
+                          std::unique_ptr<HeldFile>* held) override {
+    const std::wstring path = Path(Widen(folder), Widen(name));
+    // Not shared while it is written: nobody reads a half-written file. A held file may be moved by
+    // this run's own rename while it is open.
+    UniqueHandle file(calls_.createFile(path.c_str(), GENERIC_WRITE, held ? FILE_SHARE_DELETE : 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
       const DWORD error = GetLastError();
       return IsExistsError(error) ? FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error)) : Failed(error);
     }
-    FileStatus status = Fill(file, bytes);
-    if (status.ok() && !file.Close()) status = LastError();
+    FileStatus status = FileStatus::Success();
+    OVERLAPPED at{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (held && !calls_.lockFile(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      status = LastError();
+    }
+    if (status.ok()) status = Fill(file, bytes);
+    if (status.ok() && held && !GetFileInformationByHandle(file.get(), &info)) status = LastError();
+    if (status.ok() && !held && !file.Close()) status = LastError();
     if (!status.ok()) {
       file.Close();
       calls_.deleteFile(path.c_str());
+      return status;
     }
+    if (held) *held = std::make_unique<Win32HeldFile>(*this, Widen(folder), std::move(file), IdentityOf(info));
     return status;
   }
 
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
-                                               FileStatus& status) override {
-    const UniqueHandle file(calls_.createFile(Path(folder, Widen(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
+                                               FileStatus& status, FileIdentity* identity) override {
+    const std::wstring path = Path(Widen(folder), Widen(name));
+    const UniqueHandle file(
+        calls_.createFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
+    if (!file) {
       status = LastError();
       return std::nullopt;
     }
-    if (KindOfAttributes(info.dwFileAttributes) != EntryKind::File) {
-      status = FileStatus::Failure("The profile is not a regular file.");
+    if (const EntryKind kind = KindOfOpened(file.get(), path); kind != EntryKind::File) {
+      status = FileStatus::NotAFileBut(kind);
       return std::nullopt;
     }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) {
+      status = LastError();
+      return std::nullopt;
+    }
+    if (identity) *identity = IdentityOf(info);
     const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (size > limit) {
-      status = FileStatus::Failure("The file is longer than " + std::to_string(limit) + " bytes.");
+      status = FileStatus::LongerThan(limit, size);
       return std::nullopt;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -133,31 +230,152 @@ class Win32OpenFolder : public OpenFolder {
     return bytes;
   }
 
+  bool InUse(std::string_view folder, std::string_view name) override {
+    const UniqueHandle file(calls_.createFile(Path(Widen(folder), Widen(name)).c_str(), GENERIC_READ, kShareAll,
+                                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // A writer of this system keeps others out of its file; what cannot be looked at is left alone.
+    if (!file) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    OVERLAPPED at{};
+    if (!calls_.lockFile(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+    UnlockFileEx(file.get(), 0, 1, 0, &at);
+    return false;
+  }
+
   FileStatus RemoveFile(std::string_view folder, std::string_view name) override {
-    return calls_.deleteFile(Path(folder, Widen(name)).c_str()) ? FileStatus::Success() : LastError();
+    return calls_.deleteFile(Path(Widen(folder), Widen(name)).c_str()) ? FileStatus::Success() : LastError();
   }
 
   FileStatus RemoveEmptyFolder(std::string_view name) override {
-    return calls_.removeDirectory(Path(name).c_str()) ? FileStatus::Success() : LastError();
+    return calls_.removeDirectory(Path(Widen(name)).c_str()) ? FileStatus::Success() : LastError();
   }
 
   // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces anything.
   FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
-    return Move(Path(from), Path(to), MOVEFILE_WRITE_THROUGH);
+    const std::wstring source = Widen(from);
+    for (Win32HeldFile* file : held_) {
+      if (file->folder() == source) file->LetGo();
+    }
+    return Move(Path(source), Path(Widen(to)), MOVEFILE_WRITE_THROUGH);
   }
   FileStatus Rename(std::string_view from, std::string_view to) override { return RenameNoReplace(from, to); }
 
   // One rename that replaces the file: it happens whole or not at all, and the old file stays in
   // place when it fails (a sharing violation while the game has the profile open, say).
-  FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name) override {
-    return Move(Path(from), Path(folder, Widen(name)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name,
+                         const FileIdentity& expected) override {
+    const std::wstring target = Path(Widen(folder), Widen(name));
+    DWORD attributes = 0;
+    {
+      const UniqueHandle there(
+          calls_.createFile(target.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
+      if (!there) return LastError();
+      if (const EntryKind kind = KindOfOpened(there.get(), target); kind != EntryKind::File) {
+        return FileStatus::NotAFileBut(kind);
+      }
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!GetFileInformationByHandle(there.get(), &info)) return LastError();
+      if (IdentityOf(info) != expected) return FileStatus::Of(FileStatus::Code::Replaced, "Another file is there.");
+      // Windows refuses to replace a read-only file; Wine would replace it and lose the mark.
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        return FileStatus::Of(FileStatus::Code::ReadOnly, SystemErrorText(ERROR_ACCESS_DENIED));
+      }
+      attributes = info.dwFileAttributes & kKeptAttributes;
+    }
+    const std::wstring source = Path(Widen(from));
+    if (attributes != 0 && !SetFileAttributesW(source.c_str(), attributes)) return LastError();
+    return Move(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   }
 
   void Flush() override {}  // MOVEFILE_WRITE_THROUGH made each move durable
 
+  void Forget(Win32HeldFile* file) { std::erase(held_, file); }
+  void Remember(Win32HeldFile* file) { held_.push_back(file); }
+
  private:
-  std::wstring Path(std::string_view name) const { return name.empty() ? save_ : Join(save_, Widen(name)); }
-  std::wstring Path(std::string_view folder, std::wstring_view name) const { return Join(Path(folder), name); }
+  std::wstring Path(std::wstring_view name) const { return name.empty() ? path_ : Join(path_, name); }
+  std::wstring Path(std::wstring_view folder, std::wstring_view name) const { return Join(Path(folder), name); }
+
+  // Where the file at `path` (a path inside this folder) would be found when nothing on the way is a link.
+  std::wstring FinalPathOf(const std::wstring& path) const {
+    std::wstring_view inside = std::wstring_view(path).substr(path_.size());
+    while (!inside.empty() && (inside.front() == L'\\' || inside.front() == L'/')) inside.remove_prefix(1);
+    return Join(finalPath_, inside);
+  }
+
+  // What an entry is, from its attributes, and where they cannot tell, from the entry opened without
+  // being followed: Wine shows a link to a file, a FIFO and a device as plain files.
+  EntryKind KindAt(const std::wstring& path, DWORD attributes) const {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Device;
+    const UniqueHandle entry(
+        calls_.createFile(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
+    if (!entry) return GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? EntryKind::Link : EntryKind::Other;
+    return KindOfOpened(entry.get(), path);
+  }
+
+  // What an entry opened without being followed is: whatever a link leads to (Wine opens the file, FIFO
+  // or device it leads to) has another final path than the entry's own.
+  EntryKind KindOfOpened(HANDLE entry, const std::wstring& path) const {
+    // Where the system cannot tell the final path, the reparse attribute below has to do.
+    if (const std::wstring final = FinalPath(entry); !final.empty() && !finalPath_.empty() &&
+                                                     !SameName(final, FinalPathOf(path))) {
+      return EntryKind::Link;
+    }
+    switch (GetFileType(entry)) {
+      case FILE_TYPE_PIPE: return EntryKind::Pipe;
+      case FILE_TYPE_CHAR: return EntryKind::Device;
+      case FILE_TYPE_DISK: break;
+      default: return EntryKind::Other;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(entry, &info)) return EntryKind::Other;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+  }
+
+  // Which file is at a path of this folder, without following it.
+  std::optional<FileIdentity> IdentityAt(const std::wstring& path) const {
+    const UniqueHandle entry(
+        calls_.createFile(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!entry || !GetFileInformationByHandle(entry.get(), &info)) return std::nullopt;
+    return IdentityOf(info);
+  }
+
+  // Opens the lock file, made (hidden) when missing; never through a link, never anything but a file.
+  // Shared for reading and writing (the lock is the byte range, not the file; every run opens the
+  // same file) but not for deleting: Windows keeps the file while any run has it open.
+  FileStatus OpenLockFile() {
+    const std::wstring path = Path(Widen(kLockFileName));
+    auto open = [&](DWORD disposition) {
+      return UniqueHandle(calls_.createFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, disposition, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
+                                            nullptr));
+    };
+    UniqueHandle lock = open(OPEN_EXISTING);
+    if (!lock && GetLastError() == ERROR_FILE_NOT_FOUND) {
+      lock = open(CREATE_NEW);
+      if (!lock && IsExistsError(GetLastError())) {
+        lock = open(OPEN_EXISTING);  // another run made it meanwhile
+        // There for making, missing for opening: a link that leads nowhere (Wine would make its target).
+        if (!lock && GetLastError() == ERROR_FILE_NOT_FOUND) return NotTheLockFile(EntryKind::Link);
+      }
+    }
+    if (!lock) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_CANT_RESOLVE_FILENAME) return NotTheLockFile(EntryKind::Link);
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return FileStatus::Failure(std::string(kLockFileName) + ": " + SystemErrorText(error));  // cannot be made
+      }
+      if (const EntryKind kind = KindAt(path, attributes); kind != EntryKind::File) return NotTheLockFile(kind);
+      return FileStatus::Failure(LockFileProblem("cannot be opened: " + SystemErrorText(error)));
+    }
+    if (const EntryKind kind = KindOfOpened(lock.get(), path); kind != EntryKind::File) return NotTheLockFile(kind);
+    lock_ = std::move(lock);
+    return FileStatus::Success();
+  }
 
   // Writes, flushes and checks the length of a file just made.
   FileStatus Fill(const UniqueHandle& file, std::span<const uint8_t> bytes) {
@@ -188,30 +406,47 @@ class Win32OpenFolder : public OpenFolder {
       const DWORD error = GetLastError();
       if (IsExistsError(error)) return FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error));
       if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20) return Failed(error);
-      Sleep(50);
+      calls_.sleep(50);
     }
   }
 
   const Win32FileCalls& calls_;
-  std::wstring save_;
+  std::wstring path_;       // as it was given
+  std::wstring finalPath_;  // with every link on the way resolved
   UniqueHandle lock_;
+  std::vector<Win32HeldFile*> held_;
 };
+
+Win32HeldFile::Win32HeldFile(Win32OpenFolder& owner, std::wstring folder, UniqueHandle file, FileIdentity identity)
+    : owner_(owner), folder_(std::move(folder)), file_(std::move(file)), identity_(identity) {
+  owner_.Remember(this);
+}
+
+Win32HeldFile::~Win32HeldFile() { owner_.Forget(this); }
 
 }  // namespace
 
-std::unique_ptr<OpenFolder> Win32SaveFolderFiles::Open(std::string_view saveFolder, FileStatus& status) {
-  const std::wstring save = Widen(saveFolder);
-  const DWORD attributes = GetFileAttributesW(save.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+std::unique_ptr<OpenFolder> Win32SaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
+  const std::wstring path = Widen(folder);
+  const UniqueHandle opened(CreateFileW(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!opened || !GetFileInformationByHandle(opened.get(), &info)) {
     status = LastError();
     return nullptr;
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     status = Failed(ERROR_DIRECTORY);
     return nullptr;
   }
   status = FileStatus::Success();
-  return std::make_unique<Win32OpenFolder>(calls_, save);
+  return std::make_unique<Win32OpenFolder>(calls_, path, FinalPath(opened.get()));
+}
+
+Presence Win32SaveFolderFiles::Look(std::string_view path, std::string&) {
+  // A search for exactly this path finds files and folders alike.
+  WIN32_FIND_DATAW data{};
+  return FindHandle(FindFirstFileW(Widen(path).c_str(), &data)) ? Presence::Present : Presence::Absent;
 }
 
 uint64_t Win32SaveFolderFiles::UniqueNumber() {

@@ -1,4 +1,4 @@
-// The writer's file calls over the wide Win32 file API.
+// The file calls over the wide Win32 file API.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,8 @@
 namespace startgrid {
 
 // The Win32 calls whose failures the writer must handle. A test replaces one of them to answer with
-// a code that Wine never gives (a sharing violation, access denied, a full disk).
+// a code that Wine never gives (a sharing violation, access denied, a full disk). `sleep` is how the
+// calls wait: the wizard keeps painting its page meanwhile.
 struct Win32FileCalls {
   std::function<HANDLE(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)> createFile = ::CreateFileW;
   std::function<BOOL(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED)> writeFile = ::WriteFile;
@@ -20,6 +21,7 @@ struct Win32FileCalls {
   std::function<BOOL(LPCWSTR)> deleteFile = ::DeleteFileW;
   std::function<BOOL(LPCWSTR)> removeDirectory = ::RemoveDirectoryW;
   std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED)> lockFile = ::LockFileEx;
+  std::function<void(DWORD)> sleep = ::Sleep;
 };
 
 class Win32SaveFolderFiles : public SaveFolderFiles {
@@ -27,8 +29,9 @@ class Win32SaveFolderFiles : public SaveFolderFiles {
   explicit Win32SaveFolderFiles(Win32FileCalls calls = {}) : calls_(std::move(calls)) {}
 
   char Separator() const override { return '\\'; }
-  std::unique_ptr<OpenFolder> Open(std::string_view saveFolder, FileStatus& status) override;
-  void Pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
+  std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) override;
+  Presence Look(std::string_view path, std::string& reason) override;
+  void Pause(int milliseconds) override { calls_.sleep(static_cast<DWORD>(milliseconds)); }
   uint64_t UniqueNumber() override;
 
  private:

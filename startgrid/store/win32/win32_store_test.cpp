@@ -5,6 +5,8 @@
 //
 //   win32_store_test.exe SCRATCH_FOLDER
 //   win32_store_test.exe --hold SAVE_FOLDER MILLISECONDS
+//   win32_store_test.exe --fixture-plan       the fixture of file_kinds_fixture.h, a "MADE PATH" line a part
+//   win32_store_test.exe --fixture FOLDER     checks the fixture made at FOLDER; a line for each wrong outcome
 #include <windows.h>
 
 #include <cstdio>
@@ -15,8 +17,10 @@
 #include <vector>
 
 #include "core/win32/text.h"
+#include "profile/profile_names.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/profile_store.h"
+#include "store/testing/file_kinds_fixture.h"
 #include "store/win32/win32_save_folder_files.h"
 
 namespace startgrid {
@@ -84,9 +88,9 @@ bool EmptyFolder(const std::string& path) {
 
 // A store whose one call fails with `error` whenever `fails` says so.
 struct Store {
-  explicit Store(Win32FileCalls calls = {}) : files(std::move(calls)), store(files, codePage) {}
-  Win32SaveFolderFiles files;
+  explicit Store(Win32FileCalls calls = {}) : files(std::move(calls)), store(files, ProfileNameClashTest(codePage)) {}
   Win32CodePage codePage;
+  Win32SaveFolderFiles files;
   ProfileStore store;
 };
 
@@ -117,24 +121,27 @@ void WritesAndPatchesAProfileWhole() {
 // A replace that fails leaves the profile as it was and nothing else behind.
 void AFailedReplaceLeavesTheProfileAsItWas() {
   for (const DWORD error : {DWORD{ERROR_SHARING_VIOLATION}, DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_DISK_FULL}}) {
-    Store plain;
-    Check(plain.store.CreateProfile(scratch, "p", kProfile).ok, "create");
-    int tries = 0;
+    int tries = 0, pauses = 0;
+    bool failing = false;  // from the patch on
     Win32FileCalls calls;
+    calls.sleep = [&](DWORD) { ++pauses; };
     calls.moveFile = [&](LPCWSTR from, LPCWSTR to, DWORD flags) {
-      if (flags & MOVEFILE_REPLACE_EXISTING) {
+      if (failing && (flags & MOVEFILE_REPLACE_EXISTING)) {
         ++tries;
         return FailWith(error);
       }
       return MoveFileExW(from, to, flags);
     };
-    Store failing(calls);
-    const StoreResult patched = failing.store.PatchProfile(scratch, "p", kPatches);
+    Store s(calls);
+    Check(s.store.CreateProfile(scratch, "p", kProfile).ok, "create");
+    failing = true;
+    const StoreResult patched = s.store.PatchProfile(scratch, "p", kPatches);
     Check(!patched.ok && patched.reason == SystemErrorText(error), "reason: " + patched.reason);
     Check(Read(In("p\\p")) == kProfile, "the profile changed");
     Check(Entries(scratch) == std::set<std::string>{"p"}, "a patched copy was left");
     // A scanner's brief hold is waited out; other failures are not tried again.
     Check(tries == (error == ERROR_DISK_FULL ? 1 : 21), "tries: " + std::to_string(tries));
+    Check(pauses == tries - 1, "pauses between the tries: " + std::to_string(pauses));
     EmptyFolder(scratch);
   }
 }
@@ -196,6 +203,77 @@ void ClearsOnlyWhatAWriterMakes() {
   Check(Entries(In("~startgrid-0.tmp")) == std::set<std::string>{"holiday.jpg", "notes.txt"}, "the player's files");
 }
 
+// Another run takes the name while this one writes: nothing of this run's is left, its held file included.
+void ANameTakenWhileWritingLeavesNothing() {
+  Win32FileCalls calls;
+  calls.flushFileBuffers = [](HANDLE file) {
+    CreateDirectoryW(W(In("ABC")).c_str(), nullptr);
+    return FlushFileBuffers(file);
+  };
+  Store s(calls);
+  const StoreResult created = s.store.CreateProfile(scratch, "abc", kProfile);
+  Check(created.alreadyExists && created.existing && created.existing->name == "ABC", "reason: " + created.reason);
+  Check(Entries(scratch) == std::set<std::string>{"ABC"}, "something was left");
+}
+
+// A profile marked read-only is left as it is, mark included; other marks pass to the patched copy.
+void AReadOnlyProfileIsLeftAsItIs() {
+  Store s;
+  Check(s.store.CreateProfile(scratch, "ro", kProfile).ok, "create");
+  const std::wstring file = W(In("ro\\ro"));
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  const StoreResult refused = s.store.PatchProfile(scratch, "ro", kPatches);
+  Check(!refused.ok && refused.reason.find("read-only") != std::string::npos, "reason: " + refused.reason);
+  Check(Read(In("ro\\ro")) == kProfile, "the profile changed");
+  Check(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, "the mark was lost");
+  Check(Entries(scratch) == std::set<std::string>{"ro"}, "a patched copy was left");
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  Check(s.store.PatchProfile(scratch, "ro", kPatches).ok, "the patch once the mark is cleared");
+  Check(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, "the hidden mark was lost");
+}
+
+// Another run's profile at the place of this run's, a letter-case twin made after this one's was removed,
+// is not patched.
+void APackGoesOnlyIntoThisRunsProfile() {
+  Store mine, other;
+  Check(mine.store.CreateProfile(scratch, "abc", kProfile).ok, "create");
+  DeleteFileW(W(In("abc\\abc")).c_str());
+  RemoveDirectoryW(W(In("abc")).c_str());
+  std::vector<uint8_t> theirs = kProfile;
+  theirs[0] = 0x11;
+  Check(other.store.CreateProfile(scratch, "ABC", theirs).ok, "the twin");
+  const StoreResult refused = mine.store.PatchProfile(scratch, "abc", kPatches);
+  Check(!refused.ok && refused.reason.find("not the profile this run wrote") != std::string::npos,
+        "reason: " + refused.reason);
+  Check(Read(In("ABC\\ABC")) == theirs, "the other run's profile changed");
+  Check(other.store.PatchProfile(scratch, "ABC", kPatches).ok, "the other run patches its own");
+}
+
+// The lock file cannot be removed while a run holds it; a writer at work keeps what it made, even
+// when the lock was taken away under it.
+void AWriterAtWorkKeepsItsLockAndItsEntries() {
+  Store holder;
+  Check(holder.store.Hold(scratch).ok, "hold");
+  const std::wstring lock = W(In(kLockFileName));
+  Check(!DeleteFileW(lock.c_str()) && GetLastError() == ERROR_SHARING_VIOLATION, "the held lock file was removed");
+  holder.store.Release();
+  // Another run writes, as a writer holds its files: open to nobody else, its first byte locked.
+  const std::string copy = WriterTemporaryName(0x77), folder = WriterTemporaryName(0x78);
+  CreateDirectoryW(W(In(folder)).c_str(), nullptr);
+  std::vector<HANDLE> held;
+  for (const std::string& path : {In(copy), In(folder + "\\xyz")}) {
+    held.push_back(CreateFileW(W(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, 0, nullptr));
+    OVERLAPPED at{};
+    LockFileEx(held.back(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+  }
+  Store s;
+  Check(s.store.CreateProfile(scratch, "new", kProfile).ok, "create");
+  Check(Entries(scratch) == std::set<std::string>{"new", copy, folder}, "the other run's entries were cleared");
+  for (HANDLE h : held) CloseHandle(h);
+  Check(s.store.CreateProfile(scratch, "new2", kProfile).ok, "create");
+  Check(Entries(scratch) == std::set<std::string>{"new", "new2"}, "its leftovers were kept");
+}
+
 }  // namespace
 }  // namespace startgrid
 
@@ -210,8 +288,19 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(static_cast<DWORD>(_wtoi(argv[3])));
     return 0;
   }
+  if (argc == 2 && std::wstring_view(argv[1]) == L"--fixture-plan") {
+    for (const fixture::Part& part : fixture::kParts) std::printf("%s %s\n", fixture::MadeName(part.made), part.path);
+    return 0;
+  }
+  if (argc == 3 && std::wstring_view(argv[1]) == L"--fixture") {
+    Win32SaveFolderFiles files;
+    const std::vector<std::string> wrong = fixture::Check(files, Narrow(argv[2]));
+    for (const std::string& line : wrong) std::printf("%s\n", line.c_str());
+    return wrong.empty() ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fputs("usage: win32_store_test.exe SCRATCH_FOLDER | --hold SAVE_FOLDER MILLISECONDS\n", stderr);
+    std::fputs("usage: win32_store_test.exe SCRATCH_FOLDER | --hold SAVE_FOLDER MILLISECONDS | --fixture-plan | "
+               "--fixture FOLDER\n", stderr);
     return 2;
   }
   const std::string root = Narrow(argv[1]);
@@ -224,6 +313,10 @@ int wmain(int argc, wchar_t** argv) {
       {"failures_while_creating_leave_nothing", FailuresWhileCreatingLeaveNothing},
       {"another_runs_lock_is_waited_for_then_reported", AnotherRunsLockIsWaitedForThenReported},
       {"clears_only_what_a_writer_makes", ClearsOnlyWhatAWriterMakes},
+      {"a_name_taken_while_writing_leaves_nothing", ANameTakenWhileWritingLeavesNothing},
+      {"a_read_only_profile_is_left_as_it_is", AReadOnlyProfileIsLeftAsItIs},
+      {"a_pack_goes_only_into_this_runs_profile", APackGoesOnlyIntoThisRunsProfile},
+      {"a_writer_at_work_keeps_its_lock_and_its_entries", AWriterAtWorkKeepsItsLockAndItsEntries},
   };
   int failed = 0;
   for (const auto& c : cases) {

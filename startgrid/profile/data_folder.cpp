@@ -1,7 +1,6 @@
 #include "profile/data_folder.h"
 
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "profile/car_table_text.h"
@@ -129,11 +128,16 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
 
 std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files) {
   if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return "The base profile is too short.";
-  const fs::path root = PathOf(folder);
-  std::error_code error;
-  fs::create_directories(root, error);
   FileStatus status;
-  const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+  std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+  if (!opened && status.code == FileStatus::Code::Missing) {
+    // A missing folder is made in its parent, which must be there.
+    const auto [parent, name] = SplitPath(folder, files.Separator());
+    if (const std::unique_ptr<OpenFolder> outer = files.Open(parent, status)) {
+      status = outer->MakeFolder(name);
+      if (status.ok()) opened = files.Open(folder, status);
+    }
+  }
   if (!opened) return "The folder " + std::string(folder) + " cannot be made: " + Sentence(status.reason);
   const std::string table = FormatCarTable(data.carTable);
   const struct {

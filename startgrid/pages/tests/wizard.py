@@ -126,10 +126,10 @@ def wait_loader(w, timeout=30.0):
     raise TimeoutError(f"the loader did not show within {timeout}s")
 
 
-def start_and_name(w, name, enters=0):
-    """Starts the wizard, types `name` on the name page and goes on with Enter through `enters` more pages; the
-    process and the page it stands on then."""
-    proc = start_wizard(w)
+def start_and_name(w, name, enters=0, exe=None):
+    """Starts the wizard (the build's, or `exe`), types `name` on the name page and goes on with Enter through
+    `enters` more pages; the process and the page it stands on then."""
+    proc = w.start(exe) if exe else start_wizard(w)
     page = wait_page(w)
     w.type_text(page, name)
     w.key(page, "Return")
@@ -137,6 +137,17 @@ def start_and_name(w, name, enters=0):
         page = wait_page(w, old=page)
         w.key(page, "Return")
     return proc, wait_page(w, old=page)
+
+
+def write_and_finish(w, proc, page):
+    """From the car page with its car chosen: Enter on it and on the money page (400 as proposed), then Enter on
+    the extras page and OK on the farewell; whether the program ended then."""
+    for _ in range(2):
+        w.key(page, "Return")
+        page = wait_page(w, old=page)
+    w.key(page, "Return")
+    answer_box(w, wait_box(w, "Good luck"))
+    return wait_exit(proc, 10) is not None
 
 
 def pages(w):

@@ -372,11 +372,7 @@ def test_players_data_beside_the_program_is_used_or_refused():
         with open(table_path, "w") as f:
             f.write(table.replace("\n" + line + "\n", f"\n22700 {mine}\n", 1))
 
-        proc = w.start(exe)
-        page = wz.wait_page(w)
-        w.type_text(page, "Own1")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Own1", exe=exe)
         check(wz.text_rows(w, page, w.screenshot("19_frm02_players_data"), wz.LIGHT_YELLOW, 345, 418) == 1,
               "one light-yellow line below the notices: the player's data")
         for _ in range(3):  # notices, car 1, money 400
@@ -407,22 +403,13 @@ def test_players_data_beside_the_program_is_used_or_refused():
                                w.to_windows_path(data))
         check(code == 0 and "The game wrote car 1 Peugeout 106. Its car record matches the game's names at 163 of "
               "164 derived positions." in out and "  TOP: the profile holds" in out, f"{code} {out} {err}")
-        proc = w.start(exe)
-        page = wz.wait_page(w)
-        w.type_text(page, "Lrn1")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        proc, page = wz.start_and_name(w, "Lrn1", exe=exe)
         check(wz.text_rows(w, page, w.screenshot("20b_frm02_learned_data"), wz.LIGHT_YELLOW, 345, 418) == 3,
               "three light-yellow lines below the notices: the player's game's profile, and its car record")
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
         w.key(page, "Right", "Right")  # car 3
-        for _ in range(2):  # car 3, money 400
-            w.key(page, "Return")
-            page = wz.wait_page(w, old=page)
-        w.key(page, "Return")
-        wz.answer_box(w, wz.wait_box(w, "Good luck"))
-        check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+        check(wz.write_and_finish(w, proc, page), "the program ends after the farewell message")
         made = open(os.path.join(folder, "Lrn1", "Lrn1"), "rb").read()
         check(made == wz.learned_profile(data_written, car=3, money=400, name="Lrn1", untrusted=range(22697, 22701)),
               "the profile is Own1's with car 3's known bytes and its car record from the names, but the TOP slot")
@@ -440,11 +427,7 @@ def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
         wz.remove_tree(steam)
         os.makedirs(folder)
         try:
-            proc = wz.start_wizard(w)
-            page = wz.wait_page(w)
-            w.type_text(page, "Proton1")
-            w.key(page, "Return")
-            page = wz.wait_page(w, old=page)
+            proc, page = wz.start_and_name(w, "Proton1")
             shot = w.screenshot("21_frm02_another_users_save_folder")
             check(wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418) == 4,
                   "the three lines of the stand-in data and the line naming steamuser's folder")
@@ -454,12 +437,7 @@ def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
             # Page Down 7, Up 6
             w.key(page, "Down", "Right", "Next", "End", "Home", "Next", "Up", "Left", "Prior", "Down", "Next", "Up")
             w.screenshot("22_frm03_car6_from_the_keyboard")
-            for _ in range(2):  # car 6, money 400
-                w.key(page, "Return")
-                page = wz.wait_page(w, old=page)
-            w.key(page, "Return")
-            wz.answer_box(w, wz.wait_box(w, "Good luck"))
-            check(wz.wait_exit(proc, 10) is not None, "the program ends after the farewell message")
+            check(wz.write_and_finish(w, proc, page), "the program ends after the farewell message")
             profile = os.path.join(folder, "Proton1", "Proton1")
             check(os.path.isfile(profile), f"not written under steamuser: {os.listdir(folder)}")
             check(open(profile, "rb").read() == wz.expected_profile(car=6, money=400, name="Proton1"),

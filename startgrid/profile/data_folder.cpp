@@ -72,6 +72,19 @@ std::pair<std::string, std::string> SplitPath(std::string_view path, char separa
   return {parent, std::string(path.substr(cut + 1))};
 }
 
+// The folder, opened; made first when missing, with the folders on its way that are missing too.
+std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, SaveFolderFiles& files, FileStatus& status) {
+  std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+  if (opened || status.code != FileStatus::Code::Missing) return opened;
+  const auto [parent, name] = SplitPath(folder, files.Separator());
+  if (parent == folder || name.empty()) return nullptr;  // a root or a drive that is not there
+  const std::unique_ptr<OpenFolder> outer = OpenMadeFolder(parent, files, status);
+  if (!outer) return nullptr;
+  status = outer->MakeFolder(name);
+  if (!status.ok() && status.code != FileStatus::Code::Exists) return nullptr;
+  return files.Open(folder, status);
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files,
@@ -129,15 +142,7 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
 std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files) {
   if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return "The base profile is too short.";
   FileStatus status;
-  std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
-  if (!opened && status.code == FileStatus::Code::Missing) {
-    // A missing folder is made in its parent, which must be there.
-    const auto [parent, name] = SplitPath(folder, files.Separator());
-    if (const std::unique_ptr<OpenFolder> outer = files.Open(parent, status)) {
-      status = outer->MakeFolder(name);
-      if (status.ok()) opened = files.Open(folder, status);
-    }
-  }
+  const std::unique_ptr<OpenFolder> opened = OpenMadeFolder(folder, files, status);
   if (!opened) return "The folder " + std::string(folder) + " cannot be made: " + Sentence(status.reason);
   const std::string table = FormatCarTable(data.carTable);
   const struct {

@@ -24,7 +24,7 @@ cli_times=() dd_times=()
 for ((i = 0; i < runs; i++)); do
   start=$(now_us)
   "$cli" create --save-folder "$work/saves" --name "p$i" --car 12 --money 400 \
-      --pack 1 --pack 2 --pack 3 --pack 4 > /dev/null
+      --pack 1 --pack 2 --pack 3 --pack 4 > /dev/null 2>&1
   end=$(now_us)
   cli_times+=($((end - start)))
 

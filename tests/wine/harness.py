@@ -120,10 +120,18 @@ class Wine:
         program of the prefix first."""
         subprocess.run([WINESERVER, "-k"], env=self.env(), timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                        "/d", str(dpi), "/f"], env=self.env(), check=True, timeout=120,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The killed server goes first: a reg started while it is still ending may fail (seen on a loaded
+        # machine). A reg that fails anyway is run again once the server it started has ended.
         subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+        for _ in range(3):
+            reg = subprocess.run([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                                  "REG_DWORD", "/d", str(dpi), "/f"], env=self.env(), timeout=120,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+            if reg.returncode == 0:
+                break
+        else:
+            raise RuntimeError(f"the screen DPI {dpi} could not be set: {reg.stderr.strip()}")
         self.dpi = dpi
 
     def __exit__(self, *exc):

@@ -11,11 +11,17 @@ bool IsKnownByte(const CarPatchEntry& pair) { return KnownByteOf(pair.Car, pair.
 
 }  // namespace
 
+std::optional<DerivedByte> TrustedDerivedByte(int32_t car, int32_t position, std::span<const int32_t> untrustedSlots) {
+  const std::optional<int32_t> slot = SlotAt(position);
+  if (slot && std::find(untrustedSlots.begin(), untrustedSlots.end(), *slot) != untrustedSlots.end()) {
+    return std::nullopt;
+  }
+  return DerivedByteAt(car, position);
+}
+
 PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules) {
   PairOrigin origin{rules.rest, SlotAt(pair.Position), nullptr};
-  const bool trusted = !origin.slot || std::find(rules.untrustedSlots.begin(), rules.untrustedSlots.end(),
-                                                 *origin.slot) == rules.untrustedSlots.end();
-  const std::optional<DerivedByte> derived = trusted ? DerivedByteAt(pair.Car, pair.Position) : std::nullopt;
+  const std::optional<DerivedByte> derived = TrustedDerivedByte(pair.Car, pair.Position, rules.untrustedSlots);
   if (derived && derived->value == pair.Value) origin.name = derived->from;
   if (IsKnownByte(pair))
     origin.origin = ByteOrigin::Sample;

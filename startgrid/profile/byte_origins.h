@@ -32,6 +32,9 @@ struct OriginRules {
 
 PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules = {});
 
+// The byte the names give car `car` at `position` (DerivedByteAt), unless its slot is one of `untrustedSlots`.
+std::optional<DerivedByte> TrustedDerivedByte(int32_t car, int32_t position, std::span<const int32_t> untrustedSlots);
+
 // The comment that tells a group of pairs of one origin, such as
 // FRONT_BUMPER = hash("CORSA_KIT00_FRONT_BUMPER"), pattern
 std::string OriginText(const PairOrigin& origin);

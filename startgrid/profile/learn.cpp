@@ -1,8 +1,5 @@
 #include "profile/learn.h"
 
-#include <algorithm>
-#include <set>
-
 #include "profile/byte_origins.h"
 #include "profile/car_catalogue.h"
 #include "profile/car_table_text.h"
@@ -36,15 +33,11 @@ std::vector<CarPatchEntry> CarTable(std::span<const uint8_t> profile, const Lear
   std::vector<CarPatchEntry> table;
   for (int32_t car = 1; car <= kCarCount; ++car) {
     for (int32_t position = kFirstPatchPosition; position <= kLastPatchPosition; ++position) {
-      const std::optional<DerivedByte> derived = DerivedByteAt(car, position);
-      if (!InCarList(car, position) && !derived) continue;
+      if (!InCarList(car, position) && !DerivedByteAt(car, position)) continue;
       uint8_t value = profile[static_cast<size_t>(position) - 1];
-      const std::optional<int32_t> slot = SlotAt(position);
-      const bool trusted = !slot || std::find(learned.untrustedSlots.begin(), learned.untrustedSlots.end(), *slot) ==
-                                        learned.untrustedSlots.end();
       if (const std::optional<uint8_t> known = KnownByteOf(car, position))
         value = *known;
-      else if (derived && trusted)
+      else if (const std::optional<DerivedByte> derived = TrustedDerivedByte(car, position, learned.untrustedSlots))
         value = derived->value;
       table.push_back({car, position, value});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "profile/car_catalogue.h"
 #include "profile/profile_data.h"
 
 namespace startgrid {
@@ -11,17 +12,28 @@ bool IsKnownByte(const CarPatchEntry& pair) { return KnownByteOf(pair.Car, pair.
 
 }  // namespace
 
-std::optional<DerivedByte> TrustedDerivedByte(int32_t car, int32_t position, std::span<const int32_t> untrustedSlots) {
+SlotSources::SlotSources() : names_(static_cast<size_t>(kCarCount + 1) * CarRecordSlots().size(), true) {}
+
+bool SlotSources::TakesNames(int32_t car, int32_t slot) const {
+  if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return false;
+  return names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] &&
+         NameOf(car, slot) != nullptr;
+}
+
+void SlotSources::TakeFromProfile(int32_t car, int32_t slot) {
+  if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return;
+  names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] = false;
+}
+
+std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSources* sources) {
   const std::optional<int32_t> slot = SlotAt(position);
-  if (slot && std::find(untrustedSlots.begin(), untrustedSlots.end(), *slot) != untrustedSlots.end()) {
-    return std::nullopt;
-  }
+  if (slot && sources && !sources->TakesNames(car, *slot)) return std::nullopt;
   return DerivedByteAt(car, position);
 }
 
 PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules) {
   PairOrigin origin{rules.rest, SlotAt(pair.Position), nullptr};
-  const std::optional<DerivedByte> derived = TrustedDerivedByte(pair.Car, pair.Position, rules.untrustedSlots);
+  const std::optional<DerivedByte> derived = NamesByte(pair.Car, pair.Position, rules.sources);
   if (derived && derived->value == pair.Value) origin.name = derived->from;
   if (IsKnownByte(pair))
     origin.origin = ByteOrigin::Sample;

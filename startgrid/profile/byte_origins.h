@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "profile/car_patch.h"
 #include "profile/game_names.h"
@@ -23,17 +24,30 @@ struct PairOrigin {
   bool operator==(const PairOrigin&) const = default;
 };
 
+// Per car and slot of the car record, where a table takes the slot's 4 bytes from: the names (the car's
+// derived hash), or else a profile's own bytes. A slot never mixes the two. Made with every slot that the
+// names give taking them, as in the data the program carries.
+class SlotSources {
+ public:
+  SlotSources();
+  bool TakesNames(int32_t car, int32_t slot) const;
+  void TakeFromProfile(int32_t car, int32_t slot);
+
+ private:
+  std::vector<bool> names_;  // by car (1..31) and slot
+};
+
 // How a table's bytes are told apart: a byte that is neither a known byte of the game nor the byte
-// the names give is `rest`. The names of the slots in `untrustedSlots` are not taken for that table.
+// the names give is `rest`. Without `sources`, every slot the names give takes them.
 struct OriginRules {
   ByteOrigin rest = ByteOrigin::StandIn;
-  std::span<const int32_t> untrustedSlots;
+  const SlotSources* sources = nullptr;
 };
 
 PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules = {});
 
-// The byte the names give car `car` at `position` (DerivedByteAt), unless its slot is one of `untrustedSlots`.
-std::optional<DerivedByte> TrustedDerivedByte(int32_t car, int32_t position, std::span<const int32_t> untrustedSlots);
+// The byte the names give car `car` at `position` (DerivedByteAt), where its slot takes the names' bytes.
+std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSources* sources);
 
 // The comment that tells a group of pairs of one origin, such as
 // FRONT_BUMPER = hash("CORSA_KIT00_FRONT_BUMPER"), pattern

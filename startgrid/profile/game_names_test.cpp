@@ -68,14 +68,17 @@ TEST(ByteOrigins, EachPairOfTheBuiltInTableIsToldAndCountedAsTheGeneratorCounted
   };
   for (const auto& c : cases) EXPECT_EQ(OriginText(OriginOf(c.pair, c.rules)), c.told) << c.pair.Position;
 
-  // The derived byte of a name, and the same byte when that slot's name is not trusted.
+  // The derived byte of a name, and the same byte where the car's slot takes a profile's bytes.
   const DerivedByte bumper = *DerivedByteAt(2, 22669);
   EXPECT_STREQ(bumper.from->name, "CORSA_KIT00_FRONT_BUMPER");
   EXPECT_EQ(OriginText(OriginOf({2, 22669, bumper.value})),
             "FRONT_BUMPER = hash(\"CORSA_KIT00_FRONT_BUMPER\"), confirmed");
-  const int32_t untrusted[] = {*SlotAt(22669)};
-  EXPECT_EQ(OriginText(OriginOf({2, 22669, bumper.value}, {ByteOrigin::Learned, untrusted})),
+  SlotSources sources;
+  sources.TakeFromProfile(2, *SlotAt(22669));
+  EXPECT_EQ(OriginText(OriginOf({2, 22669, bumper.value}, {ByteOrigin::Learned, &sources})),
             "FRONT_BUMPER: from the learned profile");
+  EXPECT_EQ(OriginText(OriginOf({5, 22669, DerivedByteAt(5, 22669)->value}, {ByteOrigin::Learned, &sources})),
+            "FRONT_BUMPER = hash(\"COROLLA_KIT00_FRONT_BUMPER\"), confirmed");
 }
 
 }  // namespace

@@ -1,13 +1,66 @@
 #include "profile/learn.h"
 
-#include "profile/byte_origins.h"
+#include <algorithm>
+
 #include "profile/car_catalogue.h"
+#include "profile/car_rules.h"
 #include "profile/car_table_text.h"
 #include "profile/profile_data.h"
 #include "profile/profile_layout.h"
 
 namespace startgrid {
 namespace {
+
+std::string SlotText(int32_t slot) { return CarRecordSlots()[static_cast<size_t>(slot)].slot; }
+std::string CarText(int32_t car) { return "car " + std::to_string(car) + " " + CarName(car); }
+
+bool Contains(std::span<const int32_t> slots, int32_t slot) {
+  return std::find(slots.begin(), slots.end(), slot) != slots.end();
+}
+
+// `slot` and the slots tied to it: the car record repeats a byte of one in the other, so a table that
+// took one from the names and the other from a profile could hold two different bytes there.
+std::vector<int32_t> TiedSlots(int32_t slot) {
+  std::vector<int32_t> tied{slot};
+  for (size_t i = 0; i < tied.size(); ++i) {  // grows while ties are found
+    for (const RepeatedByte& repeat : kRepeatedBytes) {
+      const std::optional<int32_t> copy = SlotAt(repeat.copy), source = SlotAt(repeat.source);
+      if (!copy || !source) continue;
+      if (*copy == tied[i] && !Contains(tied, *source)) tied.push_back(*source);
+      if (*source == tied[i] && !Contains(tied, *copy)) tied.push_back(*copy);
+    }
+  }
+  return tied;
+}
+
+uint8_t ByteOf(uint32_t value, int32_t i) { return static_cast<uint8_t>(value >> (8 * i)); }
+
+// Whether the game's bytes known for `car` confirm its name for `slot`: some are known, and each is the
+// name's byte.
+bool KnownBytesConfirm(int32_t car, int32_t slot) {
+  const SlotName* name = NameOf(car, slot);
+  if (!name) return false;
+  bool confirmed = false;
+  for (int32_t i = 0; i < kSlotSize; ++i) {
+    const std::optional<uint8_t> known =
+        KnownByteOf(car, CarRecordSlots()[static_cast<size_t>(slot)].firstPosition + i);
+    if (!known) continue;
+    if (*known != ByteOf(name->hash, i)) return false;
+    confirmed = true;
+  }
+  return confirmed;
+}
+
+// Whether the profile of `learnedCar` checks car `car`'s name for `slot`: the learned car has a name
+// there made by the same rule. A slot with one pattern for every car is checked by any car's name; a
+// slot named car by car (the names give those no confidence of their own) only by the very same name.
+bool Checks(int32_t learnedCar, int32_t car, int32_t slot) {
+  const SlotName* own = NameOf(learnedCar, slot);
+  const SlotName* other = NameOf(car, slot);
+  if (!own || !other) return false;
+  if (CarRecordSlots()[static_cast<size_t>(slot)].confidence != NameConfidence::Unknown) return true;
+  return std::string_view(own->name) == other->name;
+}
 
 // Compares the profile's car record with the names of the car it holds, slot by slot.
 void CompareWithTheNames(std::span<const uint8_t> profile, LearnedData& learned) {
@@ -17,32 +70,89 @@ void CompareWithTheNames(std::span<const uint8_t> profile, LearnedData& learned)
     if (!named) continue;
     for (int32_t i = 0; i < kSlotSize; ++i) {
       ++learned.derivedPositions;
-      learned.matchingPositions += ((reading.held ^ named->hash) >> (8 * i) & 0xFF) == 0;
+      learned.matchingPositions += ByteOf(reading.held, i) == ByteOf(named->hash, i);
     }
-    if (reading.held != named->hash) {
-      learned.differing.push_back({slot, reading.held, named});
-      learned.untrustedSlots.push_back(slot);
+    if (reading.held != named->hash) learned.differing.push_back({slot, reading.held, named});
+  }
+  for (const KnownByte& known : kKnownBytes) {
+    const uint8_t held = profile[static_cast<size_t>(known.position) - 1];
+    if (known.car == learned.car && held != known.value)
+      learned.ownBytes.push_back({known.position, known.value, held});
+  }
+}
+
+// Where each car's slots take their bytes from. The learned car's are the profile's own. Another car
+// takes a slot, with the slots tied to it, from the names where the profile shows that slot's names right
+// and checks this car's names there; else from the profile. The game's known bytes of a car that confirm
+// its name keep that name whole.
+void ChooseSources(LearnedData& learned) {
+  for (const DifferingSlot& differing : learned.differing) {
+    for (int32_t tied : TiedSlots(differing.slot)) {
+      if (!Contains(learned.profileSlots, tied)) learned.profileSlots.push_back(tied);
+    }
+  }
+  std::sort(learned.profileSlots.begin(), learned.profileSlots.end());
+  const auto slots = static_cast<int32_t>(CarRecordSlots().size());
+  for (int32_t car = 1; car <= kCarCount; ++car) {
+    for (int32_t slot = 0; slot < slots; ++slot) {
+      if (!NameOf(car, slot)) continue;
+      if (car == learned.car) {
+        learned.sources.TakeFromProfile(car, slot);
+        continue;
+      }
+      const std::vector<int32_t> tied = TiedSlots(slot);
+      if (std::any_of(tied.begin(), tied.end(), [&](int32_t t) { return KnownBytesConfirm(car, t); })) continue;
+      if (std::any_of(tied.begin(), tied.end(), [&](int32_t t) { return Contains(learned.profileSlots, t); })) {
+        learned.sources.TakeFromProfile(car, slot);
+        continue;
+      }
+      const bool checked = std::all_of(tied.begin(), tied.end(),
+                                       [&](int32_t t) { return !NameOf(car, t) || Checks(learned.car, car, t); });
+      if (!checked) {
+        learned.sources.TakeFromProfile(car, slot);
+        learned.unchecked.push_back({NameOf(car, slot)});
+      }
     }
   }
 }
 
-// Each car's list, and the car-record positions its names give beyond it: a known byte of the game
-// where there is one, else the names' byte where the profile agreed with the names' slot, else the
-// profile's own byte.
+// Each car's list, and the car-record positions beyond it where the car's slot takes the names' bytes.
+// The learned car's bytes are the profile's; another car's are the names' where its slot takes them, else
+// the game's known byte, else the profile's own.
 std::vector<CarPatchEntry> CarTable(std::span<const uint8_t> profile, const LearnedData& learned) {
   std::vector<CarPatchEntry> table;
   for (int32_t car = 1; car <= kCarCount; ++car) {
-    for (int32_t position = kFirstPatchPosition; position <= kLastPatchPosition; ++position) {
-      if (!InCarList(car, position) && !DerivedByteAt(car, position)) continue;
-      uint8_t value = profile[static_cast<size_t>(position) - 1];
-      if (const std::optional<uint8_t> known = KnownByteOf(car, position))
-        value = *known;
-      else if (const std::optional<DerivedByte> derived = TrustedDerivedByte(car, position, learned.untrustedSlots))
-        value = derived->value;
-      table.push_back({car, position, value});
+    for (const PositionRun& run : kCarRuns) {
+      for (int32_t position = run.first; position <= run.last; ++position) {
+        const bool listed = InCarList(car, position);
+        const uint8_t held = profile[static_cast<size_t>(position) - 1];
+        if (car == learned.car) {
+          if (listed) table.push_back({car, position, held});
+        } else if (const std::optional<DerivedByte> names = NamesByte(car, position, &learned.sources)) {
+          table.push_back({car, position, names->value});
+        } else if (listed) {
+          table.push_back({car, position, KnownByteOf(car, position).value_or(held)});
+        }
+      }
     }
   }
   return table;
+}
+
+// The first byte that the car record repeats where the profile holds two different ones.
+std::optional<std::string> BrokenRepeat(std::span<const uint8_t> profile) {
+  auto place = [](int32_t position) {
+    const std::optional<int32_t> slot = SlotAt(position);
+    return "position " + std::to_string(position) + (slot ? " (" + SlotText(*slot) + ")" : "");
+  };
+  for (const RepeatedByte& repeat : kRepeatedBytes) {
+    const uint8_t copy = profile[static_cast<size_t>(repeat.copy) - 1];
+    const uint8_t source = profile[static_cast<size_t>(repeat.source) - 1];
+    if (copy == source) continue;
+    return "At " + place(repeat.copy) + " it holds " + std::to_string(copy) + " but at " + place(repeat.source) + " " +
+           std::to_string(source) + ": a profile the game writes holds the same byte at both.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -62,18 +172,27 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
   const uint32_t carType = *CarTypeOf(profile);
   const std::optional<int32_t> car = CarOfType(carType);
   if (!car) {
-    result.problem = refused + "Its car type (position " + std::to_string(kCarTypePosition) + ") is " + Hex32(carType) +
-                     ", the hash of none of the 31 cars' names.";
+    result.problem = refused + "At positions " + std::to_string(kCarTypePosition) + " to " +
+                     std::to_string(kCarTypePosition + kSlotSize - 1) + " (" + SlotText(kCarTypeSlot) + ") it holds " +
+                     Hex32(carType) +
+                     ", which names none of the 31 cars: a profile the game writes holds the type of its car there.";
+    return result;
+  }
+  if (const std::optional<std::string> broken = BrokenRepeat(profile)) {
+    result.problem = refused + *broken;
     return result;
   }
   LearnedData learned;
   learned.car = *car;
   learned.data.baseProfile.assign(profile.begin(), profile.end());
   CompareWithTheNames(profile, learned);
+  ChooseSources(learned);
   learned.data.carTable = CarTable(profile, learned);
-  // What is written must be data every run of startgrid takes.
+  // What is written must be data every run of startgrid takes; the choices above make sure of it, and
+  // this holds them to it.
   if (const std::optional<std::string> broken = CheckProfileData(learned.data.View(), packs)) {
-    result.problem = refused + "The data learned from it would break a rule: " + *broken;
+    result.problem = std::string(file) + " could not be learned from, a fault of startgrid: the data made of it " +
+                     "would break a rule. " + *broken;
     return result;
   }
   result.learned = std::move(learned);
@@ -81,22 +200,50 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
 }
 
 std::string LearnReport(const LearnedData& learned) {
-  std::string report = "The game wrote car " + std::to_string(learned.car) + " " + CarName(learned.car) +
-                       ". Its car record matches the game's names at " + std::to_string(learned.matchingPositions) +
-                       " of " + std::to_string(learned.derivedPositions) + " derived positions.\n";
+  std::string report = "The game wrote " + CarText(learned.car) + ". Its car record matches the game's names at " +
+                       std::to_string(learned.matchingPositions) + " of " + std::to_string(learned.derivedPositions) +
+                       " derived positions.\n";
   for (const DifferingSlot& slot : learned.differing) {
-    report += "  " + std::string(CarRecordSlots()[static_cast<size_t>(slot.slot)].slot) + ": the profile holds " +
-              Hex32(slot.held) + ", hash(\"" + slot.named->name + "\") is " + Hex32(slot.named->hash) + ".\n";
+    report += "  " + SlotText(slot.slot) + ": the profile holds " + Hex32(slot.held) + ", hash(\"" + slot.named->name +
+              "\") is " + Hex32(slot.named->hash) + ".\n";
   }
-  if (!learned.differing.empty()) {
-    report += "No car's bytes are taken from the names of these slots: every car keeps the profile's bytes there.\n";
+  if (!learned.profileSlots.empty()) {
+    std::string slots;
+    for (int32_t slot : learned.profileSlots) {
+      const bool differs = std::any_of(learned.differing.begin(), learned.differing.end(),
+                                       [&](const DifferingSlot& d) { return d.slot == slot; });
+      slots += (slots.empty() ? "" : ", ") + SlotText(slot) + (differs ? "" : " (tied to the slots above)");
+    }
+    report += "Every car keeps your game's bytes in " + slots + ".\n";
+    for (int32_t car = 1; car <= kCarCount; ++car) {
+      for (int32_t slot : learned.profileSlots) {
+        if (car == learned.car || !learned.sources.TakesNames(car, slot)) continue;
+        report += "  But " + CarText(car) + " keeps hash(\"" + NameOf(car, slot)->name + "\") in " + SlotText(slot) +
+                  ": the game's bytes known for it confirm that name.\n";
+      }
+    }
+  }
+  if (!learned.unchecked.empty()) {
+    report += "Not checked: kept as your game wrote them:\n";
+    for (const UncheckedName& unchecked : learned.unchecked) {
+      report += "  " + SlotText(unchecked.name->slot) + " of " + CarText(unchecked.name->car) + ": hash(\"" +
+                unchecked.name->name + "\"), " + ConfidenceText(unchecked.name->confidence) + "\n";
+    }
+  }
+  if (!learned.ownBytes.empty()) {
+    report +=
+        "Your game wrote other bytes than the ones known for " + CarText(learned.car) + "; it keeps your game's:\n";
+    for (const DifferingKnownByte& own : learned.ownBytes) {
+      report += "  position " + std::to_string(own.position) + ": your game wrote " + std::to_string(own.held) +
+                ", the byte known is " + std::to_string(own.known) + "\n";
+    }
   }
   return report;
 }
 
 std::string LearnedCarTableText(const LearnedData& learned) {
   return std::string(kLearnedCarTableMark) + " (car " + std::to_string(learned.car) + " " + CarName(learned.car) +
-         ").\n" + FormatCarTable(learned.data.carTable, {ByteOrigin::Learned, learned.untrustedSlots});
+         ").\n" + FormatCarTable(learned.data.carTable, {ByteOrigin::Learned, &learned.sources});
 }
 
 }  // namespace startgrid

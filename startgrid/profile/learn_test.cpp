@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 
 #include "assets/data/embedded_data.h"
@@ -60,7 +62,11 @@ TEST_F(LearnTest, RefusesAProfileThatNoNewCareerWroteNamingTheFirstRuleBroken) {
        "The profile holds 255 at position 23871, which unlock pack 3 writes; every such position holds 0. It has "
        "parts unlocked: start a new career in the game, quit the game, and learn from that new profile."},
       {"no car of the catalogue", [](std::vector<uint8_t>& p) { p[22664 - 1] ^= 0xFF; },
-       "Its car type (position 22661) is 0xFBFD0522, the hash of none of the 31 cars' names."},
+       "At positions 22661 to 22664 (CAR_TYPE) it holds 0xFBFD0522, which names none of the 31 cars: a profile the "
+       "game writes holds the type of its car there."},
+      {"a byte the car record repeats", [](std::vector<uint8_t>& p) { p[22704 - 1] ^= 1; },
+       "At position 22704 (HOOD) it holds 92 but at position 22688 (BODY) 93: a profile the game writes holds the "
+       "same byte at both."},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> profile = good;
@@ -71,70 +77,150 @@ TEST_F(LearnTest, RefusesAProfileThatNoNewCareerWroteNamingTheFirstRuleBroken) {
   }
 }
 
-TEST_F(LearnTest, ProfilesForEveryCarAreTheLearnedProfileWithTheKnownAndTheNamesBytes) {
-  // As if the game had written car 12: startgrid's own profile for car 12 stands in for it.
-  const std::vector<uint8_t> game = Profile(12, builtIn, "Kai");
-  const LearnResult result = Learn(game);
-  ASSERT_TRUE(result.learned.has_value()) << result.problem;
-  const LearnedData& learned = *result.learned;
-  EXPECT_EQ(LearnReport(learned),
-            "The game wrote car 12 Hyundai Tiburon. Its car record matches the game's names at 164 of 164 derived "
-            "positions.\n");
-  EXPECT_EQ(learned.data.baseProfile, game);
-  EXPECT_EQ(BaseCar(learned.data.baseProfile), 12);
-  EXPECT_EQ(CheckProfileData(learned.data.View(), packs.UnlockPacks), std::nullopt);
-
-  // What the learned table says when read back: learned, each origin told, and the same pairs.
-  const CarTableText text = ParseCarTable(LearnedCarTableText(learned));
-  EXPECT_TRUE(text.learned);
-  EXPECT_EQ(text.table, learned.data.carTable);
-
-  // Car 4 is patched now that the base holds car 12; car 3 gets its car record although its list writes
-  // none of it; car 30 its six car-record bytes its list leaves out; car 12 is the base profile.
-  for (int32_t car : {4, 3, 30, 12}) {
-    std::vector<uint8_t> expected = game;
-    for (int32_t p = kCarRecordFirstPosition; p <= kCarRecordLastPosition; ++p) {
-      if (const std::optional<DerivedByte> own = DerivedByteAt(car, p))
-        expected[static_cast<size_t>(p) - 1] = own->value;
-    }
+// The profile startgrid makes for `car` from learned data, told independently of how the table was made:
+// the learned profile, but for each slot of the car record that takes the names (the car's derived hash)
+// and the game's known bytes of the car; for the learned car itself, the learned profile.
+std::vector<uint8_t> ExpectedProfile(std::span<const uint8_t> game, int32_t learnedCar, int32_t car,
+                                     const std::set<std::string>& fromTheProfile) {
+  std::vector<uint8_t> expected(game.begin(), game.end());
+  if (car != learnedCar) {
     for (int32_t p = kFirstPatchPosition; p <= kLastPatchPosition; ++p) {
       if (const std::optional<uint8_t> known = KnownByteOf(car, p)) expected[static_cast<size_t>(p) - 1] = *known;
     }
-    ByteWriter(expected).PutInt32LE(kMoneyPosition, 400);
-    const std::vector<uint8_t> made = Profile(car, learned.data.View(), "Kai");
-    ASSERT_EQ(made.size(), expected.size());
-    for (size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i], expected[i]) << "car " << car << " at " << i + 1;
+    for (const CarRecordSlot& slot : CarRecordSlots()) {
+      const SlotName* name = NameOf(car, static_cast<int32_t>(&slot - CarRecordSlots().data()));
+      if (!name || fromTheProfile.contains(slot.slot)) continue;
+      ByteWriter(expected).PutUInt32LE(slot.firstPosition, name->hash);
+    }
   }
-  // Nothing of the stand-in base profile reaches them: outside the car record a profile for car 4 is the
-  // learned profile but for the game's known bytes of car 4.
-  const std::vector<uint8_t> car4 = Profile(4, learned.data.View(), "Kai");
-  EXPECT_EQ(car4[44429 - 1], game[44429 - 1]);
-  EXPECT_EQ(car4[49876 - 1], 15);
+  ByteWriter(expected).PutInt32LE(kMoneyPosition, 400);
+  return expected;
 }
 
-TEST_F(LearnTest, ASlotWhereTheGameDisagreesWithTheNamesIsTakenFromTheProfileForEveryCar) {
-  std::vector<uint8_t> game = Profile(12, builtIn);
-  ByteWriter(game).PutUInt32LE(22669, 0xDEADBEEF);  // FRONT_BUMPER: not TIBURON_KIT00_FRONT_BUMPER
-  const LearnResult result = Learn(game);
-  ASSERT_TRUE(result.learned.has_value()) << result.problem;
-  const LearnedData& learned = *result.learned;
-  EXPECT_EQ(LearnReport(learned),
-            "The game wrote car 12 Hyundai Tiburon. Its car record matches the game's names at 160 of 164 derived "
-            "positions.\n"
-            "  FRONT_BUMPER: the profile holds 0xDEADBEEF, hash(\"TIBURON_KIT00_FRONT_BUMPER\") is " +
-                Hex32(NameOf(12, *SlotAt(22669))->hash) +
-                ".\n"
-                "No car's bytes are taken from the names of these slots: every car keeps the profile's bytes there.\n");
-  for (const CarPatchEntry& e : learned.data.carTable) {
-    if (e.Position < 22669 || e.Position > 22672) continue;
-    if (e.Car == 1 && e.Position == 22669) {
-      EXPECT_EQ(e.Value, 67);  // the game's known byte of car 1 stays
+TEST_F(LearnTest, EachCarsSlotTakesItsFourBytesFromTheNamesOrTheProfileNeverBoth) {
+  const auto put = [](int32_t position, uint8_t value) {
+    return [=](std::vector<uint8_t>& p) { p[static_cast<size_t>(position) - 1] = value; };
+  };
+  // What differs from the names in the profile a game wrote, and the slots every car then takes from that
+  // profile (car 1's bumper, whose known byte confirms its name, aside); per car, names the profile could
+  // not check are also taken from it.
+  const struct {
+    const char* what;
+    int32_t learnedCar;
+    std::function<void(std::vector<uint8_t>&)> edit;
+    std::set<std::string> fromTheProfile;
+    std::map<int32_t, std::set<std::string>> unchecked;  // per car
+    std::vector<std::string> told;                       // in the report
+  } cases[] = {
+      {"the names throughout",
+       12,
+       [](std::vector<uint8_t>&) {},
+       {},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"matches the game's names at 164 of 164 derived positions.\n",
+        "Not checked: kept as your game wrote them:\n"
+        "  BASE_PAINT of car 10 Lincoln Navigator: hash(\"GLOSS_L1_COLOR10\"), guess\n"
+        "  BASE_PAINT of car 15 Lexus IS300: hash(\"GLOSS_L1_COLOR10\"), guess\n"}},
+      {"a plain slot",
+       12,
+       put(22714, 1),
+       {"SPOILER"},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"at 163 of 164", "\n  SPOILER: the profile holds ", "Every car keeps your game's bytes in SPOILER.\n"}},
+      {"BODY, tied to HOOD",
+       12,
+       put(22685, 1),
+       {"BODY", "HOOD"},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"\n  BODY: the profile holds ", "in BODY, HOOD (tied to the slots above).\n"}},
+      {"the byte BODY and HOOD share",
+       4,
+       [](std::vector<uint8_t>& p) { p[22688 - 1] ^= 0x40, p[22704 - 1] ^= 0x40; },
+       {"BODY", "HOOD"},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"at 162 of 164", "in BODY, HOOD.\n"}},
+      {"the brakes",
+       12,
+       [](std::vector<uint8_t>& p) { p[22773 - 1] ^= 1, p[22777 - 1] ^= 1; },
+       {"FRONT_BRAKE", "REAR_BRAKE"},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"in FRONT_BRAKE, REAR_BRAKE.\n"}},
+      {"the wheels",
+       7,
+       [](std::vector<uint8_t>& p) { p[22782 - 1] = p[22786 - 1] = 9; },
+       {"FRONT_WHEEL", "REAR_WHEEL"},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {}},
+      {"the front bumper, confirmed for car 1 by its known byte",
+       12,
+       put(22670, 1),
+       {"FRONT_BUMPER"},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"  But car 1 Peugeout 106 keeps hash(\"PEUGOT106_KIT00_FRONT_BUMPER\") in FRONT_BUMPER: the game's bytes "
+        "known for it confirm that name.\n"}},
+      {"a paint the learned car's name checks for car 15", 10, [](std::vector<uint8_t>&) {}, {}, {}, {}},
+      {"car 1's own bytes, not the known ones",
+       1,
+       [](std::vector<uint8_t>& p) { p[22641 - 1] = 200; },
+       {},
+       {{10, {"BASE_PAINT"}}, {15, {"BASE_PAINT"}}},
+       {"Your game wrote other bytes than the ones known for car 1 Peugeout 106; it keeps your game's:\n"
+        "  position 22641: your game wrote 200, the byte known is 203\n"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> game = Profile(c.learnedCar, builtIn, "Kai");
+    c.edit(game);
+    const LearnResult result = Learn(game);
+    ASSERT_TRUE(result.learned.has_value()) << c.what << ": " << result.problem;
+    const LearnedData& learned = *result.learned;
+    const std::string report = LearnReport(learned);
+    for (const std::string& told : c.told) EXPECT_NE(report.find(told), std::string::npos) << c.what << ":\n" << report;
+    if (c.unchecked.empty()) EXPECT_EQ(report.find("Not checked"), std::string::npos) << c.what << ":\n" << report;
+    EXPECT_EQ(learned.data.baseProfile, game) << c.what;
+    EXPECT_EQ(CheckProfileData(learned.data.View(), packs.UnlockPacks), std::nullopt) << c.what;
+    const CarTableText text = ParseCarTable(LearnedCarTableText(learned));
+    EXPECT_TRUE(text.learned) << c.what;
+    EXPECT_EQ(text.table, learned.data.carTable) << c.what;
+
+    for (int32_t car : {1, 3, 4, 10, 12, 15, 18, 30, c.learnedCar}) {
+      std::set<std::string> fromTheProfile = c.fromTheProfile;
+      if (car == 1) fromTheProfile.erase("FRONT_BUMPER");
+      if (c.unchecked.contains(car)) fromTheProfile.insert(c.unchecked.at(car).begin(), c.unchecked.at(car).end());
+      const std::vector<uint8_t> expected = ExpectedProfile(game, c.learnedCar, car, fromTheProfile);
+      const std::vector<uint8_t> made = Profile(car, learned.data.View(), "Kai");
+      ASSERT_EQ(made.size(), expected.size());
+      for (size_t i = 0; i < made.size(); ++i)
+        ASSERT_EQ(made[i], expected[i]) << c.what << ": car " << car << " at " << i + 1;
+    }
+  }
+}
+
+TEST_F(LearnTest, EveryEditOfTheCarRecordThatKeepsTheGamesRulesIsLearnedAndKeepsEveryRule) {
+  // One- and two-byte edits of the car record of a profile a game wrote, at the positions car lists hold,
+  // drawn from a fixed seed: each is refused for a rule of the player's file, or learned into data every
+  // run of startgrid takes.
+  const std::vector<uint8_t> game = Profile(12, builtIn);
+  std::vector<int32_t> positions;
+  for (int32_t p = kCarRecordFirstPosition; p <= kCarRecordLastPosition; ++p) {
+    if (InCarRuns(p)) positions.push_back(p);
+  }
+  std::mt19937 draw(20261214);
+  std::uniform_int_distribution<size_t> position(0, positions.size() - 1);
+  std::uniform_int_distribution<int> value(0, 255), edits(1, 2);
+  int learnedCount = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> profile = game;
+    for (int e = edits(draw); e > 0; --e)
+      profile[static_cast<size_t>(positions[position(draw)]) - 1] = static_cast<uint8_t>(value(draw));
+    const LearnResult result = Learn(profile);
+    if (!result.learned) {
+      EXPECT_TRUE(result.problem.find("a profile the game writes holds") != std::string::npos) << result.problem;
       continue;
     }
-    EXPECT_EQ(e.Value, game[static_cast<size_t>(e.Position) - 1]) << "car " << e.Car << " at " << e.Position;
+    ++learnedCount;
+    ASSERT_EQ(CheckProfileData(result.learned->data.View(), packs.UnlockPacks), std::nullopt) << "round " << round;
   }
-  EXPECT_NE(LearnedCarTableText(learned).find("\n# FRONT_BUMPER: from the learned profile\n22669 239\n"),
-            std::string::npos);
+  EXPECT_GT(learnedCount, 150);
 }
 
 TEST_F(LearnTest, TheNoticesNameWhatTheProfileIsMadeFrom) {

@@ -57,7 +57,10 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
   return std::nullopt;
 }
 
-std::optional<std::string> CheckCarValues(int32_t car, const std::map<int32_t, uint8_t>& values) {
+// `base` is the base profile when `car` is its car, else empty: the game that wrote a base profile is
+// right about its own car, also where its bytes differ from the ones known.
+std::optional<std::string> CheckCarValues(int32_t car, const std::map<int32_t, uint8_t>& values,
+                                          std::span<const uint8_t> base) {
   for (const auto& [copy, source] : kRepeatedBytes) {
     if (values.contains(copy) && values.contains(source) && values.at(copy) != values.at(source)) {
       return Car(car) + " holds " + std::to_string(values.at(copy)) + " at " + std::to_string(copy) + " but " +
@@ -68,10 +71,10 @@ std::optional<std::string> CheckCarValues(int32_t car, const std::map<int32_t, u
   for (const KnownByte& known : kKnownBytes) {
     if (known.car != car) continue;
     const auto held = values.find(known.position);
-    if (held != values.end() && held->second != known.value) {
-      return Car(car) + " holds " + std::to_string(held->second) + " at " + std::to_string(known.position) +
-             "; the game's byte there is " + std::to_string(known.value) + ".";
-    }
+    if (held == values.end() || held->second == known.value) continue;
+    if (!base.empty() && base[static_cast<size_t>(known.position) - 1] == held->second) continue;
+    return Car(car) + " holds " + std::to_string(held->second) + " at " + std::to_string(known.position) +
+           "; the game's byte there is " + std::to_string(known.value) + ".";
   }
   return std::nullopt;
 }
@@ -176,13 +179,15 @@ std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<c
     if (e.Car < 1 || e.Car > kCarCount)
       return "The car table names car " + std::to_string(e.Car) + "; cars are 1 to 31.";
   }
+  const int32_t baseCar = BaseCar(base);
   for (int32_t car = 1; car <= kCarCount; ++car) {
     const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
     if (list.empty()) return "The car table has no list for " + Car(car) + ".";
     if (std::optional<std::string> problem = CheckCarList(car, list)) return problem;
     std::map<int32_t, uint8_t> values;
     for (const CarPatchEntry& e : list) values[e.Position] = e.Value;
-    if (std::optional<std::string> problem = CheckCarValues(car, values)) return problem;
+    const std::span<const uint8_t> own = car == baseCar ? base : std::span<const uint8_t>();
+    if (std::optional<std::string> problem = CheckCarValues(car, values, own)) return problem;
   }
   // A table grouped by car holds each car's list in one piece.
   size_t grouped = 0;
@@ -190,7 +195,6 @@ std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<c
   if (grouped != data.carTable.size()) return "The car table does not hold each car's pairs together.";
 
   // The base profile is a profile with its car: it holds that car's bytes in the car record.
-  const int32_t baseCar = BaseCar(base);
   for (const CarPatchEntry& e : CarPatchOf(data.carTable, baseCar)) {
     if (e.Position > kCarRecordLastPosition) continue;
     const uint8_t held = base[static_cast<size_t>(e.Position) - 1];

@@ -52,7 +52,8 @@ int32_t BaseCar(std::span<const uint8_t> base);
 // program's own data keeps: the base profile's length, header and block identifiers, 0 at every
 // position of the unlock `packs`, its car's bytes (BaseCar) in its car record; for each of the 31 cars a list of
 // exactly its positions (and any car-record positions beyond them), going up, the car record's repeated bytes equal,
-// and the game's bytes where they are known.
+// and the game's bytes where they are known (for the base profile's own car, its bytes there may be the base
+// profile's instead: the game that wrote it is right about its car).
 std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<const UnlockPack> packs);
 
 }  // namespace startgrid

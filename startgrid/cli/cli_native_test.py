@@ -205,7 +205,7 @@ def test_profiles_cars_and_unwritable_output(save):
     not_a_folder = os.path.join(save, "file")
     open(not_a_folder, "w").close()
     code, out, err = run("profiles", "--save-folder", not_a_folder)
-    check(code == 1 and "cannot be listed: Not a directory" in err and out == "", f"{code} {err}")
+    check(code == 1 and "cannot be listed: It is a file, not a folder." in err and out == "", f"{code} {err}")
     with open("/dev/full", "w") as full:
         code, _, err = run("cars", stdout=full)
         check(code == 1 and "the output could not be written" in err, f"{code} {err}")
@@ -375,7 +375,7 @@ def test_inputs_are_read_within_bounds(save):
     huge = os.path.join(save, "huge")
     with open(huge, "wb") as f:
         f.truncate(4 * 1024 ** 3)  # sparse: 4 GB that take no room
-    for path, told in ((huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
+    for path, told in ((huge, "huge is longer than 54966 bytes; a profile has 54966 bytes."),
                        ("/dev/zero", "/dev/zero is a device, not a file.")):
         code, out, err = run("show", path)
         check(code == 1 and told in err and out == "", f"{path}: {code} {err}")
@@ -384,7 +384,7 @@ def test_inputs_are_read_within_bounds(save):
     if len(CLI) == 1:
         r = subprocess.run(["bash", "-c", 'ulimit -v 200000 && exec "$@"', "bash", *CLI, "show", huge],
                            capture_output=True, text=True, timeout=60)
-        check(r.returncode == 1 and "4294967296 bytes long" in r.stderr, f"{r.returncode} {r.stderr}")
+        check(r.returncode == 1 and "is longer than 54966 bytes" in r.stderr, f"{r.returncode} {r.stderr}")
 
     # A name holding an escape sequence is shown escaped: it cannot clear the terminal.
     profile = bytearray(read(os.path.join(save, "std", "std")))
@@ -483,7 +483,9 @@ def test_learning_from_a_profile_the_game_wrote(save):
     learned = os.path.join(save, "learned")
     code, out, err = run("data", "learn", game, learned)
     check(code == 0 and out == "The game wrote car 12 Hyundai Tiburon. Its car record matches the game's names at "
-          "164 of 164 derived positions.\n"
+          "164 of 164 derived positions.\nNot checked: kept as your game wrote them:\n"
+          "  BASE_PAINT of car 10 Lincoln Navigator: hash(\"GLOSS_L1_COLOR10\"), guess\n"
+          "  BASE_PAINT of car 15 Lexus IS300: hash(\"GLOSS_L1_COLOR10\"), guess\n"
           f"Written: {learned}/base_profile.bin\nWritten: {learned}/car_table.txt\n", f"{code} {out} {err}")
     check(sorted(os.listdir(learned)) == ["base_profile.bin", "car_table.txt"], os.listdir(learned))
     check(read(os.path.join(learned, "base_profile.bin")) == read(game), "the base profile is the game's, byte for byte")
@@ -530,9 +532,9 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
         (made("other-game", b"RIFF" + game[4:]), "The profile does not begin with \"20CM\""),
         (os.path.join(save, "game"), "game is a folder, not a file."),
         (fifo, "fifo is a FIFO, not a file."),
-        (huge, "huge is 4294967296 bytes long; a profile has 54966 bytes."),
+        (huge, "huge is longer than 54966 bytes; a profile has 54966 bytes."),
         (os.path.join(save, "later", "later"), "It has parts unlocked: start a new career in the game"),
-        (made("unknown", unknown), "Its car type (position 22661) is 0x04030201, the hash of none of the 31 cars'"),
+        (made("unknown", unknown), "At positions 22661 to 22664 (CAR_TYPE) it holds 0x04030201, which names none"),
         (os.path.join(files, "gone"), "gone is missing."),
     ]:
         before = sorted(os.listdir(files))
@@ -543,18 +545,70 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     good = os.path.join(save, "game", "game")
     exists = os.path.join(files, "exists")
     os.makedirs(exists)
-    for folder, told in [(exists, f"{exists} exists already; it was left as it is and nothing was written."),
+    for folder, told in [(exists, f"{exists} exists already: choose another name for the new folder, or remove the one "
+                                  "there. It was left as it is and nothing was written."),
                          (os.path.join(files, "no", "such"), "cannot be made: No such file or directory."),
-                         (fifo, f"{fifo} exists already")]:
+                         (os.path.join(good, "data"), f"cannot be made: {good} is a file, not a folder."),
+                         (fifo, f"{fifo} is a FIFO: choose another name for the new folder."),
+                         ("/dev/null", "/dev/null is a device: choose another name for the new folder.")]:
         code, _, err = run("data", "learn", good, folder)
         check(code == 1 and told in err, f"{folder}: {code} {err}")
     check(os.listdir(exists) == [], "the folder that was there is left alone")
+
+    # data check and export take a folder, and say what is there instead.
+    for command, path, told in [("check", good, f"{good} is a file, not a folder: a folder of data holds "
+                                                "base_profile.bin and car_table.txt."),
+                                ("check", "/dev/null", "/dev/null is a device, not a folder"),
+                                ("check", os.path.join(files, "gone"), "The data folder " + os.path.join(files, "gone") +
+                                 " does not exist."),
+                                ("export", good, f"{good} is a file, not a folder. Nothing was written."),
+                                ("export", os.path.join(good, "x"), f"{good} is a file, not a folder.")]:
+        code, _, err = run("data", command, path)
+        check(code == 1 and told in err, f"{command} {path}: {code} {err}")
 
     # The disk fills while the folder is written (a file-size limit): nothing of it stays.
     before = sorted(os.listdir(files))
     code, _, err = run("data", "learn", good, os.path.join(files, "full"), limit_file_size=60000)
     check(code == 1 and "cannot be written: File too large. Nothing was written." in err, f"{code} {err}")
     check(sorted(os.listdir(files)) == before, f"left behind: {sorted(os.listdir(files))}")
+
+
+LEARN_STEPS = ("mkdirat", "openat", "fcntl", "write", "fsync", "renameat", "renameat2", "unlinkat")
+
+
+def test_a_killed_learn_leaves_nothing_that_stays(save):
+    """A learn killed at each step of its writing in turn (strace kills it as the step begins): the new folder is
+    whole or absent, and the next learn or export beside it clears the temporary folder the killed run left."""
+    check(STRACE, "strace is missing: the setup installs it (scripts/setup-deps.sh)")
+    check(create(save, "game", car="12", money="400")[0] == 0, "the career's profile")
+    game = os.path.join(save, "game", "game")
+    traced = os.path.join(save, "traced")
+    os.makedirs(traced)
+    steps = [s for s in steps_of(["data", "learn", game, os.path.join(traced, "data")]) if s[0] in LEARN_STEPS]
+    check(len(steps) > 10, f"steps: {steps}")
+    leftovers_seen = 0
+    for i, (call, when) in enumerate(steps):
+        beside = os.path.join(save, str(i))
+        os.makedirs(beside)
+        data = os.path.join(beside, "data")
+        subprocess.run([STRACE, "-f", "-qq", "-o", "/dev/null", "-e", f"inject={call}:signal=SIGKILL:when={when}", *CLI,
+                        "data", "learn", game, data], capture_output=True, timeout=120)
+        entries = sorted(os.listdir(beside))
+        leftovers = [e for e in entries if LEFTOVER.match(e)]
+        leftovers_seen += bool(leftovers)
+        check(set(entries) - set(leftovers) <= {"data"}, f"killed at {call} {when}: {entries}")
+        if "data" in entries:
+            code, out, err = run("data", "check", data)
+            check(code == 0, f"killed at {call} {when}: the folder is not whole: {err}")
+        # The next run beside it, a learn or (every other time) an export, clears what the killed one left.
+        again = ("data", "learn", game, os.path.join(beside, "again")) if i % 2 else ("data", "export",
+                                                                                     os.path.join(beside, "again"))
+        code, _, err = run(*again)
+        check(code == 0, f"killed at {call} {when}: the next run: {err}")
+        check(sorted(os.listdir(beside)) == sorted({"again"} | ({"data"} & set(entries))),
+              f"killed at {call} {when}: not cleared: {os.listdir(beside)}")
+    check(leftovers_seen > 0, "no killed run left a temporary folder: the steps were not reached")
+    print(f"     ({len(steps)} steps, leftovers after {leftovers_seen} of the killed runs)")
 
 
 def test_data_exported_by_release_1_2_0_gives_its_profiles(save):

@@ -260,7 +260,7 @@ def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
     check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
     profile = os.path.join(save, "game", "game")
     original = read(profile)
-    for change, told in ((lambda f: f.write(b"more of the game's save"), "54989 bytes long"),
+    for change, told in ((lambda f: f.write(b"more of the game's save"), "longer than 54966 bytes"),
                          (lambda f: f.truncate(1000), "1000 bytes long")):
         with open(profile, "wb") as f:
             f.write(original)
@@ -273,6 +273,34 @@ def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
         code, out, err = finish(learning)
         check(code == 1 and told in err and "Nothing was written." in err, f"{code} {out} {err}")
         check(not os.path.exists(learned), "nothing was written")
+
+
+def test_a_learn_at_work_keeps_its_temporary_folder_from_another_runs_clean_up(save):
+    """Two learns beside each other: the first is held after flushing each of its files in turn, and the
+    second, clearing what interrupted runs left beside its new folder, leaves the first's files alone; both
+    folders end whole."""
+    check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
+    game = os.path.join(save, "game", "game")
+    beside = os.path.join(save, "beside")
+    os.makedirs(beside)
+
+    def holding(*names):
+        return lambda: any(LEFTOVER.match(e) and sorted(os.listdir(os.path.join(beside, e))) == list(names)
+                           for e in os.listdir(beside))
+
+    # fsync 1 flushes the base profile, 2 the folder, 3 the car table.
+    for when, held in ((1, holding("base_profile.bin")), (3, holding("base_profile.bin", "car_table.txt"))):
+        first = start("data", "learn", game, os.path.join(beside, f"first{when}"),
+                      hold=[f"fsync:delay_enter=3000000:when={when}"])
+        wait_until(held, "the first run is held")
+        code, _, err = run("data", "learn", game, os.path.join(beside, f"second{when}"))
+        check(code == 0, f"{when}: the second run: {err}")
+        check(first.poll() is None, f"{when}: the first run was not held meanwhile")
+        code, _, err = finish(first)
+        check(code == 0, f"{when}: the first run: {code} {err}")
+        for name in (f"first{when}", f"second{when}"):
+            check(run("data", "check", os.path.join(beside, name))[0] == 0, f"{when}: {name} is not whole")
+    check(not [e for e in os.listdir(beside) if LEFTOVER.match(e)], f"left behind: {os.listdir(beside)}")
 
 
 def test_many_runs_at_once(save):

@@ -206,7 +206,7 @@ def cases(session):
         with open(os.path.join(folder, "mine", "base_profile.bin"), "ab") as f:
             f.write(b"\0")
         code, out, err = session.run("data", "check", data)
-        check(code == 1 and "base_profile.bin is 54967 bytes long" in err, err)
+        check(code == 1 and "base_profile.bin is longer than 54966 bytes" in err, err)
         shutil.rmtree(folder)
 
     def a_file_that_is_no_file_is_named_for_what_it_is():

@@ -1,16 +1,21 @@
 #include "profile/data_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
 #include "profile/car_table_text.h"
 #include "profile/profile_layout.h"
+#include "profile/profile_names.h"
 #include "store/profile_store.h"
 
 namespace startgrid {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How often a new temporary folder is tried, when its name is taken or it is taken away while empty.
+constexpr int kTemporaryFolderAttempts = 8;
 
 fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -43,18 +48,18 @@ std::optional<std::vector<uint8_t>> ReadBounded(OpenFolder& folder, std::string_
                                                 const Bound& bound, std::string& problem) {
   FileStatus status;
   std::optional<std::vector<uint8_t>> bytes = folder.ReadFile("", name, static_cast<size_t>(bound.bytes), status);
-  auto wrongLength = [&](uint64_t size) {
-    problem = path + " is " + std::to_string(size) + " bytes long; " + bound.Told();
-    return std::nullopt;
-  };
   if (bytes) {
-    if (bound.exact && bytes->size() != bound.bytes) return wrongLength(bytes->size());
-    return bytes;
+    if (!bound.exact || bytes->size() == bound.bytes) return bytes;
+    problem = path + " is " + std::to_string(bytes->size()) + " bytes long; " + bound.Told();
+    return std::nullopt;
   }
   switch (status.code) {
     case FileStatus::Code::Missing: problem = path + " is missing."; break;
     case FileStatus::Code::NotAFile: problem = path + " is " + KindName(status.found) + ", not a file."; break;
-    case FileStatus::Code::TooLong: return wrongLength(status.size);
+    case FileStatus::Code::TooLong:
+      // Only so much was read: how long the file is, a device or a file still growing cannot tell.
+      problem = path + " is longer than " + std::to_string(bound.bytes) + " bytes; " + bound.Told();
+      break;
     default: problem = path + " cannot be read: " + Sentence(status.reason); break;
   }
   return std::nullopt;
@@ -73,16 +78,65 @@ std::pair<std::string, std::string> SplitPath(std::string_view path, char separa
 }
 
 // The folder, opened; made first when missing, with the folders on its way that are missing too.
-std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, SaveFolderFiles& files, FileStatus& status) {
+// `where` is the path that could not be opened or made.
+std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, SaveFolderFiles& files, FileStatus& status,
+                                           std::string& where) {
+  where = folder;
   std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
   if (opened || status.code != FileStatus::Code::Missing) return opened;
   const auto [parent, name] = SplitPath(folder, files.Separator());
   if (parent == folder || name.empty()) return nullptr;  // a root or a drive that is not there
-  const std::unique_ptr<OpenFolder> outer = OpenMadeFolder(parent, files, status);
+  const std::unique_ptr<OpenFolder> outer = OpenMadeFolder(parent, files, status, where);
   if (!outer) return nullptr;
+  where = folder;
   status = outer->MakeFolder(name);
   if (!status.ok() && status.code != FileStatus::Code::Exists) return nullptr;
   return files.Open(folder, status);
+}
+
+// What interrupted writers of a new data folder leave: a temporary folder holding nothing but the files
+// of a data folder. (A temporary folder of the save folder's writers holds a profile's file instead.)
+bool IsDataLeftoverFolder(std::span<const FolderEntry> inside) {
+  return std::all_of(inside.begin(), inside.end(), [](const FolderEntry& entry) {
+    return entry.kind == EntryKind::File && (entry.name == kBaseProfileFileName || entry.name == kCarTableFileName);
+  });
+}
+
+// Clears what interrupted runs left in `parent` while making a new data folder there. A writer still at
+// work holds its files, and keeps what it made.
+void ClearDataLeftovers(OpenFolder& parent) {
+  FileStatus status;
+  const std::optional<std::vector<FolderEntry>> entries = parent.List("", status);
+  if (!entries) return;
+  for (const FolderEntry& entry : *entries) {
+    if (entry.kind != EntryKind::Folder || !IsWriterTemporaryName(entry.name)) continue;
+    const std::optional<std::vector<FolderEntry>> inside = parent.List(entry.name, status);
+    if (!inside || !IsDataLeftoverFolder(*inside)) continue;
+    if (std::any_of(inside->begin(), inside->end(),
+                    [&](const FolderEntry& file) { return parent.InUse(entry.name, file.name); })) {
+      continue;
+    }
+    for (const FolderEntry& file : *inside) parent.RemoveFile(entry.name, file.name);
+    parent.RemoveEmptyFolder(entry.name);
+  }
+}
+
+void ClearDataLeftoversBeside(std::string_view folder, SaveFolderFiles& files) {
+  FileStatus status;
+  if (const std::unique_ptr<OpenFolder> parent = files.Open(SplitPath(folder, files.Separator()).first, status)) {
+    ClearDataLeftovers(*parent);
+  }
+}
+
+// Why a new folder cannot take the name `path`: something is there already, and it is never touched.
+std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
+  if (!kind || *kind == EntryKind::Folder) {
+    return path +
+           " exists already: choose another name for the new folder, or remove the one there. It was left "
+           "as it is and nothing was written.";
+  }
+  return path + " is " + KindName(*kind) + ": choose another name for the new folder. It was left as it is and " +
+         "nothing was written.";
 }
 
 }  // namespace
@@ -109,9 +163,15 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
   if (!opened) {
-    result.problem = "The data folder " + std::string(folder) +
-                     (status.code == FileStatus::Code::Missing ? " does not exist."
-                                                               : " cannot be read: " + Sentence(status.reason));
+    if (status.code == FileStatus::Code::NotAFolder) {
+      result.problem = std::string(folder) + " is " + KindName(status.found) +
+                       ", not a folder: a folder of data holds " + kBaseProfileFileName + " and " + kCarTableFileName +
+                       ".";
+    } else {
+      result.problem = "The data folder " + std::string(folder) +
+                       (status.code == FileStatus::Code::Missing ? " does not exist."
+                                                                 : " cannot be read: " + Sentence(status.reason));
+    }
     return result;
   }
   const std::string tablePath = DataFilePath(folder, kCarTableFileName);
@@ -141,9 +201,14 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
 
 std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files) {
   if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return "The base profile is too short.";
+  ClearDataLeftoversBeside(folder, files);
   FileStatus status;
-  const std::unique_ptr<OpenFolder> opened = OpenMadeFolder(folder, files, status);
-  if (!opened) return "The folder " + std::string(folder) + " cannot be made: " + Sentence(status.reason);
+  std::string where;
+  const std::unique_ptr<OpenFolder> opened = OpenMadeFolder(folder, files, status, where);
+  if (!opened && status.code == FileStatus::Code::NotAFolder) {
+    return where + " is " + KindName(status.found) + ", not a folder. Nothing was written.";
+  }
+  if (!opened) return "The folder " + where + " cannot be made: " + Sentence(status.reason);
   const std::string table = FormatCarTable(data.carTable);
   const struct {
     const char* name;
@@ -172,18 +237,24 @@ std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span
   // The folder's parent, opened, and its name there.
   const auto [parent, name] = SplitPath(folder, files.Separator());
   const std::string path(folder);
-  if (name.empty() || name == "." || name == ".." ||
-      (files.Separator() == '\\' && name.find(':') != std::string::npos)) {
+  const bool windows = files.Separator() == '\\';
+  if (name.empty() || name == "." || name == ".." || (windows && name.find(':') != std::string::npos)) {
     return "The folder " + path + " cannot be made: give the path of a new folder.";
   }
+  // Windows keeps a device's name in every folder: NUL is a device there, whatever the folder holds.
+  if (windows && IsReservedDeviceName(name)) return InTheWay(path, EntryKind::Device);
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
+  if (!opened && status.code == FileStatus::Code::NotAFolder) {
+    return "The folder " + path + " cannot be made: " + parent + " is " + KindName(status.found) + ", not a folder.";
+  }
   if (!opened) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
-  if (opened->KindOf("", name)) return path + " exists already; it was left as it is and nothing was written.";
+  ClearDataLeftovers(*opened);
+  if (const std::optional<EntryKind> there = opened->KindOf("", name)) return InTheWay(path, there);
 
-  const std::string temporary = WriterTemporaryName(files.UniqueNumber());
-  status = opened->MakeFolder(temporary);
-  if (!status.ok()) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
+  // Both files are written, flushed and held in a temporary folder of this run until it has taken the
+  // folder's name: another run's clean-up leaves held files alone. That clean-up may take the temporary
+  // folder in the moment it is still empty; then another one is made.
   const struct {
     const char* name;
     std::span<const uint8_t> bytes;
@@ -191,10 +262,23 @@ std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span
       {kBaseProfileFileName, baseProfile},
       {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())},
   };
+  std::unique_ptr<HeldFile> held[std::size(written)];
+  std::string temporary;
   size_t done = 0;
-  for (; done < std::size(written) && status.ok(); ++done) {
-    status = opened->WriteNewFile(temporary, written[done].name, written[done].bytes);
+  bool made = false;
+  for (int attempt = 0; attempt < kTemporaryFolderAttempts; ++attempt) {
+    temporary = WriterTemporaryName(files.UniqueNumber());
+    status = opened->MakeFolder(temporary);
+    if (status.code == FileStatus::Code::Exists) continue;
+    if (!status.ok()) break;
+    made = true;
+    for (done = 0; done < std::size(written); ++done) {
+      status = opened->WriteNewFile(temporary, written[done].name, written[done].bytes, &held[done]);
+      if (!status.ok()) break;
+    }
+    if (status.code != FileStatus::Code::Missing || done > 0) break;
   }
+  if (!made) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
   if (status.ok()) {
     status = opened->RenameNoReplace(temporary, name);
     if (status.code == FileStatus::Code::Unsupported) {
@@ -203,15 +287,14 @@ std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span
           opened->KindOf("", name) ? FileStatus::Of(FileStatus::Code::Exists, "") : opened->Rename(temporary, name);
     }
   }
+  for (std::unique_ptr<HeldFile>& file : held) file.reset();  // Windows removes no folder while a file in it is open
   if (status.ok()) {
     opened->Flush();
     return std::nullopt;
   }
   for (size_t i = 0; i < done; ++i) opened->RemoveFile(temporary, written[i].name);
   opened->RemoveEmptyFolder(temporary);
-  if (status.code == FileStatus::Code::Exists) {
-    return path + " exists already; it was left as it is and nothing was written.";
-  }
+  if (status.code == FileStatus::Code::Exists) return InTheWay(path, opened->KindOf("", name));
   return "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
 }
 

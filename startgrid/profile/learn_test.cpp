@@ -16,6 +16,7 @@
 #include "profile/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
+#include "store/profile_store.h"
 #include "store/testing/memory_save_folder_files.h"
 
 namespace startgrid {
@@ -246,6 +247,10 @@ TEST_F(LearnTest, TheNoticesNameWhatTheProfileIsMadeFrom) {
 TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere) {
   const std::vector<uint8_t> base(kProfileSize, 7);
   const std::string table = "car 1\n";
+  const std::string leftover = "C:\\Games\\" + WriterTemporaryName(0xABC);
+  const std::string inTheWay =
+      "C:\\Games\\startgrid-data exists already: choose another name for the new folder, or "
+      "remove the one there. It was left as it is and nothing was written.";
   const struct {
     const char* what;
     std::function<void(MemorySaveFolderFiles&)> arrange;
@@ -255,37 +260,85 @@ TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere
       {"without a rename that never replaces", [](MemorySaveFolderFiles& f) { f.noRenameNoReplace = true; },
        std::nullopt},
       {"a folder there already", [](MemorySaveFolderFiles& f) { f.folders.insert("C:\\Games\\startgrid-data"); },
-       "C:\\Games\\startgrid-data exists already; it was left as it is and nothing was written."},
+       inTheWay},
+      {"a file there already", [](MemorySaveFolderFiles& f) { f.files["C:\\Games\\startgrid-data"] = {1}; },
+       "C:\\Games\\startgrid-data is a file: choose another name for the new folder. It was left as it is and nothing "
+       "was written."},
+      {"a device's name", [](MemorySaveFolderFiles&) {}, "C:\\Games\\nul.txt is a device: choose another name"},
       {"a folder made there at the last moment",
        [](MemorySaveFolderFiles& f) { f.beforePublish = [&f] { f.folders.insert("C:\\Games\\startgrid-data"); }; },
-       "C:\\Games\\startgrid-data exists already; it was left as it is and nothing was written."},
+       inTheWay},
       {"a full disk", [](MemorySaveFolderFiles& f) { f.failWrite = true; },
        "The folder C:\\Games\\startgrid-data cannot be written: There is not enough space on the disk. Nothing was "
        "written."},
       {"no parent", [](MemorySaveFolderFiles& f) { f.folders.erase("C:\\Games"); },
        "The folder C:\\Games\\startgrid-data cannot be made: "},
+      {"the new folder taken away while empty, by another run's clean-up",
+       [](MemorySaveFolderFiles& f) {
+         f.beforeWrite = [&f] {
+           for (auto it = f.folders.begin(); it != f.folders.end();)
+             it = it->find("~startgrid-") != std::string::npos ? f.folders.erase(it) : std::next(it);
+         };
+       },
+       std::nullopt},
   };
   for (const auto& c : cases) {
     MemorySaveFolderFiles files;
     files.folders.insert("C:\\Games");
     c.arrange(files);
     const std::set<std::string> foldersBefore = files.folders;
+    const size_t filesBefore = files.files.size();
     // A folder is named as given; a separator after it names the same folder.
-    const std::string folder = c.told ? "C:\\Games\\startgrid-data" : "C:\\Games\\startgrid-data\\";
+    const std::string folder = std::string_view(c.what) == "a device's name" ? "C:\\Games\\nul.txt"
+                               : c.told                                      ? "C:\\Games\\startgrid-data"
+                                                                             : "C:\\Games\\startgrid-data\\";
     const std::optional<std::string> told = WriteNewDataFolder(folder, base, table, files);
     if (!c.told) {
       EXPECT_EQ(told, std::nullopt) << c.what;
       EXPECT_EQ(files.files.at("C:\\Games\\startgrid-data\\base_profile.bin"), base) << c.what;
       EXPECT_EQ(files.files.at("C:\\Games\\startgrid-data\\car_table.txt").size(), table.size()) << c.what;
       EXPECT_EQ(files.files.size(), 2u) << c.what;
+      EXPECT_TRUE(files.held.empty()) << c.what;
       continue;
     }
     ASSERT_TRUE(told.has_value()) << c.what;
     EXPECT_TRUE(told->starts_with(*c.told)) << c.what << ": " << *told;
-    EXPECT_TRUE(files.files.empty()) << c.what;
+    EXPECT_EQ(files.files.size(), filesBefore) << c.what;
     for (const std::string& folder : files.folders) {
       EXPECT_TRUE(foldersBefore.contains(folder) || folder == "C:\\Games\\startgrid-data") << c.what << ": " << folder;
     }
+  }
+}
+
+TEST(WriteNewDataFolder, ClearsWhatInterruptedRunsLeftBesideButNothingElse) {
+  const std::vector<uint8_t> base(kProfileSize, 7);
+  MemorySaveFolderFiles files;
+  files.folders.insert("C:\\Games");
+  const auto temporary = [](uint64_t n) { return "C:\\Games\\" + WriterTemporaryName(n); };
+  // Left by interrupted runs: an empty temporary folder, one with one file and one with both.
+  files.folders.insert({temporary(1), temporary(2), temporary(3)});
+  files.files[temporary(2) + "\\base_profile.bin"] = base;
+  files.files[temporary(3) + "\\base_profile.bin"] = base;
+  files.files[temporary(3) + "\\car_table.txt"] = {'c'};
+  // Not left by a data writer, or still at work: a save folder's writer's temporary folder, a folder with
+  // another file, one whose file a run still holds, and a folder of another name.
+  files.folders.insert({temporary(4), temporary(5), temporary(6), "C:\\Games\\mine"});
+  files.files[temporary(4) + "\\abc"] = base;
+  files.files[temporary(5) + "\\notes.txt"] = {'n'};
+  files.files[temporary(6) + "\\car_table.txt"] = {'c'};
+  files.inUse.insert(temporary(6) + "\\car_table.txt");
+
+  for (const char* folder : {"C:\\Games\\learned", "C:\\Games\\exported"}) {
+    if (std::string_view(folder).ends_with("learned")) {
+      ASSERT_EQ(WriteNewDataFolder(folder, base, "car 1\n", files), std::nullopt);
+    } else {
+      ASSERT_EQ(WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files), std::nullopt);
+    }
+    for (uint64_t n : {1, 2, 3}) EXPECT_FALSE(files.folders.contains(temporary(n))) << folder << " " << n;
+    for (uint64_t n : {4, 5, 6}) EXPECT_TRUE(files.folders.contains(temporary(n))) << folder << " " << n;
+    EXPECT_TRUE(files.folders.contains("C:\\Games\\mine"));
+    files.folders.insert({temporary(1), temporary(2)});  // left again, for the next writer
+    files.files[temporary(2) + "\\base_profile.bin"] = base;
   }
 }
 

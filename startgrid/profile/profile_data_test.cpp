@@ -251,9 +251,9 @@ TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
     std::string told;
   } cases[] = {
       {"a 4 GB base profile", [](const std::string& p) { fs::resize_file(p, 4294967296ULL); }, false,
-       "/base_profile.bin is 4294967296 bytes long; a profile has 54966 bytes."},
+       "/base_profile.bin is longer than 54966 bytes; a profile has 54966 bytes."},
       {"a base profile one byte too long", [](const std::string& p) { fs::resize_file(p, 54967); }, false,
-       "/base_profile.bin is 54967 bytes long; a profile has 54966 bytes."},
+       "/base_profile.bin is longer than 54966 bytes; a profile has 54966 bytes."},
       {"a FIFO for a base profile",
        [](const std::string& p) {
          fs::remove(p);
@@ -261,7 +261,7 @@ TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
        },
        false, "/base_profile.bin is a FIFO, not a file."},
       {"a 2 MiB car table", [](const std::string& p) { fs::resize_file(p, 2097152); }, true,
-       "/car_table.txt is 2097152 bytes long; a car table has at most 1048576 bytes."},
+       "/car_table.txt is longer than 1048576 bytes; a car table has at most 1048576 bytes."},
       {"a link to a device for a car table",
        [](const std::string& p) {
          fs::remove(p);
@@ -285,7 +285,7 @@ TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
   fs::resize_file(basePath, 0);
   fs::resize_file(basePath, 4294967296ULL);
   EXPECT_FALSE(ReadProfileFile(basePath, files, problem));
-  EXPECT_EQ(problem, basePath + " is 4294967296 bytes long; a profile has 54966 bytes.");
+  EXPECT_EQ(problem, basePath + " is longer than 54966 bytes; a profile has 54966 bytes.");
 
   // A folder that may not be searched is told as such, not as missing.
   if (::geteuid() != 0) {
@@ -315,7 +315,7 @@ TEST_F(DataFolderTest, BadFoldersAreToldAndNeverUsed) {
       {"no base profile", std::nullopt, table, folder + "/base_profile.bin is missing."},
       {"no car table", base, std::nullopt, folder + "/car_table.txt is missing."},
       {"the resource's length", base + std::string(2, '\0'), table,
-       folder + "/base_profile.bin is 54968 bytes long; a profile has 54966 bytes."},
+       folder + "/base_profile.bin is longer than 54966 bytes; a profile has 54966 bytes."},
       {"an empty base profile", "", table, "base_profile.bin is 0 bytes long"},
       {"a line that does not parse", base, "car 1\n22641 x\n", folder + "/car_table.txt, line 2: \"x\" is not a byte"},
       {"a broken rule", wrongBase, table, "The data in " + folder + " breaks a rule: Block 2 of the base profile"},

@@ -20,6 +20,8 @@ NameDecision RefuseUnusable(std::string_view why) {
   return Refuse(std::string(why) + " Please type another name.", kProgramTitle, false);
 }
 
+}  // namespace
+
 // Windows keeps these names for devices in every folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, and
 // COM and LPT with a digit 0 to 9 or a superscript one, two or three. Letter case does not matter,
 // and neither does an extension ("con.txt" is CON) or blanks before it ("NUL .a").
@@ -39,8 +41,6 @@ bool IsReservedDeviceName(std::string_view name) {
   }
   return false;
 }
-
-}  // namespace
 
 bool CountsAsProfile(std::string_view folderName) {
   const std::string upper = AsciiUpper(folderName);

@@ -50,6 +50,9 @@ NameClashTest ProfileNameClashTest(const CodePage& codePage);
 // folder cannot be listed: the count stays 0.
 bool ListExistingProfiles(MOD_Main& state, SaveFolderFiles& files, std::string* error = nullptr);
 
+// Whether Windows keeps `name` for a device in every folder (CON, NUL, COM1, "nul.txt", ...).
+bool IsReservedDeviceName(std::string_view name);
+
 // The typed text without leading and trailing space characters.
 std::string TrimSpaces(std::string_view text);
 

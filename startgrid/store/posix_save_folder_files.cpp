@@ -433,7 +433,14 @@ class PosixOpenFolder : public OpenFolder {
 std::unique_ptr<OpenFolder> PosixSaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
   Descriptor opened(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened.valid()) {
-    status = Failed(errno);
+    const int error = errno;
+    struct stat info {};
+    // ENOTDIR: the path, or a folder on its way, is something else than a folder; which one, stat tells.
+    if (error == ENOTDIR && ::stat(std::string(folder).c_str(), &info) == 0) {
+      status = FileStatus::NotAFolderBut(KindOfMode(info.st_mode));
+    } else {
+      status = Failed(error);
+    }
     return nullptr;
   }
   status = FileStatus::Success();

@@ -68,6 +68,7 @@ struct FileStatus {
     Unsupported,  // this file system cannot do it (a rename that never replaces)
     Missing,      // nothing is at the name (or a folder on the way is missing)
     NotAFile,     // something else than a regular file is at the name: `found` tells what
+    NotAFolder,   // something else than a folder is at a folder's path: `found` tells what
     ReadOnly,     // the file is marked read-only: it is not replaced
     Replaced,     // another file than the one expected is at the name now
     TooLong,      // the file is longer than its reader takes: `size` tells how long
@@ -75,7 +76,7 @@ struct FileStatus {
   };
   Code code = Code::Failed;
   std::string reason;
-  EntryKind found = EntryKind::Other;  // with NotAFile
+  EntryKind found = EntryKind::Other;  // with NotAFile and NotAFolder
   uint64_t size = 0;                   // with TooLong
 
   bool ok() const { return code == Code::Done; }
@@ -84,6 +85,9 @@ struct FileStatus {
   static FileStatus Failure(std::string why) { return {Code::Failed, std::move(why)}; }
   static FileStatus NotAFileBut(EntryKind kind) {
     return {Code::NotAFile, std::string("It is ") + KindName(kind) + ", not a file.", kind};
+  }
+  static FileStatus NotAFolderBut(EntryKind kind) {
+    return {Code::NotAFolder, std::string("It is ") + KindName(kind) + ", not a folder.", kind};
   }
   static FileStatus LongerThan(size_t limit, uint64_t size) {
     return {Code::TooLong, "The file is longer than " + std::to_string(limit) + " bytes.", EntryKind::File, size};
@@ -158,7 +162,7 @@ class SaveFolderFiles {
   // How this system joins a folder and a name: "\" on Windows, "/" on POSIX systems.
   virtual char Separator() const = 0;
   // Opens a folder (UTF-8 path); nullptr, with the reason in `status`, when it cannot be (Missing
-  // when nothing is there).
+  // when nothing is there, NotAFolder with what is there instead).
   virtual std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) = 0;
   // Whether anything, a file or a folder, is at a path; Unreadable, with the system's reason, when the
   // system cannot tell (a folder on the way that may not be searched).

@@ -207,6 +207,10 @@ class MemoryOpenFolder : public OpenFolder {
 
 std::unique_ptr<OpenFolder> MemorySaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
   ++opens;
+  if (files.contains(std::string(folder))) {
+    status = FileStatus::NotAFolderBut(EntryKind::File);
+    return nullptr;
+  }
   if (!folders.contains(std::string(folder))) {
     status = MissingStatus(kPathNotFound);
     return nullptr;

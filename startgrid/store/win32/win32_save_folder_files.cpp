@@ -428,15 +428,26 @@ Win32HeldFile::~Win32HeldFile() { owner_.Forget(this); }
 
 std::unique_ptr<OpenFolder> Win32SaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
   const std::wstring path = Widen(folder);
-  const UniqueHandle opened(CreateFileW(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const UniqueHandle opened(
+      CreateFileW(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!opened) {
+    status = LastError();
+    return nullptr;
+  }
+  // A device (NUL, COM1) or a pipe opens too: it is told for what it is.
+  switch (GetFileType(opened.get())) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR: status = FileStatus::NotAFolderBut(EntryKind::Device); return nullptr;
+    case FILE_TYPE_PIPE: status = FileStatus::NotAFolderBut(EntryKind::Pipe); return nullptr;
+    default: status = FileStatus::NotAFolderBut(EntryKind::Other); return nullptr;
+  }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!opened || !GetFileInformationByHandle(opened.get(), &info)) {
+  if (!GetFileInformationByHandle(opened.get(), &info)) {
     status = LastError();
     return nullptr;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    status = Failed(ERROR_DIRECTORY);
+    status = FileStatus::NotAFolderBut(EntryKind::File);
     return nullptr;
   }
   status = FileStatus::Success();

@@ -383,12 +383,12 @@ int Learn(const std::string& file, const std::string& folder, CliServices& servi
     Report(err, result.problem + "\nNothing was written.");
     return kFailed;
   }
-  out << LearnReport(*result.learned);
   if (const std::optional<std::string> failed = WriteNewDataFolder(
           folder, result.learned->data.baseProfile, LearnedCarTableText(*result.learned), services.store.Files())) {
     Report(err, *failed);
     return kFailed;
   }
+  out << LearnReport(*result.learned);
   out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
   out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
   return kOk;

@@ -226,6 +226,37 @@ def cases(session):
             check(code == 1 and f"{windows}\\{name} {told}" in err and out == "", f"{name}: {code} {err}")
         shutil.rmtree(folder)
 
+    def learning_names_what_is_in_the_way_and_clears_what_killed_runs_left():
+        """data learn under Windows' rules: a device's name in any folder is the device, a file or a folder in the
+        new folder's place is named and kept, and a temporary folder a killed learn left beside is cleared."""
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli learn")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "taken"))
+        windows = session.wine.to_windows_path(folder)
+        code, _, err = session.run("create", "--save-folder", windows, "--name", "game", "--car", "12", "--money", "1")
+        check(code == 0, err)
+        game = windows + "\\game\\game"
+        left = os.path.join(folder, "~startgrid-00000000000000ab.tmp")
+        os.makedirs(left)
+        with open(os.path.join(left, "base_profile.bin"), "wb") as f:
+            f.write(b"\0" * 100)
+        for args, told in ((("data", "learn", "NUL", windows + "\\d"), "NUL is a device, not a file."),
+                           (("show", windows + "\\com1"), "com1 is a device, not a file."),
+                           (("data", "learn", game, windows + "\\nul.txt"), "nul.txt is a device: choose another name"),
+                           (("data", "learn", game, windows + "\\taken"), "taken exists already: choose another name"),
+                           (("data", "learn", game, game), "game is a file: choose another name"),
+                           (("data", "check", game), "game is a file, not a folder"),
+                           (("data", "check", "NUL"), "NUL is a device, not a folder")):
+            code, out, err = session.run(*args)
+            check(code == 1 and told in err and out == "", f"{args}: {code} {out} {err}")
+        code, out, err = session.run("data", "learn", game, windows + "\\learned")
+        check(code == 0 and out.startswith("The game wrote car 12 Hyundai Tiburon.") and
+              f"Written: {windows}\\learned\\car_table.txt" in out, f"{code} {out} {err}")
+        check(sorted(os.listdir(folder)) == ["game", "learned", "taken", "~startgrid.lock"], os.listdir(folder))
+        code, out, err = session.run("data", "check", windows + "\\learned")
+        check(code == 0 and "holds car 12 (Hyundai Tiburon), as a game wrote it" in out, f"{code} {out} {err}")
+        shutil.rmtree(folder)
+
     def another_wine_users_save_folder_when_the_user_has_none():
         """A Proton prefix: the save folder is only under steamuser. startgrid-cli.exe writes there and says so."""
         parked = session.save + ".parked"
@@ -282,7 +313,8 @@ def cases(session):
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
             a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back,
             another_wine_users_save_folder_when_the_user_has_none, no_profiles_are_told_and_standard_error_comes_first,
-            a_linux_save_folder_is_printed_with_one_separator, a_file_that_is_no_file_is_named_for_what_it_is]
+            a_linux_save_folder_is_printed_with_one_separator, a_file_that_is_no_file_is_named_for_what_it_is,
+            learning_names_what_is_in_the_way_and_clears_what_killed_runs_left]
 
 
 if __name__ == "__main__":

@@ -144,6 +144,11 @@ std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files,
                                                     std::string& problem) {
   const auto [parent, name] = SplitPath(path, files.Separator());
+  // Windows keeps a device's name in every folder: NUL there is the device, whatever the folder holds.
+  if (files.Separator() == '\\' && IsReservedDeviceName(name)) {
+    problem = std::string(path) + " is " + KindName(EntryKind::Device) + ", not a file.";
+    return std::nullopt;
+  }
   FileStatus status;
   const std::unique_ptr<OpenFolder> folder = files.Open(parent, status);
   if (!folder) {

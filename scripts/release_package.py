@@ -24,10 +24,11 @@ import textwrap
 import time
 import zipfile
 
-# The README's sections a player needs, in the guide's order (after the README's opening lines); the rest
-# is for developers.
-PLAYER_SECTIONS = ("Which archive to take", "Please read: stand-in data", "startgrid for players",
-                   "nitrokit for players", "Screens with high DPI", "Licence")
+# The README's sections a player needs, in the guide's order (after the README's opening lines, which say
+# what each program does and where the way out of the stand-in data is): the steps a player takes first,
+# then the programs, then what is needed only now and then; the rest is for developers.
+PLAYER_SECTIONS = ("Profiles for your game", "startgrid for players", "nitrokit for players", "Screens with high DPI",
+                   "Which archive to take", "Using your own data", "When something goes wrong", "Licence")
 WIDTH = 78  # Notepad's window at its usual size, without wrapping
 # Plain text for every reader, Notepad on an old Windows included.
 ASCII_FOR = {"\u00d7": "x", "\u2026": "...", "\u2013": "-", "\u2014": "-", "\u2018": "'", "\u2019": "'",

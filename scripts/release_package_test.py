@@ -17,15 +17,42 @@ class PlayersGuideTest(unittest.TestCase):
         with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
             self.guide = release_package.players_guide(f.read(), "9.8.7")
 
+    def test_opens_with_what_a_player_does_and_the_way_out_of_the_stand_in_data(self):
+        lines = self.guide.splitlines()
+        # The first screen: what each program does, the warning, where the way out is.
+        first_screen = " ".join(" ".join(lines[:25]).split())
+        for text in ["startgrid (startgrid.exe) makes a new career profile for the game",
+                     "nitrokit (nitrokit.exe) is a trainer: start it beside the game",
+                     "such a profile may not load in the game",
+                     'the next part, "Profiles for your game", tells for Windows, Wine and Proton',
+                     '"When something goes wrong" at the end']:
+            self.assertIn(text, first_screen)
+        # The way out, with the steps for each system, within the first 60 lines.
+        heading = lines.index("Profiles for your game")
+        self.assertEqual(lines[heading + 1], "-" * len("Profiles for your game"))
+        self.assertLess(heading, 60)
+        for route in ("Windows. ", "Linux with Wine. ", "Linux with Proton. "):
+            self.assertLess(next(i for i, line in enumerate(lines) if line.startswith(route)), 60, route)
+        # What a player needs only when something fails comes last, before the licence.
+        headings = [lines[i - 1] for i, line in enumerate(lines) if line and set(line) == {"-"}]
+        self.assertEqual(headings[0], "Profiles for your game")
+        self.assertEqual(headings[-2:], ["When something goes wrong", "Licence"])
+
+    def test_speaks_to_players_not_to_developers(self):
+        flowing = " ".join(self.guide.split())
+        for internal in ["5944", "1424 confirmed", "derived pairs", "polled", "50 ms", "share no code",
+                         "function the program calls", "FIFO", "superscript", "O_NOFOLLOW", "lock file",
+                         "allredy", "Please type a valid value"]:
+            self.assertNotIn(internal, flowing)
+
     def test_holds_the_players_parts_of_the_readme_in_plain_text(self):
         flowing = " ".join(self.guide.split())  # the words, wherever the lines break
         for text in ["startgrid and nitrokit 9.8.7: players' guide",
                      "startgrid-nitrokit-9.8.7-i686.zip: take this one",  # which archive, by its real name
                      "startgrid-nitrokit-9.8.7-linux-x86_64.tar.gz: startgrid-cli for Linux",
                      "certutil -hashfile startgrid-nitrokit-9.8.7-i686.zip SHA256",
-                     "startgrid.exe Windows Vista or later",  # the oldest Windows, per program
-                     "nitrokit.exe Windows XP or later",
-                     "A profile made from it may not load in the game",  # stand-in data
+                     "startgrid.exe and startgrid-cli.exe run on Windows Vista or later",  # per program
+                     "nitrokit.exe on Windows XP or later",
                      "Close the game, start startgrid.exe",
                      "Esc as Quit on every page but the last",
                      "run nitrokit as administrator too",  # the trainer needs the game's rights
@@ -87,7 +114,7 @@ class PlayersGuideTest(unittest.TestCase):
 
     def test_missing_section_or_character_without_plain_form_is_refused(self):
         with self.assertRaisesRegex(ValueError, "nitrokit for players"):
-            release_package.players_guide("# t\n## Please read: stand-in data\n## startgrid for players\n", "1")
+            release_package.players_guide("# t\n## Profiles for your game\n## startgrid for players\n", "1")
         readme = "# t\n\u20ac\n" + "".join(f"## {s}\n" for s in release_package.PLAYER_SECTIONS)
         with self.assertRaisesRegex(ValueError, "U\\+20AC"):
             release_package.players_guide(readme, "1")

@@ -24,7 +24,7 @@ START_STATE = {80: 10.0, 84: 20.0, 88: 30.0, 96: 0.6, 100: 0.8, 104: 0.0, 112: -
                128: 0.0, 132: 0.0, 136: 1.0, 160: 1.5, 164: -2.0, 168: 3.25, 176: 0.1, 180: 0.2, 184: 0.3}
 NOPS = "909090909090"
 
-NOT_RUNNING = "Game not running"
+NOT_RUNNING = "Game not running: start it in the same Wine prefix, as the same user"
 FOUND = "Game found"
 UNKNOWN_BUILD = "Unknown game version: hotkeys off"
 

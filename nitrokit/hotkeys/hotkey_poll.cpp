@@ -13,9 +13,11 @@ bool IsKeyDown(KeyState& keys, std::int32_t virtualKey) {
   return (static_cast<std::uint32_t>(state) & 0xFFFF8000u) != 0;
 }
 
-std::string_view StatusText(GameStatus status) {
+std::string_view StatusText(GameStatus status, bool underWine) {
   switch (status) {
-    case GameStatus::NotRunning: return "Game not running";
+    case GameStatus::NotRunning:
+      return underWine ? "Game not running: start it in the same Wine prefix, as the same user"
+                       : "Game not running: start the game";
     case GameStatus::Found: return "Game found";
     case GameStatus::AccessDenied: return "Game found, but access denied: run nitrokit as administrator";
     case GameStatus::UnknownBuild: return "Unknown game version: hotkeys off";
@@ -132,7 +134,7 @@ void HotkeyPoll::WatchGame() {
   }
   if (status != status_) {
     status_ = status;
-    statusLine_.SetText(StatusText(status));
+    statusLine_.SetText(StatusText(status, underWine_));
   }
 }
 

@@ -35,9 +35,10 @@ inline constexpr std::int32_t LotsOfMoney = 99999999;
 // The speed that I gives until the slider first moves; the slider starts there too.
 inline constexpr int StartingInstantSpeed = 105;
 
-// What the trainer tells the player about the game, on its status line.
+// What the trainer tells the player about the game, on its status line, with what to do when it finds
+// none: under Wine the game is found only in the same prefix, run by the same user.
 enum class GameStatus { NotRunning, Found, AccessDenied, UnknownBuild };
-std::string_view StatusText(GameStatus status);
+std::string_view StatusText(GameStatus status, bool underWine = false);
 
 // Upper-case hexadecimal of a 32-bit value, no prefix, no leading zeros ("0" for zero).
 std::string Hex32(std::uint32_t value);
@@ -47,9 +48,9 @@ class HotkeyPoll {
   // Indices into KeyFlags.
   enum Flag { InsertHeld = 0, DeleteHeld = 1, YHeld = 2, EndHeld = 3, PageUpHeld = 4, LHeld = 8, CameraToggle = 9 };
 
-  // The status line shows StatusText(GameStatus::NotRunning) until the poll changes it.
-  HotkeyPoll(Memory& memory, KeyState& keys, Clipboard& clipboard, StatusLine& statusLine)
-      : memory_(memory), keys_(keys), clipboard_(clipboard), statusLine_(statusLine) {}
+  // The status line shows StatusText(GameStatus::NotRunning, underWine) until the poll changes it.
+  HotkeyPoll(Memory& memory, KeyState& keys, Clipboard& clipboard, StatusLine& statusLine, bool underWine = false)
+      : memory_(memory), keys_(keys), clipboard_(clipboard), statusLine_(statusLine), underWine_(underWine) {}
   HotkeyPoll(const HotkeyPoll&) = delete;
   HotkeyPoll& operator=(const HotkeyPoll&) = delete;
 
@@ -90,6 +91,7 @@ class HotkeyPoll {
   KeyState& keys_;
   Clipboard& clipboard_;
   StatusLine& statusLine_;
+  bool underWine_;
   std::uint32_t seenProcessId_ = 0;  // the game process the status tells of; 0: none
   GameStatus status_ = GameStatus::NotRunning;
 };

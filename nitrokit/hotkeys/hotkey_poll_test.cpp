@@ -241,6 +241,12 @@ const std::initializer_list<std::int32_t> kAllHotkeys = {
     VirtualKey::PageUp, VirtualKey::PageDown, VirtualKey::U,          VirtualKey::I,
     VirtualKey::O,      VirtualKey::L,        VirtualKey::Digit0 + 1, VirtualKey::Shift};
 
+TEST(GameStatusTest, WithoutAGameTheLineSaysWhatToDoUnderWineToo) {
+  EXPECT_EQ(StatusText(GameStatus::NotRunning, true),
+            "Game not running: start it in the same Wine prefix, as the same user");
+  EXPECT_EQ(StatusText(GameStatus::Found, true), "Game found");
+}
+
 TEST(GameStatusTest, WhatTheTrainerSeesDecidesTheTextAndWhetherHotkeysAct) {
   const std::vector<std::uint8_t> opening = {0x55, 0x8B, 0xEC}, locked = {0xC2, 0x08, 0x00};
   struct Case {
@@ -252,7 +258,7 @@ TEST(GameStatusTest, WhatTheTrainerSeesDecidesTheTextAndWhetherHotkeysAct) {
     bool hotkeysAct;
   };
   const Case cases[] = {
-      {"no game", false, true, opening, "Game not running", true},
+      {"no game", false, true, opening, "Game not running: start the game", true},
       {"retail or patch", true, true, opening, "Game found", true},
       {"camera locked", true, true, locked, "Game found", true},
       {"rights refused", true, false, opening, "Game found, but access denied: run nitrokit as administrator", false},
@@ -276,9 +282,9 @@ TEST(GameStatusTest, WhatTheTrainerSeesDecidesTheTextAndWhetherHotkeysAct) {
     poll.Tick();
     poll.Tick();
 
-    // The line starts as "Game not running" and is written only when its text changes.
+    // The line starts as "Game not running: ..." and is written only when its text changes.
     ASSERT_LE(statusLine.texts.size(), 1u);
-    EXPECT_EQ(statusLine.texts.empty() ? std::string("Game not running") : statusLine.texts[0], c.text);
+    EXPECT_EQ(statusLine.texts.empty() ? std::string(StatusText(GameStatus::NotRunning)) : statusLine.texts[0], c.text);
     EXPECT_EQ(StatusText(poll.Status()), c.text);
     EXPECT_EQ(poll.HotkeysOn(), c.hotkeysAct);
     EXPECT_EQ(game.Count(CallKind::OpenProcess) > 0, c.window) << "the check opens the found game only";
@@ -321,7 +327,7 @@ TEST_F(HotkeyPollTest, StatusFollowsTheGameAndEachProcessIsCheckedOnce) {
   game.ExitGame();
   HoldFor({}, 2);
   EXPECT_EQ(kinds(), (std::vector<CallKind>{CallKind::FindWindow, CallKind::FindWindow}));
-  EXPECT_EQ(statusLine.texts.back(), "Game not running");
+  EXPECT_EQ(statusLine.texts.back(), "Game not running: start the game");
 
   // Restarted as another build: hotkeys off, and an idle tick still costs the same.
   FakeGameLayout::Install(game, 8);

@@ -33,6 +33,12 @@ constexpr int kStatusLineId = 100;
 constexpr COLORREF kGameFoundColour = RGB(0, 128, 0);   // dark green: the hotkeys work
 constexpr COLORREF kHotkeysOffColour = RGB(192, 0, 0);  // dark red: found, but the hotkeys are off
 
+// Wine's ntdll exports wine_get_version; Windows' does not.
+bool RunningUnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
 std::wstring Widen(std::string_view text) {
   return std::wstring(text.begin(), text.end());  // the label texts are ASCII
 }
@@ -70,6 +76,7 @@ constexpr TwipRect kHScroll1Place = {1560, 1850, 1335, 135};
 
 // The status line, in the free band below Label11: room for its longest text on two lines.
 constexpr TwipRect kStatusLinePlace = {120, 3180, 4035, 435};
+constexpr int kStatusFontPixels = 12;  // its font's character height at 96 DPI
 
 // The hotkey label with the widest text (an auto-sized label is as wide as its text): the window's font is
 // chosen so that this text fits.
@@ -249,9 +256,16 @@ void FrmMain::CreateFont() {
     if (!ownedFont_ || height == smallest || TextWidth(ownedFont_.get(), kWidestLabel.text) <= available) break;
   }
   font_ = ownedFont_ ? ownedFont_.get() : static_cast<HFONT>(stock);
+  // The status line: Arial in bold, 12 pixels high at 96 DPI, two lines in its place. Smaller, a bold
+  // outline font is drawn with the strokes of the regular one (Wine, without smoothing for small sizes),
+  // and the line is to look alike at every DPI.
   LOGFONTW bold{};
   ::GetObjectW(font_, sizeof bold, &bold);
+  bold.lfHeight = -ScaleToDpi(kStatusFontPixels, DesignDpi, dpi_);
+  bold.lfWidth = 0;
   bold.lfWeight = FW_BOLD;
+  wcscpy_s(bold.lfFaceName, L"Arial");
+  bold.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   statusFont_.reset(::CreateFontIndirectW(&bold));
 }
 
@@ -300,6 +314,7 @@ void FrmMain::OnDpiChanged(int dpi, const RECT& suggested) {
 
 bool FrmMain::OnCreate() {
   dpi_ = WindowDpi(window_);
+  underWine_ = RunningUnderWine();
   SetIcons();
   CreateFont();
 
@@ -308,7 +323,8 @@ bool FrmMain::OnCreate() {
     CreateLabel(label.text, label.place, SS_LEFTNOWORDWRAP, label.autoSize);
   }
   label9_ = CreateLabel(Widen(SpeedLabelDesignText).c_str(), kLabel9Place, SS_LEFTNOWORDWRAP, true);
-  statusLine_ = CreateLabel(Widen(StatusText(GameStatus::NotRunning)).c_str(), kStatusLinePlace, SS_LEFT, false);
+  statusLine_ =
+      CreateLabel(Widen(StatusText(GameStatus::NotRunning, underWine_)).c_str(), kStatusLinePlace, SS_LEFT, false);
   if (!statusLine_) return false;
   ::SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont()), FALSE);
   ::SetWindowLongPtrW(statusLine_, GWLP_ID, kStatusLineId);
@@ -329,7 +345,7 @@ bool FrmMain::OnCreate() {
   StatusLine& statusLine = *this;
   // The poll starts at StartingInstantSpeed, as the slider does; Label9 keeps its design text until the
   // slider first moves.
-  poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_, statusLine);
+  poll_ = std::make_unique<HotkeyPoll>(memory_, keys_, *clipboard_, statusLine, underWine_);
   ::SetFocus(hscroll1_);
   // The poll runs from the moment the window exists; it needs no game at start.
   ::SetTimer(window_, kTimerId, kTimerInterval, nullptr);

@@ -63,6 +63,7 @@ class FrmMain final : private StatusLine {
   HWND hscroll1_ = nullptr;
   HWND label9_ = nullptr;
   HWND statusLine_ = nullptr;
+  bool underWine_ = false;  // the status line's hint names the Wine prefix
   FontHandle ownedFont_;
   HFONT font_ = nullptr;   // ownedFont_, or the stock dialog font when it could not be made
   FontHandle statusFont_;  // the status line's: font_ in bold

@@ -26,6 +26,7 @@ constexpr int kUsage = 2;
 struct Options {
   std::string command;
   std::vector<std::string> operands;  // what follows the command that is no option
+  std::vector<std::string> given;     // the options given, each once, in the order given
   std::optional<std::string> saveFolder, name, car, money, data;
   std::vector<int32_t> packs;
   bool json = false;
@@ -49,6 +50,37 @@ void Report(std::ostream& err, std::string_view message) { err << "startgrid-cli
 int UsageError(std::ostream& err, std::string_view problem) {
   err << "startgrid-cli: " << problem << "; see 'startgrid-cli --help'\n";
   return kUsage;
+}
+
+// An option and the value given to it, as a message names them: the value in double quotes unless it is
+// a plain word (letters, digits, "-", "_", "."), escaped and, beyond `limit` bytes, shortened as every
+// quoted word is.
+std::string OptionValue(std::string_view option, std::string_view value, size_t limit = kQuotedPieceLimit) {
+  const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+  });
+  const std::string shown = QuotedPiece(value, limit);
+  return std::string(option) + " " + (plain ? shown : "\"" + shown + "\"");
+}
+
+// A refused --name, said as the command line says it: the option and its value, why, and what to do.
+std::string NameRefusalText(std::string_view typed, const NameRefusal& refusal) {
+  const std::string named = OptionValue("--name", typed) + ": ";
+  switch (refusal.kind) {
+    case NameRefusal::Kind::Empty: return named + "a profile needs a name of 1 to 7 letters.";
+    case NameRefusal::Kind::Exists:
+      return named + "a profile of that name exists already" +
+             (refusal.detail == TrimSpaces(typed) ? "" : " (" + EscapeControls(refusal.detail) + ")") +
+             ". Choose another name.";
+    case NameRefusal::Kind::InTheWay:
+      return named + "there is a file or folder already at " + EscapeControls(refusal.detail) +
+             "; it was left as it is. Choose another name.";
+    case NameRefusal::Kind::Unusable: return named + refusal.detail + " Choose another name.";
+    case NameRefusal::Kind::None: break;
+  }
+  return named + "refused.";
 }
 
 std::optional<int32_t> ParseWhole(std::string_view text, int32_t low, int32_t high) {
@@ -104,15 +136,20 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       target = &options.money;
     else if (flag == "--data")
       target = &options.data;
+    const bool known = target || flag == "--pack" || flag == "--json" || flag == "--parts";
+    if (known && std::find(options.given.begin(), options.given.end(), flag) == options.given.end()) {
+      options.given.push_back(flag);
+    }
     if (target) {
       *target = value();
-      if (!*target) return "missing value after " + flag;
+      if (!*target) return flag + " needs a value";
       continue;
     }
     if (flag == "--pack") {
       const std::optional<std::string> text = value();
-      const std::optional<int32_t> pack = text ? ParseWhole(*text, 1, kUnlockPackCount) : std::nullopt;
-      if (!pack) return "--pack takes a pack number from 1 to 4";
+      if (!text) return "--pack needs a pack number from 1 to 4";
+      const std::optional<int32_t> pack = ParseWhole(*text, 1, kUnlockPackCount);
+      if (!pack) return OptionValue(flag, *text) + ": give a pack number from 1 to 4";
       if (std::find(options.packs.begin(), options.packs.end(), *pack) == options.packs.end()) {
         options.packs.push_back(*pack);
       }
@@ -137,14 +174,14 @@ struct Takes {
   bool operands = false;    // words that are no option
 };
 
+// The first option given that the command does not take, by its name.
 std::optional<std::string> OnlyOptions(const Options& options, const Takes& takes) {
-  const bool given[] = {options.saveFolder.has_value(),
-                        options.name || options.car || options.money || !options.packs.empty(),
-                        options.data.has_value(), options.json || options.parts};
-  const bool allowed[] = {takes.saveFolder, takes.creation, takes.data, takes.json};
-  const char* names[] = {"--save-folder", "--name, --car, --money and --pack", "--data", "--json and --parts"};
-  for (size_t i = 0; i < 4; ++i) {
-    if (given[i] && !allowed[i]) return options.command + " does not take " + names[i];
+  for (const std::string& flag : options.given) {
+    const bool allowed = flag == "--save-folder"                 ? takes.saveFolder
+                         : flag == "--data"                      ? takes.data
+                         : flag == "--json" || flag == "--parts" ? takes.json
+                                                                 : takes.creation;  // --name, --car, --money, --pack
+    if (!allowed) return options.command + " does not take " + flag;
   }
   return std::nullopt;
 }
@@ -155,7 +192,9 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
     state.SaveFolder = WithoutTrailingSeparators(*options.saveFolder, services.store.Separator());
     std::string unread;
     if (state.SaveFolder.empty() || services.store.Files().Look(state.SaveFolder, unread) != Presence::Present) {
-      Report(err, "The save folder '" + *options.saveFolder + "' does not exist.");
+      Report(err, OptionValue("--save-folder", *options.saveFolder, options.saveFolder->size()) +
+                      ": there is no such folder. Give the game's save folder, or leave --save-folder out to "
+                      "search it.");
       return false;
     }
     return true;
@@ -164,7 +203,8 @@ bool ChooseSaveFolder(const Options& options, CliServices& services, MOD_Main& s
     Report(err, "--save-folder is required on this system.");
     return false;
   }
-  return FindAndTellSaveFolder(state, services.folders, services.store.Files(), services.searchedWhere, err);
+  return FindAndTellSaveFolder(state, services.folders, services.store.Files(), services.searchedWhere,
+                               services.inWinePrefix, err);
 }
 
 // The names taken in the save folder; a folder that cannot be listed is reported.
@@ -222,12 +262,13 @@ int ListProfiles(const Options& options, CliServices& services, std::ostream& ou
 }
 
 int Create(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
-  if (!options.name) return UsageError(err, "create needs --name");
-  if (!options.car) return UsageError(err, "create needs --car");
-  if (!options.money) return UsageError(err, "create needs --money");
+  if (!options.name) return UsageError(err, "create needs --name NAME");
+  if (!options.car) return UsageError(err, "create needs --car N|NAME");
+  if (!options.money) return UsageError(err, "create needs --money AMOUNT");
   const std::optional<int32_t> car = FindCar(*options.car);
   if (!car) {
-    Report(err, "There is no car '" + QuotedPiece(*options.car) + "'; 'startgrid-cli cars' lists all 31.");
+    Report(err, OptionValue("--car", *options.car) +
+                    ": there is no such car. Give its number 1 to 31 or its name; 'startgrid-cli cars' lists them.");
     return kFailed;
   }
 
@@ -251,16 +292,23 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
 
   const NameDecision decision = CheckNewProfileName(state, *options.name, services.codePage, services.store);
   if (!decision.accepted) {
-    Report(err, decision.message);
+    Report(err, NameRefusalText(*options.name, decision.refusal));
     return kFailed;
   }
   state.ProfileName = decision.name;
   state.CarNumber = *car;
 
   const CreateResult created = CreateProfile(state, *options.money, services.store, services.codePage, data->view);
-  if (created.status != CreateResult::Status::Written) {
-    Report(err, created.message);
-    return kFailed;
+  switch (created.status) {
+    case CreateResult::Status::Written: break;
+    case CreateResult::Status::MoneyRefused:
+      Report(err, OptionValue("--money", *options.money) +
+                      ": give an amount from 0 to 1000000 in digits, such as 1000 (blanks between them are fine).");
+      return kFailed;
+    case CreateResult::Status::AlreadyExists:
+      Report(err, NameRefusalText(*options.name, created.refusal));
+      return kFailed;
+    case CreateResult::Status::WriteFailed: Report(err, created.message); return kFailed;
   }
   // What goes to standard error is said first, so that it stands before "Profile written" where both
   // streams meet (a terminal, 2>&1).
@@ -301,12 +349,27 @@ std::string JsonString(std::string_view text) {
   return result + "\"";
 }
 
-// The car a profile holds: by its car type, as the game names cars, or else by the table's car bytes.
+// The car a profile holds: by its car type, as the game names cars, or else by the table's car bytes,
+// saying so.
 std::string CarText(const ProfileSummary& summary) {
-  const std::string unknownType = "unknown car type " + Hex32(summary.carType);
-  if (!summary.car) return unknownType;
+  const std::string unknownType = "its car type " + Hex32(summary.carType) + " names no car";
+  if (!summary.car) return "unknown car type " + Hex32(summary.carType);
   const std::string car = std::to_string(*summary.car) + " (" + CarName(*summary.car) + ")";
-  return summary.carByBytes ? unknownType + "; its car bytes are those of car " + car + " in the data" : car;
+  switch (summary.carNamedBy) {
+    case CarNamedBy::CarType: break;
+    case CarNamedBy::CarBytes: return car + ", named by its car bytes in the data: " + unknownType;
+    case CarNamedBy::BytesAfterRecord: return car + ", named by its car bytes after the car record: " + unknownType;
+  }
+  return car;
+}
+
+const char* CarNamedByText(CarNamedBy namedBy) {
+  switch (namedBy) {
+    case CarNamedBy::CarBytes: return "car bytes";
+    case CarNamedBy::BytesAfterRecord: return "car bytes after the car record";
+    case CarNamedBy::CarType: break;
+  }
+  return "car type";
 }
 
 int Show(const Options& options, CliServices& services, std::ostream& out, std::ostream& err) {
@@ -333,8 +396,9 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   if (options.json) {
     out << "{\"name\": " << JsonString(summary->name) << ", \"money\": " << summary->money
         << ", \"car\": " << (summary->car ? std::to_string(*summary->car) : "null")
-        << ", \"car_name\": " << (summary->car ? JsonString(CarName(*summary->car)) : "null") << ", \"car_type\": \""
-        << Hex32(summary->carType) << "\", \"packs\": {";
+        << ", \"car_name\": " << (summary->car ? JsonString(CarName(*summary->car)) : "null")
+        << ", \"car_named_by\": " << (summary->car ? JsonString(CarNamedByText(summary->carNamedBy)) : "null")
+        << ", \"car_type\": \"" << Hex32(summary->carType) << "\", \"packs\": {";
     for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
       out << (k > 1 ? ", " : "") << "\"" << k << "\": \"" << PackStateText(summary->packs[static_cast<size_t>(k - 1)])
           << "\"";

@@ -23,6 +23,7 @@ struct CliServices {
   std::function<std::span<const uint8_t>(int32_t)> packResource;  // pack k's resource bytes
   bool findSaveFolderByDefault = false;  // without --save-folder, use the folder FindSaveFolder finds
   std::string searchedWhere;             // where that search looks, for its message: "in X " or ""
+  bool inWinePrefix = false;             // that search looks in a Wine prefix, which WINEPREFIX names
 };
 
 // Runs one command (args without the program name). Returns the exit status: 0 only when the

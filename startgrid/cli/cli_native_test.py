@@ -57,9 +57,8 @@ def pack_positions(pack):
 def test_car3_money5000_abc_pack2_is_byte_exact(save):
     code, out, err = create(save, "abc", "--pack", "2", car="3", money="5000")
     check(code == 0, f"exit {code}: {err}")
-    check(err.startswith("startgrid-cli: The new profile is made from built-in stand-in data: it may not load in "
-                         "the game. README.txt says how to use your own game's profile. Of its 5944 car bytes ")
-          and err.count("\n") == 1, f"the built-in data is named on standard error: {err!r}")
+    check(err == "startgrid-cli: The new profile is made from built-in stand-in data and may not load in the game: "
+          "see \"Profiles for your game\" in README.txt.\n", f"the built-in data is named on standard error: {err!r}")
     file = os.path.join(save, "abc", "abc")
     check(f"Profile written: {file}\n" in out, f"the path is printed as the system spells it: {out}")
     got = read(file)
@@ -91,7 +90,8 @@ def test_taken_names_in_any_letter_case_and_things_in_the_way_are_kept(save):
         os.makedirs(os.path.join(save, name))
     for typed, stored in (("ANNA", "Anna"), ("\u00e4BC", "\u00c4bc"), ("\u0161\u00e5", "\u0160\u00c5")):
         code, _, err = create(save, typed)
-        check(code == 1 and f"The profile '{stored}' allredy exists!" in err, f"{typed}: {code} {err}")
+        check(code == 1 and f"--name {typed}: a profile of that name exists already ({stored})." in err,
+              f"{typed}: {code} {err}")
     # A FILE, or a link to a folder that is not there, where the profile folder would go is not a
     # listed profile; it is reported and kept, and nothing is written through the link.
     with open(os.path.join(save, "bob"), "wb") as f:
@@ -101,8 +101,8 @@ def test_taken_names_in_any_letter_case_and_things_in_the_way_are_kept(save):
         os.symlink(os.path.join(outside, "new"), os.path.join(save, "lnk"))
         for name in ("bob", "lnk"):
             code, _, err = create(save, name)
-            check(code == 1 and "There is a file or folder already at" in err and
-                  os.path.join(save, name) in err, f"{name}: {err}")
+            check(code == 1 and f"--name {name}: there is a file or folder already at {os.path.join(save, name)}; "
+                  "it was left as it is. Choose another name." in err, f"{name}: {err}")
         check(read(os.path.join(save, "bob")) == b"mine", "file changed")
         check(os.listdir(outside) == [], "written through the link")
     finally:
@@ -113,9 +113,10 @@ def test_taken_names_in_any_letter_case_and_things_in_the_way_are_kept(save):
 def test_refusals_write_nothing(save):
     before = sorted(listing(save))
     zeros = "0" * 310
-    cases = [(["--name", "x", "--money", money], "startgrid-cli: Please type a valid value between 0 and 1000000!\n")
+    cases = [(["--name", "x", "--money", money], ": give an amount from 0 to 1000000 in digits")
              for money in ("-1", "1" + zeros + "e-1", "1,000", "abc", "12abc")]
-    cases += [(["--name", "a:b"], "may not hold"), (["--name", ""], "You must enter a name (min 1 char) to continue!")]
+    cases += [(["--name", "a:b"], "--name \"a:b\": a profile name may not hold"),
+              (["--name", ""], "--name \"\": a profile needs a name of 1 to 7 letters.")]
     cases += [(["--name", device], "reserves the name")
               for device in ("con", "COM\u00b9", "lpt\u00b3", "COM0", "LPT0", "CONIN$", "conout$", "Nul .txt")]
     for args, text in cases:
@@ -125,7 +126,7 @@ def test_refusals_write_nothing(save):
     code, _, err = create(save, "tiny", money="0." + "0" * 400 + "1")
     check(code == 0 and read(os.path.join(save, "tiny", "tiny"))[41322:41326] == bytes(4), f"a tiny amount is 0: {err}")
     code, _, err = create(os.path.join(save, "missing"), "x")
-    check(code == 1 and "does not exist" in err, err)
+    check(code == 1 and f"--save-folder \"{save}/missing\": there is no such folder." in err, err)
 
 
 def test_the_save_folder_is_taken_literally(save):
@@ -288,7 +289,8 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
         if expected in ("player", "steamuser", "alice", "Alice"):
             folder = os.path.join(users, expected, *layout[expected][0], "NFS Underground 2")
             check(r.returncode == 0 and f"save folder {folder}" in r.stderr, f"{what}: {r.returncode} {r.stderr}")
-            check((expected != "player") == ("another user's" in r.stderr), f"{what}: {r.stderr}")
+            # Proton's steamuser is the player, whatever the login: only another login's folder is another user's.
+            check((expected not in ("player", "steamuser")) == ("another user's" in r.stderr), f"{what}: {r.stderr}")
             check(login or "/player/" not in r.stderr, f"{what}: a login's folder was looked at: {r.stderr}")
         else:
             check(r.returncode == 1 and expected in r.stderr and r.stdout == "", f"{what}: {r.returncode} {r.stderr}")
@@ -396,7 +398,8 @@ def test_inputs_are_read_within_bounds(save):
     check(code == 0 and "Name:   \\x1B[2J\\x07\n" in out and "\x1b" not in out, repr(out))
     # A word the program cannot take is quoted short and escaped.
     code, out, err = create(save, "abc", car="\x1b[2J" + "x" * 5000)
-    check(code == 1 and "There is no car '\\x1B[2J" + "x" * 20 + "...'" in err and "\x1b" not in err, repr(err))
+    check(code == 1 and "--car \"\\x1B[2J" + "x" * 20 + "...\": there is no such car" in err and "\x1b" not in err,
+          repr(err))
 
     # A car table saved by an editor: a byte-order mark and CR alone (or CR LF).
     data = os.path.join(save, "data")
@@ -416,7 +419,7 @@ def test_inputs_are_read_within_bounds(save):
     code, out, err = run("profiles", "--save-folder", deep)
     check(code == 0 and out == "ABC\n", f"{code} {out!r} {err}")
     code, _, err = create(deep, "abc")
-    check(code == 1 and "The profile 'ABC' allredy exists!" in err, err)
+    check(code == 1 and "--name abc: a profile of that name exists already (ABC)." in err, err)
     check(sorted(os.listdir(deep)) == ["ABC", LOCK], os.listdir(deep))
 
 
@@ -494,7 +497,7 @@ def test_learning_from_a_profile_the_game_wrote(save):
     check(code == 0 and out == f"The data in {learned} keeps every rule. Its base profile holds car 12 "
           "(Hyundai Tiburon), as a game wrote it.\n", out)
     code, out, err = create(save, "four", "--data", learned, car="4", money="9")
-    check(code == 0 and "made from a profile your own game wrote (car 12 Hyundai Tiburon)" in err, err)
+    check(code == 0 and "made from your own game's profile (car 12 Hyundai Tiburon)" in err, err)
     code, out, _ = run("show", os.path.join(save, "four", "four"), "--json")
     check(json.loads(out)["car"] == 4, out)
 
@@ -620,11 +623,42 @@ def test_data_exported_by_release_1_2_0_gives_its_profiles(save):
     check(code == 0, f"{code} {err}")
     with open(os.path.join(data, "profiles.sha256")) as f:
         expected = dict(reversed(line.split()) for line in f)
+    names = {int(line[:2]): line[4:] for line in run("cars")[1].splitlines() if line[:2].strip().isdigit()}
     for car in range(1, 32):
         code, _, err = create(save, f"c{car}", "--pack", "2", "--data", data, car=str(car), money="400")
         check(code == 0, f"car {car}: {err}")
         digest = hashlib.sha256(read(os.path.join(save, f"c{car}", f"c{car}"))).hexdigest()
         check(digest == expected[str(car)], f"car {car}: the profile differs from 1.2.0's")
+        # Read back without that data, as a player would: 1.2.0's car types name no car (but car 1's), and
+        # the car bytes after the car record, which this release keeps, name it, as show says.
+        code, out, err = run("show", os.path.join(save, f"c{car}", f"c{car}"))
+        line = next((l for l in out.splitlines() if l.startswith("Car:")), "")
+        named = f"Car:    {car} ({names[car]}), named by its car bytes after the car record: its car type 0x"
+        check(code == 0 and (line.startswith(named) and line.endswith(" names no car") or
+                             line == f"Car:    {car} ({names[car]})" and car == 1), f"car {car}: {line} {err}")
+
+
+def usage_lines(lines, indent):
+    """The usage lines of a text, one a command: a line that begins with `indent` and "startgrid-cli", with the
+    lines that continue it (indented further, beginning with an option), blanks made single."""
+    usage = []
+    for line in lines:
+        if line.startswith(indent + "startgrid-cli "):
+            usage.append(line.split())
+        elif usage and line.startswith(indent + " ") and line.strip()[:1] in ("[", "-"):
+            usage[-1] += line.split()
+    return [" ".join(words) for words in usage]
+
+
+def test_help_and_the_guide_name_the_values_alike(save):
+    """The usage --help prints and the README's, which the players' guide holds: the same commands, options and
+    names of values (AMOUNT, FOLDER ...)."""
+    code, out, _ = run("--help")
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+    with open(readme, encoding="utf-8") as f:
+        guide = usage_lines(f.read().splitlines(), "    ")
+    helped = usage_lines(out.splitlines(), "  ")
+    check(code == 0 and len(helped) == 9 and helped == guide, f"--help: {helped}\nREADME: {guide}")
 
 
 def test_version_is_the_release_version(save):

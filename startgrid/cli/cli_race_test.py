@@ -152,7 +152,7 @@ def test_names_differing_in_letter_case_at_once_give_one_profile(save):
     second = start(*args_for(save, "ABC", money="2"))
     check(finish(first)[0] == 0, "first")
     code, _, err = finish(second)
-    check(code == 1 and "The profile 'abc' allredy exists!" in err, f"{code} {err}")
+    check(code == 1 and "--name ABC: a profile of that name exists already (abc)." in err, f"{code} {err}")
     check(listing(save) == ["abc"], listing(save))
     check_profile(save, "abc", 1)
 
@@ -315,7 +315,7 @@ def test_many_runs_at_once(save):
         winners = [i for i, (code, _, _) in enumerate(results) if code == 0]
         check(len(winners) == 1, f"round {round_number}: {len(winners)} runs wrote: {[r[2] for r in results]}")
         for i, (code, _, err) in enumerate(results):
-            check(i in winners or "allredy exists!" in err, f"round {round_number}, {same[i]}: {err}")
+            check(i in winners or "a profile of that name exists already" in err, f"round {round_number}, {same[i]}: {err}")
         winner = winners[0]
         check(listing(folder) == [same[winner]], listing(folder))
         check_profile(folder, same[winner], winner, {winner % 4 + 1})

@@ -41,16 +41,23 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, HelpAndUsageErrors) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("startgrid-cli create"), std::string::npos);
-  // A usage error is one line on standard error that says what is wrong and where the usage is told.
+  // A usage error is one line on standard error that says what is wrong and where the usage is told; an
+  // option is named only when it was given, or is missing.
   const struct {
     std::vector<std::string> args;
     const char* problem;
   } cases[] = {
       {{}, "no command given"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
-      {{"create", "--name"}, "missing value after --name"},
-      {{"create", "--save-folder", kSave, "--name", "x", "--car", "1"}, "create needs --money"},
-      {{"create", "--pack", "5"}, "--pack takes a pack number from 1 to 4"},
+      {{"create", "--name"}, "--name needs a value"},
+      {{"create", "--save-folder", kSave, "--name", "x", "--car", "1"}, "create needs --money AMOUNT"},
+      {{"create", "--money", "1", "--car", "1"}, "create needs --name NAME"},
+      {{"create", "--pack", "5"}, "--pack 5: give a pack number from 1 to 4"},
+      {{"create", "--pack"}, "--pack needs a pack number from 1 to 4"},
+      {{"create", "--json"}, "create does not take --json"},
+      {{"create", "--name", "x", "--parts", "--json"}, "create does not take --parts"},
+      {{"profiles", "--car", "1"}, "profiles does not take --car"},
+      {{"show", "f", "--pack", "2"}, "show does not take --pack"},
       {{"cars", "extra"}, "unknown argument 'extra'"},
   };
   for (const auto& c : cases) {
@@ -98,33 +105,54 @@ TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
   EXPECT_NE(out.str().find("Car 12 (Hyundai Tiburon)"), std::string::npos);
 }
 
-TEST_F(CliTest, RefusesWhatTheWizardRefuses) {
-  // The wizard's messages, without the titles of its message boxes.
+TEST_F(CliTest, RefusesWhatTheWizardRefusesNamingTheOptionAndItsValue) {
+  // The wizard's rules, in the command line's words: the option and the value given, why, what to do.
   const struct {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
       {CreateArgs("ANNA", "1", "400"),
-       "The profile 'Anna' allredy exists! Please selecet another name to create a new profile!"},
-      {CreateArgs("   ", "1", "400"), "You must enter a name (min 1 char) to continue!"},
-      {CreateArgs("a/b", "1", "400"), "A profile name may not hold"},
-      {CreateArgs("abcdefgh", "1", "400"), "A profile name may be at most 7 letters long."},
-      {CreateArgs("abc", "1", "1000001"), "Please type a valid value between 0 and 1000000!"},
-      {CreateArgs("abc", "1", "1,000"), "Please type a valid value between 0 and 1000000!"},
-      {CreateArgs("abc", "1", "abc"), "Please type a valid value between 0 and 1000000!"},
-      {CreateArgs("abc", "0", "400"), "There is no car '0'"},
-      {CreateArgs("abc", "Trabant", "400"), "There is no car 'Trabant'"},
-      {{"create", "--save-folder", "C:\\Nowhere", "--name", "abc", "--car", "1", "--money", "1"},
-       "The save folder 'C:\\Nowhere' does not exist."},
-      {{"create", "--name", "abc", "--car", "1", "--money", "1"}, "--save-folder is required"},
+       "--name ANNA: a profile of that name exists already (Anna). Choose another name."},
+      {CreateArgs("Anna", "1", "400"), "--name Anna: a profile of that name exists already. Choose another name."},
+      {CreateArgs("   ", "1", "400"), "--name \"   \": a profile needs a name of 1 to 7 letters."},
+      {CreateArgs("a/b", "1", "400"),
+       "--name \"a/b\": a profile name may not hold any of the characters \\ / : * ? \" < > |. Choose another name."},
+      {CreateArgs("abcdefgh", "1", "400"),
+       "--name abcdefgh: a profile name may be at most 7 letters long. Choose another name."},
+      {CreateArgs("nul.txt", "1", "400"),
+       "--name nul.txt: Windows reserves the name \"nul.txt\" for a device; it cannot name a profile. Choose another "
+       "name."},
+      {CreateArgs("abc", "1", "1000001"),
+       "--money 1000001: give an amount from 0 to 1000000 in digits, such as 1000 (blanks between them are fine)."},
+      {CreateArgs("abc", "1", "1,000"),
+       "--money \"1,000\": give an amount from 0 to 1000000 in digits, such as 1000 (blanks between them are fine)."},
+      {CreateArgs("abc", "1", "-1"),
+       "--money -1: give an amount from 0 to 1000000 in digits, such as 1000 (blanks between them are fine)."},
+      {CreateArgs("abc", "0", "400"),
+       "--car 0: there is no such car. Give its number 1 to 31 or its name; 'startgrid-cli cars' lists them."},
+      {CreateArgs("abc", "Trabant 601", "400"),
+       "--car \"Trabant 601\": there is no such car. Give its number 1 to 31 or its name; 'startgrid-cli cars' lists "
+       "them."},
+      {{"create", "--save-folder", "C:\\Nowhere\\NFS Underground 2", "--name", "abc", "--car", "1", "--money", "1"},
+       "--save-folder \"C:\\Nowhere\\NFS Underground 2\": there is no such folder. Give the game's save folder, or "
+       "leave --save-folder out to search it."},
+      {{"create", "--name", "abc", "--car", "1", "--money", "1"}, "--save-folder is required on this system."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), 1) << c.message;
-    EXPECT_EQ(err.str().rfind("startgrid-cli: " + std::string(c.message), 0), 0u) << err.str();
+    EXPECT_EQ(err.str(), "startgrid-cli: " + std::string(c.message) + "\n");
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_TRUE(store.files.empty());
   EXPECT_EQ(store.folders.size(), 2u);
+}
+
+TEST_F(CliTest, ANameTakenBetweenTheCheckAndTheWriteIsNamedAsTheCheckNamesIt) {
+  store.afterWrite = [this] { store.folders.insert(std::string(kSave) + "\\RACER"); };
+  EXPECT_EQ(Run(CreateArgs("racer", "1", "400")), 1);
+  EXPECT_EQ(err.str(),
+            "startgrid-cli: --name racer: a profile of that name exists already (RACER). Choose another "
+            "name.\n");
 }
 
 TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {

@@ -77,19 +77,21 @@ def cases(session):
         before = read(os.path.join(session.save, "sgw3", "sgw3")) if os.path.exists(
             os.path.join(session.save, "sgw3", "sgw3")) else None
         # The messages carry no message-box titles: the program's name, then the message.
-        refused_money = "startgrid-cli: Please type a valid value between 0 and 1000000!\n"
+        refused_money = ": give an amount from 0 to 1000000 in digits, such as 1000 (blanks between them are fine).\n"
         for args, text in [
-            (["--name", "SGW3", "--car", "1", "--money", "1"], "\nstartgrid-cli: The profile 'sgw3' allredy exists!"),
-            (["--name", "x1", "--car", "1", "--money", "1000001"], refused_money),
-            (["--name", "x1", "--car", "1", "--money", "1,000"], refused_money),
-            (["--name", "x1", "--car", "1", "--money", "abc"], refused_money),
-            (["--name", "nul.txt", "--car", "1", "--money", "1"], "\nstartgrid-cli: Windows reserves the name"),
-            (["--name", "a?b", "--car", "1", "--money", "1"], "\nstartgrid-cli: A profile name may not hold"),
+            (["--name", "SGW3", "--car", "1", "--money", "1"],
+             "\nstartgrid-cli: --name SGW3: a profile of that name exists already (sgw3). Choose another name.\n"),
+            (["--name", "x1", "--car", "1", "--money", "1000001"], "startgrid-cli: --money 1000001" + refused_money),
+            (["--name", "x1", "--car", "1", "--money", "1,000"], "startgrid-cli: --money \"1,000\"" + refused_money),
+            (["--name", "x1", "--car", "1", "--money", "abc"], "startgrid-cli: --money abc" + refused_money),
+            (["--name", "nul.txt", "--car", "1", "--money", "1"],
+             "\nstartgrid-cli: --name nul.txt: Windows reserves the name"),
+            (["--name", "a?b", "--car", "1", "--money", "1"], "\nstartgrid-cli: --name \"a?b\": a profile name may not hold"),
         ]:
             code, _, err = session.run("create", *args)
             check(code == 1 and text in err, f"{args}: {code} {err}")
         code, out, err = session.run("create", "--name", "x1")
-        check(code == 2 and out == "" and err == "startgrid-cli: create needs --car; see 'startgrid-cli --help'\n",
+        check(code == 2 and out == "" and err == "startgrid-cli: create needs --car N|NAME; see 'startgrid-cli --help'\n",
               f"a usage error is one line: {code} {err!r}")
         for name in ("x1", "nul.txt"):
             check(not os.path.exists(os.path.join(session.save, name)), f"{name} written")
@@ -97,14 +99,14 @@ def cases(session):
             check(read(os.path.join(session.save, "sgw3", "sgw3")) == before, "existing profile changed")
         code, _, err = session.run("create", "--save-folder", "C:\\no such folder", "--name", "x", "--car", "1",
                                    "--money", "1")
-        check(code == 1 and "does not exist" in err, err)
+        check(code == 1 and "--save-folder \"C:\\no such folder\": there is no such folder." in err, err)
 
     def a_file_in_the_folders_place_is_reported_and_kept():
         path = os.path.join(session.save, "sgwfile")
         with open(path, "wb") as f:
             f.write(b"mine")
         code, _, err = session.run("create", "--name", "sgwfile", "--car", "1", "--money", "1")
-        check(code == 1 and "There is a file or folder already at" in err and "sgwfile" in err, err)
+        check(code == 1 and "--name sgwfile: there is a file or folder already at" in err, err)
         check(read(path) == b"mine", "the file was changed")
         os.remove(path)
 
@@ -123,10 +125,11 @@ def cases(session):
         before = sorted(os.listdir(session.save))
         for typed, stored in (("\u00f6DE", "\u00d6de"), ("\u00ffS", "\u0178s")):
             code, _, err = session.run("create", "--name", typed, "--car", "1", "--money", "1")
-            check(code == 1 and f"The profile '{stored}' allredy exists!" in err, f"{typed}: {code} {err}")
+            check(code == 1 and f"--name {typed}: a profile of that name exists already ({stored})" in err,
+                  f"{typed}: {code} {err}")
         # A file in the way, named in other letter case: Windows finds it; nothing goes into it or beside it.
         code, _, err = session.run("create", "--name", "\u00f6DF", "--car", "1", "--money", "1")
-        check(code == 1 and "There is a file or folder already at" in err, err)
+        check(code == 1 and "there is a file or folder already at" in err, err)
         check(read(os.path.join(session.save, "\u00d6df")) == b"mine", "the file was changed")
         for device in ("CONIN$", "conout$", "COM\u00b9", "lpt\u00b2", "LPT0"):
             code, _, err = session.run("create", "--name", device, "--car", "1", "--money", "1")
@@ -258,7 +261,8 @@ def cases(session):
         shutil.rmtree(folder)
 
     def another_wine_users_save_folder_when_the_user_has_none():
-        """A Proton prefix: the save folder is only under steamuser. startgrid-cli.exe writes there and says so."""
+        """A Proton prefix: the save folder is only under steamuser. startgrid-cli.exe writes there and says so,
+        as the player's own: Proton's user is the player's, whatever the login."""
         parked = session.save + ".parked"
         steam = os.path.join(session.wine.prefix, "drive_c", "users", "steamuser")
         folder = os.path.join(steam, "AppData", "Roaming", "NFS Underground 2")
@@ -267,8 +271,8 @@ def cases(session):
         os.rename(session.save, parked)
         try:
             code, out, err = session.run("create", "--name", "sgwstm", "--car", "2", "--money", "7")
-            check(code == 0 and "save folder C:\\users\\steamuser\\AppData\\Roaming\\NFS Underground 2 (another user's"
-                  in err, f"{code} {err}")
+            check(code == 0 and "save folder C:\\users\\steamuser\\AppData\\Roaming\\NFS Underground 2\n" in err
+                  and "another user" not in err, f"{code} {err}")
             check(os.listdir(os.path.join(folder, "sgwstm")) == ["sgwstm"], out)
         finally:
             os.rename(parked, session.save)

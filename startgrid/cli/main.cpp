@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   startgrid::Win32SaveFolderFiles files;
   const startgrid::Win32CodePage codePage;
   const std::string searchedWhere;
+  const bool inWinePrefix = startgrid::RunningUnderWine();
 #else
   // A file-size limit makes a write fail with its reason instead of ending the program unannounced,
   // and a closed pipe makes printing fail instead of ending it.
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   startgrid::PosixSaveFolderFiles files;
   const startgrid::Windows1252CodePage codePage;
   const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";
+  const bool inWinePrefix = true;
 #endif
   startgrid::ProfileStore store(files, startgrid::ProfileNameClashTest(codePage));
   startgrid::CliServices services{folders,
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
                                   startgrid::BaseProfileResource(),
                                   [](int32_t pack) { return startgrid::UnlockPackResource(pack); },
                                   /*findSaveFolderByDefault=*/true,
-                                  searchedWhere};
+                                  searchedWhere,
+                                  inWinePrefix};
   int status = 0;
   if (args.size() == 1 && args.front() == "--version") {
     out << "startgrid-cli " << RELEASE_VERSION << "\n";

@@ -3,7 +3,7 @@
 namespace startgrid {
 
 bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, SaveFolderFiles& files,
-                           std::string_view searchedWhere, std::ostream& err) {
+                           std::string_view searchedWhere, bool inWinePrefix, std::ostream& err) {
   SaveFolderSearch search;
   if (FindSaveFolder(state, folders, files, &search)) {
     err << "startgrid-cli: save folder " << state.SaveFolder;
@@ -12,13 +12,16 @@ bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, SaveFolde
     return true;
   }
   err << "startgrid-cli: ";
-  if (search.problem.empty()) {
-    err << kNoSaveFolderMessage << "\nLooked " << searchedWhere << "for:";
-    for (const std::string& place : search.tried) err << "\n  " << place;
-  } else {
-    err << search.problem;
+  if (!search.problem.empty()) {
+    err << search.problem << "\nGive the save folder with --save-folder.\n";
+    return false;
   }
-  err << "\nGive the save folder with --save-folder.\n";
+  err << kNoSaveFolderMessage << "\nLooked " << searchedWhere << "for:";
+  for (const std::string& place : search.tried) err << "\n  " << place;
+  // The game makes its save folder the first time it runs.
+  err << "\nStart the game once (it makes its save folder), "
+      << (inWinePrefix ? "or set WINEPREFIX to the game's Wine prefix, " : "")
+      << "or give the save folder with --save-folder.\n";
   return false;
 }
 

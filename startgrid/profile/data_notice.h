@@ -1,6 +1,6 @@
-// What a player is told of the data a new profile is made from: the data startgrid carries, whose base
-// profile is a stand-in, so that the profile may not load in the game; the player's own data; or data
-// learned from a profile the player's own game wrote.
+// What a player is told of the data a new profile is made from, in one sentence: the data startgrid
+// carries, whose base profile is a stand-in, so that the profile may not load in the game; the player's
+// own data; or data learned from a profile the player's own game wrote, with that profile's car.
 #pragma once
 
 #include <string>
@@ -10,8 +10,8 @@
 
 namespace startgrid {
 
-// "The new profile is made from built-in stand-in data: it may not load in the game. ...", with what its
-// car bytes are, as counted.
+// "The new profile is made from built-in stand-in data and may not load in the game: ...", with where the
+// players' guide tells the way out.
 std::string StandInDataNotice();
 
 // The player's data read from `folder` (as the player names it), learned or not.

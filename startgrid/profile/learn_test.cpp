@@ -224,26 +224,6 @@ TEST_F(LearnTest, EveryEditOfTheCarRecordThatKeepsTheGamesRulesIsLearnedAndKeeps
   EXPECT_GT(learnedCount, 150);
 }
 
-TEST_F(LearnTest, TheNoticesNameWhatTheProfileIsMadeFrom) {
-  const LearnResult result = Learn(Profile(12, builtIn));
-  ASSERT_TRUE(result.learned.has_value());
-  DataFolder learned = result.learned->data;
-  learned.learned = true;
-  EXPECT_EQ(PlayersDataNotice(learned, "startgrid-data"),
-            "The new profile is made from a profile your own game wrote (car 12 Hyundai Tiburon), in the folder "
-            "startgrid-data. Car record: the game's names where your game's profile agrees with them, else that "
-            "profile's own bytes.");
-  learned.learned = false;
-  EXPECT_EQ(PlayersDataNotice(learned, "mine"), "The new profile is made from your own data in the folder mine.");
-  // The built-in data's figures are the data generator's counts of the table it made.
-  const CarByteCounts& bytes = BuiltInCarBytes();
-  EXPECT_EQ(StandInDataNotice(),
-            "The new profile is made from built-in stand-in data: it may not load in the game. README.txt says how to "
-            "use your own game's profile. Of its 5944 car bytes " +
-                std::to_string(bytes.samples) + " are known, " + std::to_string(bytes.Derived()) +
-                " derived from the game's names, " + std::to_string(bytes.standIns) + " stand-ins.");
-}
-
 TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere) {
   const std::vector<uint8_t> base(kProfileSize, 7);
   const std::string table = "car 1\n";

@@ -8,16 +8,20 @@
 namespace startgrid {
 namespace {
 
-NameDecision Refuse(std::string message, std::string title, bool clearText) {
+NameDecision Refuse(std::string message, std::string title, bool clearText, NameRefusal refusal) {
   NameDecision decision;
   decision.message = std::move(message);
   decision.title = std::move(title);
   decision.clearText = clearText;
+  decision.refusal = std::move(refusal);
   return decision;
 }
 
-NameDecision RefuseUnusable(std::string_view why) {
-  return Refuse(std::string(why) + " Please type another name.", kProgramTitle, false);
+// `why` begins in lower case; the message box's sentence begins in capitals.
+NameDecision RefuseUnusable(std::string why) {
+  std::string message = why + " Please type another name.";
+  if (message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 'a' + 'A');
+  return Refuse(std::move(message), kProgramTitle, false, {NameRefusal::Kind::Unusable, std::move(why)});
 }
 
 }  // namespace
@@ -103,38 +107,40 @@ std::string ExistingNameMessage(std::string_view storedName) {
 
 NameDecision CheckProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage) {
   const std::string name = TrimSpaces(typed);
-  if (name.empty()) return Refuse(kEmptyNameMessage, kEmptyNameTitle, false);
+  if (name.empty()) return Refuse(kEmptyNameMessage, kEmptyNameTitle, false, {NameRefusal::Kind::Empty, {}});
 
   for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
     const std::string& existing = state.ExistingProfiles[static_cast<size_t>(i)];
-    if (SameProfileName(existing, name, codePage)) return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true);
+    if (SameProfileName(existing, name, codePage)) {
+      return Refuse(ExistingNameMessage(existing), kExistingNameTitle, true, {NameRefusal::Kind::Exists, existing});
+    }
   }
 
   // The name becomes a folder and a file name in the save folder and is written into the profile:
   // it has to name exactly one new folder there, and fit the 7-byte name field.
   const std::optional<std::u32string> characters = DecodeUtf8(name);
-  if (!characters) return RefuseUnusable("The name holds characters that cannot be read.");
+  if (!characters) return RefuseUnusable("the name holds characters that cannot be read.");
   for (char32_t c : *characters) {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-      return RefuseUnusable("The name may not hold control characters.");
+      return RefuseUnusable("the name may not hold control characters.");
     }
     if (std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos) {
-      return RefuseUnusable("A profile name may not hold any of the characters \\ / : * ? \" < > |.");
+      return RefuseUnusable("a profile name may not hold any of the characters \\ / : * ? \" < > |.");
     }
   }
   if (name == "." || name == "..") return RefuseUnusable("\".\" and \"..\" cannot name a profile.");
   if (name.back() == '.' || name.back() == ' ') {
-    return RefuseUnusable("A profile name may not end with a dot or a blank.");
+    return RefuseUnusable("a profile name may not end with a dot or a blank.");
   }
   if (IsReservedDeviceName(name)) {
     return RefuseUnusable("Windows reserves the name \"" + name + "\" for a device; it cannot name a profile.");
   }
   const std::optional<std::string> encoded = codePage.Encode(name);
   if (!encoded) {
-    return RefuseUnusable("The name holds characters that cannot be stored in a profile.");
+    return RefuseUnusable("the name holds characters that cannot be stored in a profile.");
   }
   if (encoded->size() > static_cast<size_t>(kNameFieldSize)) {
-    return RefuseUnusable("A profile name may be at most 7 letters long.");
+    return RefuseUnusable("a profile name may be at most 7 letters long.");
   }
 
   NameDecision decision;

@@ -15,11 +15,20 @@
 
 namespace startgrid {
 
+// Why a name was refused, for a front end that words it its own way (the command line names its option).
+struct NameRefusal {
+  enum class Kind { None, Empty, Exists, InTheWay, Unusable } kind = Kind::None;
+  // Exists: the name as stored; InTheWay: the place of what is there; Unusable: the reason, a sentence
+  // that begins in lower case unless with a name ("Windows reserves ...").
+  std::string detail;
+};
+
 struct NameDecision {
   bool accepted = false;
   std::string name;            // trimmed, when accepted
   std::string message, title;  // message box when refused
   bool clearText = false;      // empty the text box
+  NameRefusal refusal;
 };
 
 inline constexpr const char* kEmptyNameMessage = "You must enter a name (min 1 char) to continue!";

@@ -1,5 +1,7 @@
 #include "profile/profile_reader.h"
 
+#include <algorithm>
+
 #include "core/byte_io.h"
 #include "profile/car_catalogue.h"
 #include "profile/game_names.h"
@@ -8,14 +10,28 @@
 namespace startgrid {
 namespace {
 
+bool Holds(std::span<const uint8_t> bytes, const CarPatchEntry& e) {
+  return e.Position >= 1 && e.Position <= kProfileSize && bytes[static_cast<size_t>(e.Position) - 1] == e.Value;
+}
+
 bool HoldsList(std::span<const uint8_t> bytes, std::span<const CarPatchEntry> list) {
-  if (list.empty()) return false;
-  for (const CarPatchEntry& e : list) {
-    if (e.Position < 1 || e.Position > kProfileSize || bytes[static_cast<size_t>(e.Position) - 1] != e.Value) {
-      return false;
-    }
+  return !list.empty() &&
+         std::all_of(list.begin(), list.end(), [&](const CarPatchEntry& e) { return Holds(bytes, e); });
+}
+
+// How many positions of the list lie after the car record; 0 when the profile does not hold the list's
+// byte at every one of them (or, for `base`, the base profile's byte there, as the writer leaves it).
+size_t HeldAfterRecord(std::span<const uint8_t> bytes, std::span<const CarPatchEntry> list,
+                       std::span<const uint8_t> base = {}) {
+  size_t held = 0;
+  for (CarPatchEntry e : list) {
+    if (e.Position <= kCarRecordLastPosition) continue;
+    if (!base.empty())
+      e.Value = e.Position <= static_cast<int32_t>(base.size()) ? base[static_cast<size_t>(e.Position) - 1] : 0;
+    if (!Holds(bytes, e)) return 0;
+    ++held;
   }
-  return true;
+  return held;
 }
 
 // As the writer leaves the base profile's car: the base profile's bytes at every position of its list.
@@ -62,9 +78,23 @@ std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes,
     const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
     if ((HoldsList(bytes, list) || (car == baseCar && HoldsBaseCar(bytes, data, baseCar))) && list.size() > matched) {
       summary.car = car;
-      summary.carByBytes = true;
+      summary.carNamedBy = CarNamedBy::CarBytes;
       matched = list.size();
     }
+  }
+  std::optional<int32_t> afterRecord;
+  for (int32_t car = 1; car <= kCarCount && !summary.car; ++car) {
+    const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
+    size_t held = HeldAfterRecord(bytes, list);
+    if (car == baseCar) held = std::max(held, HeldAfterRecord(bytes, list, data.baseProfile));
+    if (held > matched) {
+      afterRecord = car;
+      matched = held;
+    }
+  }
+  if (afterRecord) {
+    summary.car = afterRecord;
+    summary.carNamedBy = CarNamedBy::BytesAfterRecord;
   }
   for (size_t k = 0; k < summary.packs.size() && k < packs.size(); ++k) summary.packs[k] = StateOf(bytes, packs[k]);
   return summary;

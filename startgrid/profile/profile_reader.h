@@ -15,12 +15,19 @@ namespace startgrid {
 
 enum class PackState { NotApplied, Applied, Partial };
 
+// What named the car of a profile.
+enum class CarNamedBy {
+  CarType,          // its car type, as the game names cars
+  CarBytes,         // every byte of the car's list in the data
+  BytesAfterRecord  // the car's bytes after the car record in the data, which older releases wrote too
+};
+
 struct ProfileSummary {
   std::string name;  // the name field up to its first zero byte, as text
   int32_t money = 0;
   uint32_t carType = 0;        // the game's hash of the car type's name, at 22661
   std::optional<int32_t> car;  // nullopt: neither the car type nor the car bytes name a car
-  bool carByBytes = false;     // the car type names no catalogue car; the car bytes of the table do
+  CarNamedBy carNamedBy = CarNamedBy::CarType;
   std::array<PackState, kUnlockPackCount> packs{};
 };
 
@@ -29,9 +36,11 @@ struct ProfileSummary {
 // does not give the car type), the car is read with `data`'s car table and base profile: a car matches
 // when the profile holds every byte of its list; car 4, which the writer leaves as the base profile
 // has it, also matches when the profile holds the base profile's bytes at all of car 4's positions; of
-// several matching cars the one with the longest list is taken. A pack is applied when every one of
-// its bytes is in place, not applied when none is, partial else. nullopt when the bytes are not 54966
-// long.
+// several matching cars the one with the longest list is taken. When no list matches whole (a profile an
+// older release made, before the car record was derived from the game's names), a car matches when the
+// profile holds every byte of its list after the car record, the longest such list again winning. A
+// pack is applied when every one of its bytes is in place, not applied when none is, partial else.
+// nullopt when the bytes are not 54966 long.
 std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes, const ProfileData& data,
                                                  std::span<const UnlockPack> packs, const CodePage& codePage);
 

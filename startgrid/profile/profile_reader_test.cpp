@@ -51,7 +51,7 @@ TEST_F(ProfileReaderTest, ReadsBackWhatTheWriterWroteForEveryCar) {
     EXPECT_EQ(summary->name, "J\xC3\xB6rg");
     EXPECT_EQ(summary->money, 5000);
     EXPECT_EQ(summary->car, car);
-    EXPECT_FALSE(summary->carByBytes) << car;  // named by the car type, as the game names it
+    EXPECT_EQ(summary->carNamedBy, CarNamedBy::CarType) << car;  // as the game names it
     // Every slot the names give holds this car's own part.
     for (const SlotReading& slot : ReadCarRecord(bytes)) {
       const SlotName* own = NameOf(car, static_cast<int32_t>(slot.slot - CarRecordSlots().data()));
@@ -77,10 +77,13 @@ TEST_F(ProfileReaderTest, DamagedProfilesAreToldApart) {
     EXPECT_FALSE(Read(cut, builtIn).has_value()) << size;
   }
   std::vector<uint8_t> otherCar = bytes;
-  otherCar[22664 - 1] ^= 0xFF;  // a car type that names no car, and car bytes that match no list
-  EXPECT_EQ(Read(otherCar, builtIn)->car, std::nullopt);
+  otherCar[22664 - 1] ^= 0xFF;  // a car type that names no car: the car bytes after the car record still do
+  EXPECT_EQ(Read(otherCar, builtIn)->car, 12);
+  EXPECT_EQ(Read(otherCar, builtIn)->carNamedBy, CarNamedBy::BytesAfterRecord);
   EXPECT_EQ(Read(otherCar, builtIn)->carType, 0xFBFD0522u);  // hash("TIBURON") = 0x04FD0522, its top byte flipped
   EXPECT_EQ(Read(otherCar, builtIn)->money, 400);            // all else is read as ever
+  otherCar[44421 - 1] ^= 0xFF;                               // and car bytes that match no list
+  EXPECT_EQ(Read(otherCar, builtIn)->car, std::nullopt);
   std::vector<uint8_t> halfPack = bytes;
   halfPack[24055 - 1] = 0;
   EXPECT_EQ(Read(halfPack, builtIn)->packs[1], PackState::Partial);
@@ -98,8 +101,10 @@ TEST_F(ProfileReaderTest, ACarTypeThatNamesNoCarIsReadWithTheTableTheProfileWasM
   const ProfileData players{builtIn.baseProfile, table};
   const std::vector<uint8_t> bytes = Written(7, "abc", "400", {}, players);
   EXPECT_EQ(Read(bytes, players)->car, 7);
-  EXPECT_TRUE(Read(bytes, players)->carByBytes);
-  EXPECT_EQ(Read(bytes, builtIn)->car, std::nullopt);
+  EXPECT_EQ(Read(bytes, players)->carNamedBy, CarNamedBy::CarBytes);
+  // Read with the built-in table, whose car 7 has the game's car type: its bytes after the car record.
+  EXPECT_EQ(Read(bytes, builtIn)->car, 7);
+  EXPECT_EQ(Read(bytes, builtIn)->carNamedBy, CarNamedBy::BytesAfterRecord);
   // The car type wins over the bytes: car 7's bytes with the car type of car 12 are car 12.
   std::vector<uint8_t> retyped = Written(7, "def", "400", {}, builtIn);
   const std::vector<uint8_t> tiburon = Written(12, "ghi", "400", {}, builtIn);

@@ -10,7 +10,7 @@ namespace startgrid {
 namespace {
 
 CreateResult Failed(CreateResult::Status status, std::string message) {
-  return {status, std::move(message), kProgramTitle};
+  return {status, std::move(message), kProgramTitle, {}};
 }
 
 }  // namespace
@@ -47,10 +47,10 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
                   "The profile could not be put together for\r\n" + file + "\r\n\r\nNo profile was written.");
   }
   const StoreResult written = store.CreateProfile(state.SaveFolder, state.ProfileName, *bytes);
-  if (written.ok) return {Status::Written, {}, {}};
+  if (written.ok) return {Status::Written, {}, {}, {}};
   if (written.alreadyExists) {
     const TakenName taken = TakenNameMessage(state, written.existing, store.Separator());
-    return {Status::AlreadyExists, taken.message, taken.title};
+    return {Status::AlreadyExists, taken.message, taken.title, taken.refusal};
   }
   return Failed(Status::WriteFailed, "The profile could not be written:\r\n" + file + "\r\n\r\n" + written.reason +
                                          "\r\n\r\nNothing was written.");
@@ -60,7 +60,7 @@ TakenName TakenNameMessage(const MOD_Main& state, const std::optional<FolderEntr
   // Another profile of this name, or of one that differs only in letter case (made after the name
   // page looked, by another run): as on the name page.
   if (taken && CountsAsProfile(*taken)) {
-    return {ExistingNameMessage(taken->name), kExistingNameTitle};
+    return {ExistingNameMessage(taken->name), kExistingNameTitle, {NameRefusal::Kind::Exists, taken->name}};
   }
   // Something that is no listed profile: a file, a link, a folder such as "X DVD 1".
   const std::string place = JoinPath(state.SaveFolder, taken ? taken->name : state.ProfileName, separator);
@@ -68,7 +68,8 @@ TakenName TakenNameMessage(const MOD_Main& state, const std::optional<FolderEntr
   // that the wizard can break it at its separators.
   return {"There is a file or folder already at\r\n" + place +
               "\r\n\r\nIt was left as it is. Please type another name for the new profile.",
-          kProgramTitle};
+          kProgramTitle,
+          {NameRefusal::Kind::InTheWay, place}};
 }
 
 NameDecision CheckNewProfileName(const MOD_Main& state, std::string_view typed, const CodePage& codePage,
@@ -84,13 +85,14 @@ NameDecision CheckNewProfileName(const MOD_Main& state, std::string_view typed, 
   refused.message = refusal.message;
   refused.title = refusal.title;
   refused.clearText = true;
+  refused.refusal = refusal.refusal;
   return refused;
 }
 
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
                            const ProfileData& data) {
   const std::optional<int32_t> money = ReadStartMoney(moneyText);
-  if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle};
+  if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle, {}};
   state.StartMoney = *money;
   return WriteProfile(state, store, codePage, data);
 }

@@ -18,6 +18,7 @@ namespace startgrid {
 struct CreateResult {
   enum class Status { Written, MoneyRefused, AlreadyExists, WriteFailed } status = Status::WriteFailed;
   std::string message, title;  // message box text when not Written
+  NameRefusal refusal;         // AlreadyExists: what took the name
 };
 
 // The bytes of the new profile: the base profile with the car patch (unless car 4), the money and
@@ -32,6 +33,7 @@ CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& 
 
 struct TakenName {
   std::string message, title;
+  NameRefusal refusal;  // Exists, or InTheWay
 };
 // Why a new profile cannot take its name: `taken` (nullopt: not known) is at the profile's place, or
 // at a name that differs only in letter case. A profile folder gets the name page's message with its

@@ -44,10 +44,10 @@ bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderFiles& 
   if (!others) return false;
   for (const std::string& userFolder : *others) {
     for (const std::string& place : SaveFolderPlaces(userFolder, separator)) {
-      if (endsAt(place)) {
-        seen.anotherUser = seen.problem.empty();
-        return seen.anotherUser;
-      }
+      if (!endsAt(place)) continue;
+      if (!seen.problem.empty()) return false;
+      seen.anotherUser = UserFolderName(userFolder, separator) != kProtonUserName;
+      return true;
     }
   }
   return false;

@@ -36,14 +36,16 @@ inline constexpr std::array<std::array<const char*, 2>, 2> kLocalAppDataNames = 
 // What a search for the save folder saw.
 struct SaveFolderSearch {
   std::vector<std::string> tried;  // every place looked at, in order
-  bool anotherUser = false;        // the folder found is another user's of the Wine prefix
+  // The folder found is another login's of the Wine prefix. Proton's "steamuser" is the player's own,
+  // whatever the Linux login: a folder under it is not another user's.
+  bool anotherUser = false;
   std::string problem;             // why the search stopped short: a place it could not read, a missing prefix
 };
 
 // Sets SaveFolder to the first candidate that `files` finds, joining paths with the system's separator;
 // a candidate whose shell folder or environment variable is empty is skipped. When none of the current
-// user's exists, the same places in OtherUserFolders() follow. false: none found, or `problem` says
-// why the search stopped; the caller shows kNoSaveFolderMessage (or the problem) and ends.
+// user's exists, the same places in OtherUserFolders() follow (Proton's steamuser first). false: none found, or
+// `problem` says why the search stopped; the caller shows kNoSaveFolderMessage (or the problem) and ends.
 bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderFiles& files,
                     SaveFolderSearch* search = nullptr);
 

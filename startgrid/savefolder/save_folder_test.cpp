@@ -100,10 +100,11 @@ TEST(FindSaveFolder, OtherUsersOfTheWinePrefixFollowTheUsersOwnPlaces) {
   } cases[] = {
       {"the user's own folder wins",
        {kEnglish, steam + "\\AppData\\Local\\NFS Underground 2"}, {}, "", true, kEnglish, false, "", 4},
+      // Proton's steamuser is the player, whatever the login: its folder is no other user's.
       {"steamuser before alice, each in the order of the places",
        {steam + "\\Local Settings\\Application Data\\NFS Underground 2",
         alice + "\\AppData\\Local\\NFS Underground 2"},
-       {}, "", true, steam + "\\Local Settings\\Application Data\\NFS Underground 2", true, "", 8},
+       {}, "", true, steam + "\\Local Settings\\Application Data\\NFS Underground 2", false, "", 8},
       {"another user only", {alice + "\\AppData\\Roaming\\NFS Underground 2"}, {}, "", true,
        alice + "\\AppData\\Roaming\\NFS Underground 2", true, "", 10},
       {"none anywhere", {}, {}, "", false, "", false, "", 12},

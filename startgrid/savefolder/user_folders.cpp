@@ -25,9 +25,13 @@ std::optional<std::vector<std::string>> ListUserFolders(SaveFolderFiles& files, 
   return paths;
 }
 
+std::string_view UserFolderName(std::string_view userFolder, char separator) {
+  return userFolder.substr(userFolder.rfind(separator) + 1);
+}
+
 std::vector<std::string> UserFolderSearchOrder(std::vector<std::string> folders, std::string_view searchedAlready,
                                                char separator) {
-  auto name = [separator](std::string_view folder) { return folder.substr(folder.rfind(separator) + 1); };
+  auto name = [separator](std::string_view folder) { return UserFolderName(folder, separator); };
   std::erase_if(folders, [&](const std::string& folder) {
     const std::string_view n = name(folder);
     return n.empty() || n == searchedAlready || n == kAllUsersFolderName;

@@ -25,6 +25,9 @@ inline constexpr std::array<std::array<const char*, 2>, 2> kAppDataNames = {
 std::optional<std::vector<std::string>> ListUserFolders(SaveFolderFiles& files, std::string_view users,
                                                         std::string& error);
 
+// The last name of a user folder's path: the user's name.
+std::string_view UserFolderName(std::string_view userFolder, char separator);
+
 // The user folders (full paths, as listed) in the order their save folders are searched: "steamuser"
 // first, then the others by name; the folder named `searchedAlready` (the current user's) and "Public"
 // are left out.

@@ -469,4 +469,6 @@ uint64_t PosixSaveFolderFiles::UniqueNumber() {
          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+std::string PosixSaveFolderFiles::HowToClearReadOnly(std::string_view path) const { return ChmodCommand(path); }
+
 }  // namespace startgrid

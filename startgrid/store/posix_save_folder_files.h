@@ -18,6 +18,7 @@ class PosixSaveFolderFiles : public SaveFolderFiles {
   char Separator() const override { return '/'; }
   std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) override;
   Presence Look(std::string_view path, std::string& reason) override;
+  std::string HowToClearReadOnly(std::string_view path) const override;  // chmod u+w
   void Pause(int milliseconds) override;
   uint64_t UniqueNumber() override;
 

@@ -338,10 +338,12 @@ TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
   const std::vector<uint8_t> patched = {0, 0xAA, 0xBB, 0, 0xCC};
   EXPECT_EQ(Read(file), patched);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
-  // A profile marked read-only (no one may write it) is left as it is, mark included.
+  // A profile marked read-only (no one may write it) is left as it is, mark included; the message gives the
+  // command that clears the mark, the path quoted for a shell.
   ::chmod(file.c_str(), 0444);
   EXPECT_EQ(store->PatchProfile(save, "abc", patches).reason,
-            "The profile file is marked read-only; clear the mark to apply an unlock pack.");
+            "The profile file is marked read-only; clear the mark (chmod u+w '" + file + "') to apply an unlock pack.");
+  EXPECT_EQ(ChmodCommand("/a/it's b"), "chmod u+w '/a/it'\\''s b'");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0444));
   ::chmod(file.c_str(), 0640);
 

@@ -217,15 +217,17 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
 
 namespace {
 
-// Why a patch found no profile to write into: what is at the profile file's place now.
-std::string PatchRefusal(const FileStatus& status) {
+// Why a patch found no profile to write into: what is at the profile file's place now, or the read-only
+// mark of the file at `path` and how to clear it on this system.
+std::string PatchRefusal(const FileStatus& status, const SaveFolderFiles& files, const std::string& path) {
   switch (status.code) {
     case FileStatus::Code::Missing: return "The profile file was removed meanwhile.";
     case FileStatus::Code::NotAFile:
       return std::string("The profile file was replaced meanwhile: ") + KindName(status.found) + " is at its place.";
     case FileStatus::Code::Replaced: return kNotThisRunsProfile;
     case FileStatus::Code::ReadOnly:
-      return "The profile file is marked read-only; clear the mark to apply an unlock pack.";
+      return "The profile file is marked read-only; clear the mark (" + files.HowToClearReadOnly(path) +
+             ") to apply an unlock pack.";
     default: return status.reason;
   }
 }
@@ -246,7 +248,8 @@ StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_
   FileStatus status;
   FileIdentity identity;
   std::optional<std::vector<uint8_t>> bytes = folder.ReadFile(name, name, kLargestPatchedFile, status, &identity);
-  if (!bytes) return StoreResult::Failure(PatchRefusal(status));
+  const std::string path = JoinPath(JoinPath(saveFolder, name, files_.Separator()), name, files_.Separator());
+  if (!bytes) return StoreResult::Failure(PatchRefusal(status, files_, path));
   if (written->second != identity) return StoreResult::Failure(kNotThisRunsProfile);
   if (const std::optional<std::string> refused = PatchBytes(*bytes, patches)) return StoreResult::Failure(*refused);
 
@@ -256,7 +259,7 @@ StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_
   if (const FileStatus replaced = folder.ReplaceFile(*temporary, name, name, identity); !replaced.ok()) {
     held.reset();
     folder.RemoveFile("", *temporary);
-    return StoreResult::Failure(PatchRefusal(replaced));
+    return StoreResult::Failure(PatchRefusal(replaced, files_, path));
   }
   written->second = held->Identity();
   held.reset();

@@ -200,7 +200,8 @@ TEST_F(ProfileStoreTest, APatchGoesOnlyIntoTheFileThisStoreWroteAndNamesWhatIsTh
     const char* reason;
   } cases[] = {
       {"marked read-only", [&](MemorySaveFolderFiles& f) { f.readOnly.insert(file); },
-       "The profile file is marked read-only; clear the mark to apply an unlock pack."},
+       "The profile file is marked read-only; clear the mark (in its Properties, untick Read-only) to apply an "
+       "unlock pack."},
       {"another run's profile after this one's was removed",
        [&](MemorySaveFolderFiles& f) { f.identities[file] = 4242; },
        "The file at the profile's place is not the profile this run wrote: another run or program put it there "

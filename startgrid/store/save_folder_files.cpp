@@ -14,4 +14,10 @@ FileStatus NotTheLockFile(EntryKind kind) {
   return status;
 }
 
+std::string ChmodCommand(std::string_view unixPath) {
+  std::string quoted = "'";
+  for (char c : unixPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "chmod u+w " + quoted + "'";
+}
+
 }  // namespace startgrid

@@ -171,6 +171,8 @@ class SaveFolderFiles {
   virtual void Pause(int milliseconds) = 0;
   // A number that another run, here or on another system sharing the folder, is most unlikely to draw.
   virtual uint64_t UniqueNumber() = 0;
+  // How a player clears the read-only mark of the file at `path` (UTF-8) on this system, in a few words.
+  virtual std::string HowToClearReadOnly(std::string_view path) const = 0;
 };
 
 // The writers' lock file in a save folder: more than eight characters, so it never counts as a profile.
@@ -178,6 +180,10 @@ inline constexpr const char* kLockFileName = "~startgrid.lock";
 
 // What TryLock says when the lock file cannot serve (`what` is wrong with it), and how to mend that.
 std::string LockFileProblem(std::string_view what);
+
+// The Linux command that gives the file at `unixPath` its owner's write permission back, which clears the
+// read-only mark: chmod u+w with the path in single quotes for a shell.
+std::string ChmodCommand(std::string_view unixPath);
 // TryLock's answer when something else than a regular file is at the lock file's place.
 FileStatus NotTheLockFile(EntryKind kind);
 

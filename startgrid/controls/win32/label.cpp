@@ -47,24 +47,47 @@ RECT Measure(HDC dc, const TextLabel& label, const LayoutScale& scale) {
   return r;
 }
 
-}  // namespace
-
-GdiObject<HFONT> CreateLabelFont(const TextLabel& label, const LayoutScale& scale) {
-  return GdiObject<HFONT>(CreateFontW(scale.FontHeight(label.points), 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL,
+GdiObject<HFONT> FontOfSize(const TextLabel& label, double points, const LayoutScale& scale) {
+  return GdiObject<HFONT>(CreateFontW(scale.FontHeight(points), 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL,
                                       label.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                                       label.face ? label.face : L"Arial"));
 }
 
+// The label's size, or for a label with a maxHeight the largest size in quarter points, down to two thirds
+// of its own, at which its text keeps within that height at this DPI.
+double FittedPoints(HDC dc, const TextLabel& label, const LayoutScale& scale) {
+  if (label.maxHeight <= 0 || !label.wrap || label.width <= 0 || label.height > 0) return label.points;
+  const int room = scale.Edge(label.y + label.maxHeight) - scale.Edge(label.y);
+  double points = label.points;
+  for (; points > label.points * 2 / 3; points -= 0.25) {
+    GdiObject<HFONT> font = FontOfSize(label, points, scale);
+    SelectObjectGuard select(dc, font.get());
+    const RECT r = Measure(dc, label, scale);
+    if (r.bottom - r.top <= room) break;
+  }
+  return points;
+}
+
+GdiObject<HFONT> FittedFont(HDC dc, const TextLabel& label, const LayoutScale& scale) {
+  return FontOfSize(label, FittedPoints(dc, label, scale), scale);
+}
+
+}  // namespace
+
+GdiObject<HFONT> CreateLabelFont(const TextLabel& label, const LayoutScale& scale) {
+  return FontOfSize(label, label.points, scale);
+}
+
 RECT MeasureTextLabel(HDC dc, const TextLabel& label, const LayoutScale& scale) {
-  GdiObject<HFONT> font = CreateLabelFont(label, scale);
+  GdiObject<HFONT> font = FittedFont(dc, label, scale);
   SelectObjectGuard select(dc, font.get());
   return Measure(dc, label, scale);
 }
 
 void DrawTextLabel(HDC dc, const TextLabel& label, const LayoutScale& scale) {
   if (label.text.empty()) return;
-  GdiObject<HFONT> font = CreateLabelFont(label, scale);
+  GdiObject<HFONT> font = FittedFont(dc, label, scale);
   SelectObjectGuard select(dc, font.get());
   RECT r = Measure(dc, label, scale);
   const int oldMode = SetBkMode(dc, TRANSPARENT);

@@ -32,6 +32,9 @@ struct TextLabel {
   COLORREF colour = kBlack;
   Align align = Left;
   bool wrap = false;
+  // A wrapping label sized to its text stays within this height (layout units; 0: any height): its font
+  // steps down until the text fits, so that a long text (a long path) never runs into what lies below.
+  int maxHeight = 0;
 };
 
 // The label's font (face, size, bold, italic) at a DPI.

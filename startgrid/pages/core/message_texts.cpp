@@ -63,12 +63,14 @@ std::string BreakPathLines(std::string_view text, size_t width) {
   return result;
 }
 
-std::string NoSaveFolderText(const SaveFolderSearch& search) {
+std::string NoSaveFolderText(const SaveFolderSearch& search, bool underWine) {
   std::string text = kNoSaveFolderMessage;
   if (!search.problem.empty()) return text + "\r\n\r\n" + search.problem;
   text += "\r\n\r\nLooked for:";
   for (const std::string& place : search.tried) text += "\r\n" + place;
-  return text;
+  // The game makes its save folder the first time it runs; under Wine, in its own prefix.
+  text += "\r\n\r\nStart the game once, so that it makes its save folder, then start startgrid again";
+  return text + (underWine ? ", in the game's Wine prefix (WINEPREFIX)." : ".");
 }
 
 std::string FarewellText(const MOD_Main& state) {

@@ -20,8 +20,8 @@ inline constexpr size_t kPathLineWidth = 40;  // fits Wine's narrowest message b
 std::string BreakPathLines(std::string_view text, size_t width = kPathLineWidth);
 
 // The loader's box when there is no save folder: its message, then each place looked at on a line of
-// its own, or why the search stopped short.
-std::string NoSaveFolderText(const SaveFolderSearch& search);
+// its own and what to do (under Wine: in the game's prefix), or why the search stopped short.
+std::string NoSaveFolderText(const SaveFolderSearch& search, bool underWine);
 
 // The extras page's farewell, then where the profile went and what it holds: its path on a line of its
 // own, then its car and money.

@@ -35,12 +35,15 @@ TEST(NoSaveFolderText, KeepsTheMessageAndNamesThePlacesLookedAt) {
   SaveFolderSearch search;
   search.tried = {"C:\\users\\root\\AppData\\Local\\NFS Underground 2",
                   "C:\\users\\root\\AppData\\Roaming\\NFS Underground 2"};
-  EXPECT_EQ(NoSaveFolderText(search),
-            "The directory with local settings for current windows user was not found. Please check your "
-            "installation!\r\n\r\nLooked for:\r\nC:\\users\\root\\AppData\\Local\\NFS Underground 2\r\n"
-            "C:\\users\\root\\AppData\\Roaming\\NFS Underground 2");
+  const std::string looked =
+      "The directory with local settings for current windows user was not found. Please check your "
+      "installation!\r\n\r\nLooked for:\r\nC:\\users\\root\\AppData\\Local\\NFS Underground 2\r\n"
+      "C:\\users\\root\\AppData\\Roaming\\NFS Underground 2\r\n\r\nStart the game once, so that it makes its "
+      "save folder, then start startgrid again";
+  EXPECT_EQ(NoSaveFolderText(search, false), looked + ".");
+  EXPECT_EQ(NoSaveFolderText(search, true), looked + ", in the game's Wine prefix (WINEPREFIX).");
   search.problem = "C:\\users\\root cannot be read: Access denied.";
-  EXPECT_EQ(NoSaveFolderText(search),
+  EXPECT_EQ(NoSaveFolderText(search, true),
             "The directory with local settings for current windows user was not found. Please check your "
             "installation!\r\n\r\nC:\\users\\root cannot be read: Access denied.");
 }

@@ -1,5 +1,5 @@
 // The lines the notice page shows below its three notices, in light yellow, before any profile is
-// written: what the new profile is made from, and the save folder when it is another user's.
+// written: what the new profile is made from, and where it goes.
 #pragma once
 
 #include <string>
@@ -8,9 +8,9 @@
 
 namespace startgrid {
 
-// The data line (profile/data_notice.h), then, when the save folder was
-// found in another user folder of the Wine prefix, a line naming that user (or, when the folder lies
-// in no user folder, the folder on a line of its own).
+// The data line (profile/data_notice.h), then the save folder the profile goes into, said to be another
+// user's (the folder on a line of its own) when the loader found it in another login's folder of the Wine
+// prefix.
 std::vector<std::string> DataAndFolderNotices(std::string dataNotice, bool anotherUsersFolder,
                                               std::string_view saveFolder);
 

@@ -5,15 +5,16 @@
 namespace startgrid {
 namespace {
 
-TEST(DataAndFolderNotices, TheDataLineThenAnotherUsersSaveFolder) {
+TEST(DataAndFolderNotices, TheDataLineThenTheSaveFolder) {
   const std::string data = "The new profile is made from your own data in the folder startgrid-data.";
-  const std::string steam = "The profile goes into the save folder of steamuser, another user of this Wine prefix.";
-  const char* folder = "C:\\users\\steamuser\\AppData\\Local\\NFS Underground 2";
-  EXPECT_EQ(DataAndFolderNotices(data, false, folder), std::vector<std::string>{data});
-  EXPECT_EQ(DataAndFolderNotices(data, true, folder), (std::vector<std::string>{data, steam}));
-  // A save folder in no user folder is named whole.
-  EXPECT_EQ(DataAndFolderNotices(data, true, "D:\\Games\\NFS Underground 2").back(),
-            "The profile goes into another user's save folder of this Wine prefix:\nD:\\Games\\NFS Underground 2");
+  const char* own = "C:\\users\\root\\AppData\\Local\\NFS Underground 2";
+  EXPECT_EQ(
+      DataAndFolderNotices(data, false, own),
+      (std::vector<std::string>{data, "The profile goes into C:\\users\\root\\AppData\\Local\\NFS Underground 2"}));
+  // Another login's folder in a Wine prefix, on a line of its own.
+  const char* bob = "C:\\users\\bob\\AppData\\Local\\NFS Underground 2";
+  EXPECT_EQ(DataAndFolderNotices(data, true, bob).back(),
+            "The profile goes into another user's save folder:\nC:\\users\\bob\\AppData\\Local\\NFS Underground 2");
 }
 
 }  // namespace

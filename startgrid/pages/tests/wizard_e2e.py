@@ -93,7 +93,7 @@ def full_run(w, dpi=96, prefix=""):
     w.key(page, "Return")
     page = wz.wait_page(w, old=page)
     check(wz.text_rows(w, page, shot("07_frm02_notices"), wz.LIGHT_YELLOW, 345, 418, dpi) == 3,
-          "three light-yellow lines below the notices: the built-in stand-in data, and what its bytes are")
+          "three light-yellow lines below the notices: the built-in stand-in data (two), and the save folder")
     time.sleep(1.0)
     check(wz.pages(w) == [page], "one Enter in the text box runs Continue once: the notice page stays")
 
@@ -254,11 +254,15 @@ def test_packs_land_only_in_the_wizards_own_profile():
         moved = os.path.join(w.prefix, "drive_c", "sg moved profile")
         wz.remove_tree(moved)
 
-        def refused(pack, shot):
+        def refused(pack, shot, told=None):
             before = open(profile, "rb").read()
             w.click(page, *wz.CHECK_CENTRES[pack])
             box = wz.wait_box(w, "Startgrid", page=page)
             w.screenshot(shot)
+            if told:  # the read-only mark: how to clear it on Linux, with the Linux path of the profile
+                said = " ".join(wz.box_text(w))
+                path = said[said.index(told) + len(told):].split("'")[0] if told in said else ""
+                check(path and os.path.samefile(path, profile), f"the box says {said}")
             wz.answer_box(w, box)
             check(open(profile, "rb").read() == before, f"pack {pack} was written")
 
@@ -269,7 +273,7 @@ def test_packs_land_only_in_the_wizards_own_profile():
             check(all(open(profile, "rb").read()[p - 1] == 255 for p, _v in wz.pack_records(pack)), f"pack {pack}")
 
         os.chmod(profile, 0o444)
-        refused(2, "23_frm05_pack_refused_read_only")
+        refused(2, "23_frm05_pack_refused_read_only", "clear the mark (on Linux: chmod u+w '")
         check(os.stat(profile).st_mode & 0o777 == 0o444, "the read-only mark was lost")
         os.chmod(profile, 0o644)
         applied(2)
@@ -373,8 +377,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
             f.write(table.replace("\n" + line + "\n", f"\n22700 {mine}\n", 1))
 
         proc, page = wz.start_and_name(w, "Own1", exe=exe)
-        check(wz.text_rows(w, page, w.screenshot("19_frm02_players_data"), wz.LIGHT_YELLOW, 345, 418) == 1,
-              "one light-yellow line below the notices: the player's data")
+        check(wz.text_rows(w, page, w.screenshot("19_frm02_players_data"), wz.LIGHT_YELLOW, 345, 418) == 2,
+              "two light-yellow lines below the notices: the player's data, and the save folder")
         for _ in range(3):  # notices, car 1, money 400
             w.key(page, "Return")
             page = wz.wait_page(w, old=page)
@@ -405,7 +409,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
               "164 derived positions." in out and "  TOP: the profile holds" in out, f"{code} {out} {err}")
         proc, page = wz.start_and_name(w, "Lrn1", exe=exe)
         check(wz.text_rows(w, page, w.screenshot("20b_frm02_learned_data"), wz.LIGHT_YELLOW, 345, 418) == 3,
-              "three light-yellow lines below the notices: the player's game's profile, and its car record")
+              "three light-yellow lines below the notices: the player's game's profile and its car (two), and the "
+              "save folder")
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
         w.key(page, "Right", "Right")  # car 3
@@ -418,7 +423,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
 
 def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
     """A Proton prefix: the save folder is only under steamuser, not under the user Wine runs as. The wizard
-    writes there, and the notice page says so below the stand-in data line. The car is chosen with keys."""
+    writes there, and the notice page names that folder, as the player's own (Proton's user is the player's).
+    The car is chosen with keys."""
     with harness.Wine() as w:
         own = wz.save_folder(w)
         wz.remove_tree(own)
@@ -429,8 +435,8 @@ def test_save_folder_only_under_steamuser_and_the_car_from_the_keyboard():
         try:
             proc, page = wz.start_and_name(w, "Proton1")
             shot = w.screenshot("21_frm02_another_users_save_folder")
-            check(wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418) == 4,
-                  "the three lines of the stand-in data and the line naming steamuser's folder")
+            check(wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418) == 3,
+                  "the two lines of the stand-in data and the line naming steamuser's folder")
             w.key(page, "Return")
             page = wz.wait_page(w, old=page)
             # 1, Down 2, Right 3, Page Down 8, End 31, Home 1, Page Down 6, Up 5, Left 4, Page Up 1, Down 2,
@@ -466,6 +472,8 @@ def missing_save_folder_ends_after_the_message(w, prefix=""):
     check(said[:4] == ["The directory with local settings for current windows user was not found. Please check "
                        "your installation!", "", "Looked for:", looked[0]] and set(looked) <= set(said[3:]),
           f"the box says {said}")
+    check(said[-1] == "Start the game once, so that it makes its save folder, then start startgrid again, in the "
+          "game's Wine prefix (WINEPREFIX).", f"the box says what to do: {said}")
     wz.answer_box(w, box)
     check(wz.wait_exit(proc, 10) is not None, "the program ends after OK")
     check(wz.pages(w) == [], "no page opened")

@@ -9,6 +9,10 @@
 namespace startgrid {
 namespace {
 
+// The room of the light-yellow notices, in layout rows: below the notices' panel, above the orange line.
+constexpr int kNoticesTop = 354;
+constexpr int kNoticesBottom = 407;
+
 class Frm02 final : public Page {
  public:
   explicit Frm02(App& app) : Page(app, WindowId::frm02, {L"BG2"}) {}
@@ -26,15 +30,16 @@ class Frm02 final : public Page {
          L"from the first race to the end. Not more.",
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
-    // What the profile is made from, and where it goes when that is another user's save folder: said
-    // before any profile is written, in one label that wraps its lines.
+    // What the profile is made from, and where it goes: said before any profile is written, in one label
+    // that wraps its lines between the notices' panel and the orange line above the buttons (at 412, its
+    // glow from 409), in a smaller font should a long folder need more lines.
     std::string notices;
     for (const std::string& notice :
          DataAndFolderNotices(app_.DataNotice(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
       notices += (notices.empty() ? "" : "\n") + notice;
     }
-    labels_.push_back(
-        {Widen(notices), 35, 354, 530, 0, L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true});
+    labels_.push_back({Widen(notices), 35, kNoticesTop, 540, 0, L"Arial", 9.75, true, true, kLightYellow,
+                       TextLabel::Left, true, kNoticesBottom - kNoticesTop});
     return true;
   }
 

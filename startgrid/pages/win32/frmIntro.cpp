@@ -99,7 +99,7 @@ class FrmIntro final : public Form {
         case LoaderOp::FindSaveFolder: {
           SaveFolderSearch search;
           if (!startgrid::FindSaveFolder(app_.state(), system, app_.files(), &search)) {
-            Message(NoSaveFolderText(search), kNoSaveFolderTitle, MB_OK | MB_ICONEXCLAMATION);
+            Message(NoSaveFolderText(search, RunningUnderWine()), kNoSaveFolderTitle, MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
             return;
           }

@@ -52,6 +52,7 @@ class MemorySaveFolderFiles : public SaveFolderFiles {
   Presence Look(std::string_view path, std::string& reason) override;
   void Pause(int milliseconds) override;
   uint64_t UniqueNumber() override;
+  std::string HowToClearReadOnly(std::string_view) const override { return "in its Properties, untick Read-only"; }
 
   // What is at an exact path; nullopt when nothing is.
   std::optional<EntryKind> KindAt(const std::string& path) const;

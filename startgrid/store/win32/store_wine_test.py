@@ -131,7 +131,8 @@ def cases(wine):
             results = [(r.wait(timeout=120), r.stderr.read()) for r in runs]
             winners = [i for i, (code, _) in enumerate(results) if code == 0]
             check(len(winners) == 1, f"round {round_number}: {len(winners)} runs wrote: {results}")
-            check(all(i in winners or "allredy exists!" in err for i, (_, err) in enumerate(results)), str(results))
+            check(all(i in winners or "a profile of that name exists already" in err for i, (_, err) in enumerate(results)),
+                  str(results))
             names = [f"n{k}" for k in range(5)]
             runs = [subprocess.Popen([harness.WINE64, cli_exe, *create_args(folder, name), "--pack", "2", "--pack", "4"],
                                      env=wine.env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)

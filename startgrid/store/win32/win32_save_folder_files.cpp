@@ -468,4 +468,20 @@ uint64_t Win32SaveFolderFiles::UniqueNumber() {
   return drawn ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 40) ^ static_cast<uint64_t>(now.QuadPart);
 }
 
+std::string Win32SaveFolderFiles::HowToClearReadOnly(std::string_view path) const {
+  // Wine shows a Linux file without write permission as read-only; its kernel32 alone exports
+  // wine_get_unix_file_name, which names the Linux file (allocated on the process heap).
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  const auto unixFileName = kernel32 ? reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+                                           GetProcAddress(kernel32, "wine_get_unix_file_name")))
+                                     : nullptr;
+  if (!unixFileName) return "in its Properties, untick Read-only";
+  char* unixPath = unixFileName(Widen(path).c_str());
+  if (!unixPath) return "on Linux with chmod u+w";
+  const std::string command = ChmodCommand(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return "on Linux: " + command;
+}
+
 }  // namespace startgrid

@@ -33,6 +33,8 @@ class Win32SaveFolderFiles : public SaveFolderFiles {
   Presence Look(std::string_view path, std::string& reason) override;
   void Pause(int milliseconds) override { calls_.sleep(static_cast<DWORD>(milliseconds)); }
   uint64_t UniqueNumber() override;
+  // In the file's Properties on Windows; under Wine, on Linux with chmod (the mark is the permission).
+  std::string HowToClearReadOnly(std::string_view path) const override;
 
  private:
   Win32FileCalls calls_;

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The notices page's light-yellow lines at 96, 144 and 192 DPI under Wine, measured in screenshots: they stand
+below the notices' panel and clear of the orange line above the buttons and its glow, for the shortest case
+(the built-in data, the player's own save folder) and the longest (data learned from the game's profile of
+the car with the longest name, and another login's save folder with a long user name, which takes a smaller
+font)."""
+import os
+import shutil
+
+import harness
+from harness import check
+
+import wizard as wz
+
+PANEL_BORDER = 350  # the notices' panel's lower edge, in layout rows
+SEPARATOR = 412  # the orange line above the buttons, in layout rows
+GLOW = 3  # layout rows of its glow on either side
+LONG_USER = "alexandra-marie"
+LONGEST_NAMED_CAR = 29  # "Mitsubishi EVO VIII": the longest name in the catalogue
+
+
+def yellowish(pixel):
+    """A pixel of the light-yellow text (255, 255, 192), smoothed into the dark page: red and green alike and
+    bright, blue below them. The orange line's glow is red and dark; its core is orange (more red than
+    green)."""
+    r, g, b = pixel
+    return r >= 120 and g >= 120 and abs(r - g) <= 24 and b <= r - 24
+
+
+def measure(w, page, shot, dpi):
+    """(first and last device row of yellow text, the separator's row, lines of text) below the panel."""
+    x, y, width, _ = w.geometry(page)
+    top = wz.at((0, PANEL_BORDER - 4), dpi)[1]
+    bottom = wz.at((0, SEPARATOR + 6), dpi)[1]
+    rows = wz.device_rows(w, page, shot, 0, top, width, bottom - top)
+    pixels = [[tuple(row[i:i + 3]) for i in range(0, len(row), 3)] for row in rows]
+    # The separator: the row with the most orange pixels (red well above green and blue).
+    orange = [sum(1 for r, g, b in row if r >= 150 and r - g >= 20 and r - b >= 40) for row in pixels]
+    separator = top + max(range(len(orange)), key=orange.__getitem__)
+    text = [top + i for i, row in enumerate(pixels) if top + i < separator and any(map(yellowish, row))]
+    check(text, f"no light-yellow text at {dpi} DPI")
+    return text[0], text[-1], separator, wz.text_rows(w, page, shot, wz.LIGHT_YELLOW, 345, 418, dpi)
+
+
+def check_clear(w, page, shot, dpi, what, lines):
+    first, last, separator, counted = measure(w, page, shot, dpi)
+    z = dpi / 96
+    panel = wz.at((0, PANEL_BORDER), dpi)[1]
+    print(f"     {dpi} DPI, {what}: text rows {first} to {last}; panel edge {panel}, orange line "
+          f"{separator}: {separator - last - 1} rows free above it ({GLOW * z:.0f} of them glow)", flush=True)
+    # Lines in the smaller font stand too close for their bands of rows to be told apart: not counted.
+    check(lines is None or counted == lines, f"{what} at {dpi} DPI: {counted} lines, expected {lines}")
+    check(first > panel + z, f"{what} at {dpi} DPI: the text touches the panel (row {first}, panel {panel})")
+    check(abs(separator - SEPARATOR * z) <= z, f"the orange line found at row {separator} at {dpi} DPI")
+    check(last < separator - GLOW * z, f"{what} at {dpi} DPI: the text reaches the orange line's glow (row {last}, "
+          f"line at {separator})")
+
+
+def notices_page(w, name, exe=None):
+    """Starts the wizard, names the profile and returns (process, the notices page)."""
+    return wz.start_and_name(w, name, exe=exe)
+
+
+def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
+    with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN) as w:
+        program = os.path.join(w.prefix, "drive_c", "sgnotices")
+        wz.remove_tree(program)
+        os.makedirs(program)
+        exe = os.path.join(program, "startgrid.exe")
+        shutil.copy(harness.find_exe("startgrid.exe"), exe)
+        own = wz.save_folder(w)
+        other = os.path.join(w.prefix, "drive_c", "users", LONG_USER)
+        try:
+            for dpi in (96, 144, 192):
+                w.set_dpi(dpi)
+                # The built-in data, the player's own save folder: two lines and one.
+                folder = wz.fresh_save_folder(w)
+                proc, page = notices_page(w, "Dpi1")
+                check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_stand_in"), dpi, "stand-in data", 3)
+                proc.kill()
+                w.wait_window("Startgrid", gone=True)
+
+                # Learned from the game's profile of the car with the longest name, into another login's save
+                # folder: four lines in all (the folder on a line of its own), in a smaller font.
+                cli = harness.find_exe("startgrid-cli.exe")
+                code, _, err = w.run(cli, "create", "--name", "Game", "--car", str(LONGEST_NAMED_CAR), "--money",
+                                     "400")
+                check(code == 0, err)
+                data = os.path.join(program, "startgrid-data")
+                wz.remove_tree(data)
+                code, _, err = w.run(cli, "data", "learn", w.to_windows_path(os.path.join(folder, "Game", "Game")),
+                                     w.to_windows_path(data))
+                check(code == 0, err)
+                wz.remove_tree(own)
+                os.makedirs(os.path.join(other, "AppData", "Local", wz.SAVE_FOLDER))
+                proc, page = notices_page(w, "Dpi2", exe=exe)
+                check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_learned_other_user"), dpi,
+                            "learned data, another user's folder", None)
+                proc.kill()
+                w.wait_window("Startgrid", gone=True)
+                wz.remove_tree(other)
+                wz.remove_tree(data)
+        finally:
+            wz.remove_tree(other)
+            wz.remove_tree(program)
+            os.makedirs(own, exist_ok=True)
+
+
+if __name__ == "__main__":
+    harness.main([test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi])

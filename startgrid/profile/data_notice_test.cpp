@@ -1,0 +1,30 @@
+#include "profile/data_notice.h"
+
+#include <gtest/gtest.h>
+
+#include "assets/data/embedded_data.h"
+#include "profile/profile_writer.h"
+#include "profile/windows1252.h"
+
+namespace startgrid {
+namespace {
+
+TEST(DataNotice, SaysInOneSentenceWhatTheProfileIsMadeFrom) {
+  EXPECT_EQ(StandInDataNotice(),
+            "The new profile is made from built-in stand-in data and may not load in the game: see \"Profiles for "
+            "your game\" in README.txt.");
+  MOD_Main state;
+  state.CarNumber = 12;
+  state.ProfileName = "Racer";
+  DataFolder data;
+  data.baseProfile = *BuildProfile(state, Windows1252CodePage(), BuiltInData(BaseProfileResource()));
+  EXPECT_EQ(PlayersDataNotice(data, "mine"), "The new profile is made from your own data in the folder mine.");
+  // Learned from a profile the player's game wrote: the car that game wrote is named.
+  data.learned = true;
+  EXPECT_EQ(PlayersDataNotice(data, "startgrid-data"),
+            "The new profile is made from your own game's profile (car 12 Hyundai Tiburon), learned into the folder "
+            "startgrid-data.");
+}
+
+}  // namespace
+}  // namespace startgrid

@@ -7,7 +7,7 @@ import sys
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "data")
 PROFILE_SIZE = 54966
 sys.path.insert(0, DATA)
-import make_data  # noqa: E402  the names and their derivation
+import game_names  # noqa: E402  the names and their derivation
 
 CAR3 = {44429: 240, 44430: 78, 44431: 146, 44439: 167, 44440: 125, 44441: 213, 49876: 15, 49877: 90,
         49878: 120, 50108: 161, 50109: 107, 50112: 246, 50113: 123, 50114: 67, 50116: 168, 50117: 229,
@@ -26,8 +26,8 @@ def base():
 
 def car3_money5000_pack2(name):
     expected = base()
-    names = make_data.read_names()
-    for position, derived in make_data.derive(names)[3].items():
+    names = game_names.read_names()
+    for position, derived in game_names.derive(names)[3].items():
         expected[position - 1] = derived.value
     for position, value in CAR3.items():
         expected[position - 1] = value

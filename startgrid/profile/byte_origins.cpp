@@ -55,30 +55,4 @@ std::string OriginText(const PairOrigin& origin) {
   return lead + "stand-in";
 }
 
-CarByteCounts CountOrigins(std::span<const CarPatchEntry> table, const OriginRules& rules) {
-  CarByteCounts counts;
-  for (const CarPatchEntry& pair : table) {
-    if (!InCarList(pair.Car, pair.Position)) {
-      ++counts.beyondLists;
-      continue;
-    }
-    ++counts.listed;
-    const PairOrigin origin = OriginOf(pair, rules);
-    switch (origin.origin) {
-      case ByteOrigin::Sample: ++counts.samples; break;
-      case ByteOrigin::StandIn:
-      case ByteOrigin::Learned: ++counts.standIns; break;
-      case ByteOrigin::Derived:
-        switch (origin.name->confidence) {
-          case NameConfidence::Confirmed: ++counts.confirmed; break;
-          case NameConfidence::Pattern: ++counts.pattern; break;
-          case NameConfidence::Guess:
-          case NameConfidence::Unknown: ++counts.guess; break;
-        }
-        break;
-    }
-  }
-  return counts;
-}
-
 }  // namespace startgrid

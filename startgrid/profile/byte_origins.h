@@ -53,8 +53,4 @@ std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSo
 // FRONT_BUMPER = hash("CORSA_KIT00_FRONT_BUMPER"), pattern
 std::string OriginText(const PairOrigin& origin);
 
-// The pairs of the cars' own lists by origin, and how many pairs lie beyond those lists. Learned
-// bytes count as stand-ins do: neither known nor derived.
-CarByteCounts CountOrigins(std::span<const CarPatchEntry> table, const OriginRules& rules = {});
-
 }  // namespace startgrid

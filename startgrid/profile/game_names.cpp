@@ -1,6 +1,7 @@
 #include "profile/game_names.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/byte_io.h"
 #include "profile/car_catalogue.h"
@@ -11,6 +12,10 @@ namespace {
 #include "assets/data/game_names.inc"
 
 static_assert(std::size(kInternalCarNames) == kCarCount + 1);
+// The car type's slot and position are the names table's (game_names.txt): changing one without the other
+// fails the build.
+static_assert(std::string_view(kCarRecordSlots[kCarTypeSlot].slot) == "CAR_TYPE");
+static_assert(kCarRecordSlots[kCarTypeSlot].firstPosition == kCarTypePosition);
 
 }  // namespace
 

@@ -45,7 +45,8 @@ struct CarByteCounts {
   bool operator==(const CarByteCounts&) const = default;
 };
 
-// The slots of the car record, in position order; the car type first.
+// The slots of the car record, in position order; the car type first (held to the names table in
+// game_names.cpp).
 std::span<const CarRecordSlot> CarRecordSlots();
 inline constexpr int32_t kCarTypeSlot = 0;
 inline constexpr int32_t kCarTypePosition = 22661;

@@ -11,6 +11,34 @@
 namespace startgrid {
 namespace {
 
+// The pairs of the built-in table's own lists by origin, and how many pairs lie beyond those lists, told
+// as OriginOf tells each pair.
+CarByteCounts CountOrigins(std::span<const CarPatchEntry> table) {
+  CarByteCounts counts;
+  for (const CarPatchEntry& pair : table) {
+    if (!InCarList(pair.Car, pair.Position)) {
+      ++counts.beyondLists;
+      continue;
+    }
+    ++counts.listed;
+    const PairOrigin origin = OriginOf(pair);
+    switch (origin.origin) {
+      case ByteOrigin::Sample: ++counts.samples; break;
+      case ByteOrigin::StandIn:
+      case ByteOrigin::Learned: ++counts.standIns; break;
+      case ByteOrigin::Derived:
+        switch (origin.name->confidence) {
+          case NameConfidence::Confirmed: ++counts.confirmed; break;
+          case NameConfidence::Pattern: ++counts.pattern; break;
+          case NameConfidence::Guess:
+          case NameConfidence::Unknown: ++counts.guess; break;
+        }
+        break;
+    }
+  }
+  return counts;
+}
+
 TEST(GameNames, AProfileHoldsItsCarsOwnRecordWhereverTheNamesGiveAByte) {
   // Car 3's list writes nothing of the car record, car 18's leaves out a byte of the trunk, car 30's
   // bytes of six parts, car 4 is the base profile's car; car 12 as one more.

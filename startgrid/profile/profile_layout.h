@@ -19,7 +19,9 @@ inline constexpr int32_t kHeaderRestAgainPosition = 33;  // 54930
 inline constexpr int32_t kHeaderSize = 36;
 inline constexpr uint32_t kHeaderRestValue = 54930;
 
-// Five blocks of 2034 bytes, each opened by a 32-bit identifier one higher than the last.
+// Five blocks of 2034 bytes, each opened by a 32-bit identifier one higher than the last: the game's hash of
+// "CAREER_SLOT_0" to "CAREER_SLOT_4", which the data generator writes into the base profile
+// (assets/data/data_files_test.cpp holds this constant to it).
 inline constexpr int32_t kFirstBlockPosition = 22637;
 inline constexpr int32_t kBlockSize = 2034;
 inline constexpr int32_t kBlockCount = 5;
@@ -45,7 +47,8 @@ inline constexpr int32_t kBaseMoney = 825;
 inline constexpr int32_t kNamePosition = 53798;
 inline constexpr int32_t kNameFieldSize = 7;
 
-// The car the base profile already holds; the writer leaves its patch out.
+// The car a base profile holds when its car type names no catalogue car (BaseCar): the data of earlier
+// releases, whose base holds car 4 by its bytes.
 inline constexpr int32_t kBaseProfileCar = 4;
 
 // Every patch position of cars and packs lies in this range.

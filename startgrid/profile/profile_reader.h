@@ -34,13 +34,13 @@ struct ProfileSummary {
 // What the profile `bytes` hold. The car is the catalogue car whose name's hash the car type holds, as
 // in every profile the game writes. When it holds no such hash (a profile made from a car table that
 // does not give the car type), the car is read with `data`'s car table and base profile: a car matches
-// when the profile holds every byte of its list; car 4, which the writer leaves as the base profile
-// has it, also matches when the profile holds the base profile's bytes at all of car 4's positions; of
-// several matching cars the one with the longest list is taken. When no list matches whole (a profile an
-// older release made, before the car record was derived from the game's names), a car matches when the
-// profile holds every byte of its list after the car record, the longest such list again winning. A
-// pack is applied when every one of its bytes is in place, not applied when none is, partial else.
-// nullopt when the bytes are not 54966 long.
+// when the profile holds every byte of its list; the base profile's own car (BaseCar), which the writer
+// leaves as the base profile has it, also matches when the profile holds the base profile's bytes at all
+// of that car's positions; of several matching cars the one with the longest list is taken. When no list
+// matches whole (a profile an older release made, before the car record was derived from the game's
+// names), a car matches when the profile holds every byte of its list after the car record, the longest
+// such list again winning. A pack is applied when every one of its bytes is in place, not applied when
+// none is, partial else. nullopt when the bytes are not 54966 long.
 std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes, const ProfileData& data,
                                                  std::span<const UnlockPack> packs, const CodePage& codePage);
 

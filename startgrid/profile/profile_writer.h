@@ -21,9 +21,10 @@ struct CreateResult {
   NameRefusal refusal;         // AlreadyExists: what took the name
 };
 
-// The bytes of the new profile: the base profile with the car patch (unless car 4), the money and
-// the name. nullopt when the base profile is too short or the name cannot be encoded into 7 bytes.
-// Calls LoadCarPatch(CarNumber) with the data's car table for every car but 4.
+// The bytes of the new profile: the base profile with the car patch, the money and the name. nullopt
+// when the base profile is too short or the name cannot be encoded into 7 bytes. Calls
+// LoadCarPatch(CarNumber) with the data's car table for every car but the base profile's own car
+// (BaseCar, the car its car type names), which the base holds already.
 std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage& codePage, const ProfileData& data);
 
 // Writes the new profile, folder and file, from SaveFolder, ProfileName, CarNumber and StartMoney:

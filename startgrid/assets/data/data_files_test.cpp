@@ -21,7 +21,7 @@ TEST(BaseProfile, HasTheLayoutOfAProfile) {
   EXPECT_EQ(ReadUInt32LE(base, 13), 54930u);
   EXPECT_EQ(ReadUInt32LE(base, 33), 54930u);
   for (int32_t block = 1; block <= 5; ++block) {
-    EXPECT_EQ(ReadUInt32LE(base, BlockPosition(block)), 0x319A8CA0u + static_cast<uint32_t>(block));
+    EXPECT_EQ(ReadUInt32LE(base, BlockPosition(block)), kFirstBlockIdentifier + static_cast<uint32_t>(block - 1));
   }
   EXPECT_EQ(BlockPosition(5) + kBlockSize - 1, 32806);
   EXPECT_EQ(ReadInt32LE(base, kMoneyPosition), 825);

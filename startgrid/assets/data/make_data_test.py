@@ -6,7 +6,11 @@ import re
 import tempfile
 import unittest
 
-import make_data as md
+import base_profile
+import car_rules
+import check_facts
+import game_names
+import make_data
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -14,25 +18,25 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 class TheHash(unittest.TestCase):
     def test_gives_the_block_identifiers_and_car_1s_known_bytes(self):
         for block in range(1, 6):
-            self.assertEqual(md.block_identifier(block), 0x319A8CA1 + block - 1)
-        self.assertEqual(md.game_hash("PEUGOT106"), 0x4B10070A)
-        self.assertEqual(md.game_hash(""), 0xFFFFFFFF)
+            self.assertEqual(base_profile.block_identifier(block), 0x319A8CA1 + block - 1)
+        self.assertEqual(game_names.game_hash("PEUGOT106"), 0x4B10070A)
+        self.assertEqual(game_names.game_hash(""), 0xFFFFFFFF)
 
 
 class TheDerivation(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.names = md.read_names()
-        cls.derived = md.derive(cls.names)
+        cls.names = game_names.read_names()
+        cls.derived = game_names.derive(cls.names)
 
     def test_gives_car_1s_known_bytes(self):
-        known = {p: v for car, p, v in md.known_bytes() if car == 1 and p in range(22661, 22670)}
+        known = {p: v for car, p, v in car_rules.known_bytes() if car == 1 and p in range(22661, 22670)}
         self.assertEqual(len(known), 9)
         self.assertEqual({p: self.derived[1][p].value for p in known}, known)
 
     def test_keeps_the_repeated_bytes_for_every_car(self):
         for car in range(1, 32):
-            for copy, source in md.EQUAL_POSITIONS:
+            for copy, source in car_rules.EQUAL_POSITIONS:
                 self.assertEqual(self.derived[car][copy].value, self.derived[car][source].value, (car, copy))
 
     def test_explains_every_gap_of_the_lists(self):
@@ -43,7 +47,7 @@ class TheDerivation(unittest.TestCase):
                 continue
             for position, d in self.derived[car].items():
                 if position in self.derived[3]:
-                    self.assertEqual(d.value == self.derived[3][position].value, position in md.OMITTED[car],
+                    self.assertEqual(d.value == self.derived[3][position].value, position in car_rules.OMITTED[car],
                                      (car, position))
                     checked += 1
         self.assertGreater(checked, 30 * 160)
@@ -52,12 +56,12 @@ class TheDerivation(unittest.TestCase):
         for car in range(1, 32):
             extra = 4 if car in (10, 15) else 0  # the paint the names guess
             self.assertEqual(len(self.derived[car]), 164 + extra, car)
-            self.assertTrue(all(p in md.RUN_POSITIONS for p in self.derived[car]))
+            self.assertTrue(all(p in car_rules.RUN_POSITIONS for p in self.derived[car]))
 
 
 def names_with(change):
     """The names table with one line replaced or added: (path of the copy, number of that line)."""
-    with open(md.NAMES_FILE) as f:
+    with open(game_names.NAMES_FILE) as f:
         lines = f.read().split("\n")
     old, new = change
     if old is None:
@@ -99,9 +103,9 @@ class ABrokenNamesTable(unittest.TestCase):
         for change, offset, reason in cases:
             path, number = names_with(change)
             try:
-                with self.assertRaises(md.NamesError, msg=reason) as raised:
-                    names = md.read_names(path)
-                    md.check_derivation(names, md.derive(names))
+                with self.assertRaises(game_names.NamesError, msg=reason) as raised:
+                    names = game_names.read_names(path)
+                    check_facts.check_derivation(names, game_names.derive(names))
                 self.assertTrue(str(raised.exception).startswith(f"{path}, line {number + offset}: "), raised.exception)
                 self.assertIn(reason, str(raised.exception))
             finally:
@@ -110,18 +114,18 @@ class ABrokenNamesTable(unittest.TestCase):
     def test_a_missing_car_is_named(self):
         path, _ = names_with(("car 7 MIATA", ""))
         try:
-            with self.assertRaisesRegex(md.NamesError, re.escape(f"{path}: car 7 has no name.")):
-                md.read_names(path)
+            with self.assertRaisesRegex(game_names.NamesError, re.escape(f"{path}: car 7 has no name.")):
+                game_names.read_names(path)
         finally:
             os.remove(path)
 
 
 class TheReadme(unittest.TestCase):
     def test_states_the_generators_counts(self):
-        (kinds, beyond) = md.generate()[4]
+        (kinds, beyond) = make_data.generate()[4]
         with open(os.path.join(HERE, "..", "..", "..", "README.md")) as f:
             readme = " ".join(f.read().split())
-        derived = sum(kinds[c] for c in md.CONFIDENCES)
+        derived = sum(kinds[c] for c in game_names.CONFIDENCES)
         for figure in (f"{sum(kinds.values())} pairs", f"{kinds['sample']} are the game's own bytes",
                        f"{derived} are derived", f"{kinds['confirmed']} confirmed",
                        f"{kinds['pattern']} pattern", f"{kinds['guess']} guess", f"{kinds['stand-in']} are stand-ins",

@@ -19,7 +19,6 @@
 namespace startgrid {
 namespace {
 
-constexpr COLORREF kFrameColour = RGB(255, 128, 0);
 constexpr POINT kArrowUpAt{2, 7};    // inside Button(0)
 constexpr POINT kArrowDownAt{2, 6};  // inside Button(1)
 constexpr int kArrowSize = 11;
@@ -230,7 +229,7 @@ class NFSUList {
 
     // The selection frame lies over the items, its 3-unit border inside its rectangle.
     {
-      GdiObject<HBRUSH> orange(CreateSolidBrush(kFrameColour));
+      GdiObject<HBRUSH> orange(CreateSolidBrush(kOrange));
       const ListRect frame = ListModel::kSelectionFrame;
       const int32_t t = ListModel::kSelectionFrameThickness;
       const RECT outer = ToDevice(frame);

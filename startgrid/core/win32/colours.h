@@ -12,5 +12,7 @@ inline constexpr COLORREF kDarkGrey = RGB(64, 64, 64);  // the check boxes' face
 inline constexpr COLORREF kLightYellow = RGB(255, 255, 192);
 inline constexpr COLORREF kPromptYellow = RGB(255, 255, 128);  // the name page's "Enter Name:"
 inline constexpr COLORREF kLightBlue = RGB(192, 192, 255);     // the loader's progress frame, the help line
+inline constexpr COLORREF kOliveYellow = RGB(192, 192, 0);     // the loader's progress fill
+inline constexpr COLORREF kOrange = RGB(255, 128, 0);          // the car list's selection frame
 
 }  // namespace startgrid

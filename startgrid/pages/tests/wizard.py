@@ -50,12 +50,13 @@ def learned_profile(base, car, money, name, untrusted=()):
     positions (a slot where that profile disagreed with the names), then money and name."""
     import sys
     sys.path.insert(0, DATA)
-    import make_data
+    import car_rules
+    import game_names
     data = bytearray(base)
-    for position, derived in make_data.derive(make_data.read_names())[car].items():
+    for position, derived in game_names.derive(game_names.read_names())[car].items():
         if position not in untrusted:
             data[position - 1] = derived.value
-    for known_car, position, value in make_data.known_bytes():
+    for known_car, position, value in car_rules.known_bytes():
         if known_car == car:
             data[position - 1] = value
     data[MONEY_OFFSET:MONEY_OFFSET + 4] = struct.pack("<i", money)

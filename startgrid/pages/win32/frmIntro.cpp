@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int32_t kClientWidth = 398, kClientHeight = 298;  // layout units
-constexpr COLORREF kProgressFill = RGB(192, 192, 0);
 
 // Blocks the thread for `ms` milliseconds. Sleep tends to wake a little late; waking just before the
 // deadline and yielding for the rest keeps 30 pauses from adding up to a noticeable delay.
@@ -176,7 +175,7 @@ class FrmIntro final : public Form {
       const LayoutBox fill{kProgressFillLeft, kProgressFillTop, fillWidth_, kProgressFillHeight};
       FillOutline(dc, fill, kWhite);
       if (fillWidth_ > 2) {
-        GdiObject<HBRUSH> brush(CreateSolidBrush(kProgressFill));
+        GdiObject<HBRUSH> brush(CreateSolidBrush(kOliveYellow));
         const RECT inside = EdgesOf({fill.x + 1, fill.y + 1, fill.width - 2, fill.height - 2});
         FillRect(dc, &inside, brush.get());
       }

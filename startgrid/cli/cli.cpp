@@ -7,6 +7,7 @@
 #include "cli/tell_save_folder.h"
 #include "core/utf8.h"
 #include "packs/unlock_packs.h"
+#include "profile/build_on_profile.h"
 #include "profile/car_catalogue.h"
 #include "profile/data_folder.h"
 #include "profile/game_names.h"
@@ -436,13 +437,7 @@ int Learn(const std::string& file, const std::string& folder, CliServices& servi
           std::ostream& err) {
   MOD_Main packs;
   LoadPacks(packs, services);
-  std::string problem;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, services.store.Files(), problem);
-  if (!bytes) {
-    Report(err, problem + "\nNothing was written.");
-    return kFailed;
-  }
-  const LearnResult result = LearnFromProfile(*bytes, file, packs.UnlockPacks);
+  const LearnResult result = LearnFromFile(file, services.store.Files(), packs.UnlockPacks);
   if (!result.learned) {
     Report(err, result.problem + "\nNothing was written.");
     return kFailed;

@@ -1,6 +1,7 @@
 #include "profile/data_folder.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <utility>
 
@@ -128,6 +129,92 @@ void ClearDataLeftoversBeside(std::string_view folder, SaveFolderFiles& files) {
   }
 }
 
+// The two files of a new data folder, written, flushed and held in a temporary folder of this run,
+// until Publish gives the folder its name; otherwise the object removes them again when it goes.
+// Another run's clean-up leaves held files alone; it may take the temporary folder in the moment it
+// is still empty, and then another one is made.
+class TemporaryDataFolder {
+ public:
+  TemporaryDataFolder(OpenFolder& parent, SaveFolderFiles& files, std::span<const uint8_t> baseProfile,
+                      std::string_view carTable)
+      : parent_(parent),
+        written_{{{kBaseProfileFileName, baseProfile},
+                  {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())}}} {
+    for (int attempt = 0; attempt < kTemporaryFolderAttempts; ++attempt) {
+      name_ = WriterTemporaryName(files.UniqueNumber());
+      status_ = parent_.MakeFolder(name_);
+      if (status_.code == FileStatus::Code::Exists) continue;
+      if (!status_.ok()) break;
+      made_ = true;
+      for (done_ = 0; done_ < written_.size(); ++done_) {
+        status_ = parent_.WriteNewFile(name_, written_[done_].name, written_[done_].bytes, &held_[done_]);
+        if (!status_.ok()) break;
+      }
+      if (status_.code != FileStatus::Code::Missing || done_ > 0) break;
+    }
+  }
+  TemporaryDataFolder(const TemporaryDataFolder&) = delete;
+  TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
+  ~TemporaryDataFolder() {
+    Release();
+    if (published_ || !made_) return;
+    for (size_t i = 0; i < done_; ++i) parent_.RemoveFile(name_, written_[i].name);
+    parent_.RemoveEmptyFolder(name_);
+  }
+
+  bool made() const { return made_; }
+  // How the writing went: Done when both files are there.
+  const FileStatus& status() const { return status_; }
+
+  // Gives the folder the name `name`, never replacing anything there.
+  FileStatus Publish(std::string_view name) {
+    FileStatus status = parent_.RenameNoReplace(name_, name);
+    if (status.code == FileStatus::Code::Unsupported) {
+      // This file system cannot refuse to replace: nothing may be there right before the rename.
+      status = parent_.KindOf("", name) ? FileStatus::Of(FileStatus::Code::Exists, "") : parent_.Rename(name_, name);
+    }
+    published_ = status.ok();
+    Release();
+    return status;
+  }
+
+ private:
+  struct File {
+    const char* name;
+    std::span<const uint8_t> bytes;
+  };
+  void Release() {
+    for (std::unique_ptr<HeldFile>& file : held_) file.reset();  // Windows removes no folder while a file in it is open
+  }
+
+  OpenFolder& parent_;
+  std::array<File, 2> written_;
+  std::array<std::unique_ptr<HeldFile>, 2> held_;
+  std::string name_;
+  FileStatus status_;
+  size_t done_ = 0;
+  bool made_ = false;
+  bool published_ = false;
+};
+
+// Removes a folder of data: its two files, then the folder if nothing else is in it.
+void RemoveDataFolder(OpenFolder& parent, std::string_view name) {
+  parent.RemoveFile(name, kBaseProfileFileName);
+  parent.RemoveFile(name, kCarTableFileName);
+  parent.RemoveEmptyFolder(name);
+}
+
+// Mends what an interrupted replacement of the data folder `name` left in `parent`: the former data,
+// set aside, goes back to its place when no new folder took it, or goes when one did.
+void RepairReplaced(OpenFolder& parent, std::string_view name) {
+  const std::string replaced = ReplacedDataFolderName(name);
+  if (parent.KindOf("", replaced) != EntryKind::Folder) return;
+  if (parent.KindOf("", name))
+    RemoveDataFolder(parent, replaced);
+  else
+    parent.RenameNoReplace(replaced, name);
+}
+
 // Why a new folder cannot take the name `path`: something is there already, and it is never touched.
 std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
   if (!kind || *kind == EntryKind::Folder) {
@@ -139,10 +226,57 @@ std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
          "nothing was written.";
 }
 
+// Makes the folder `folder` holding the base profile and the car table, whole or not at all: a new
+// one, or with `replace` one that takes the place of the folder of data there, which goes only once the
+// new one has its name.
+std::optional<std::string> WriteDataFolderWhole(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                                std::string_view carTable, SaveFolderFiles& files, bool replace) {
+  // The folder's parent, opened, and its name there.
+  const auto [parent, name] = SplitPath(folder, files.Separator());
+  const std::string path(folder);
+  const bool windows = files.Separator() == '\\';
+  if (name.empty() || name == "." || name == ".." || (windows && name.find(':') != std::string::npos)) {
+    return "The folder " + path + " cannot be made: give the path of a new folder.";
+  }
+  // Windows keeps a device's name in every folder: NUL is a device there, whatever the folder holds.
+  if (windows && IsReservedDeviceName(name)) return InTheWay(path, EntryKind::Device);
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
+  if (!opened && status.code == FileStatus::Code::NotAFolder) {
+    return "The folder " + path + " cannot be made: " + parent + " is " + KindName(status.found) + ", not a folder.";
+  }
+  if (!opened) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
+  ClearDataLeftovers(*opened);
+  if (replace) RepairReplaced(*opened, name);
+  const std::optional<EntryKind> there = opened->KindOf("", name);
+  if (there && !(replace && *there == EntryKind::Folder)) return InTheWay(path, there);
+
+  TemporaryDataFolder written(*opened, files, baseProfile, carTable);
+  if (!written.made()) return "The folder " + path + " cannot be made: " + Sentence(written.status().reason);
+  status = written.status();
+  // The folder there is set aside under a name of its own until the new one has taken its place.
+  const std::string replaced = ReplacedDataFolderName(name);
+  const bool setAside = status.ok() && there;
+  if (setAside) status = opened->RenameNoReplace(name, replaced);
+  if (status.ok()) status = written.Publish(name);
+  if (setAside) {
+    if (status.ok())
+      RemoveDataFolder(*opened, replaced);
+    else
+      opened->RenameNoReplace(replaced, name);
+  }
+  if (status.ok()) {
+    opened->Flush();
+    return std::nullopt;
+  }
+  if (status.code == FileStatus::Code::Exists) return InTheWay(path, opened->KindOf("", name));
+  return "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
+}
+
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files,
-                                                    std::string& problem) {
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files, std::string& problem,
+                                                    bool* missing) {
   const auto [parent, name] = SplitPath(path, files.Separator());
   // Windows keeps a device's name in every folder: NUL there is the device, whatever the folder holds.
   if (files.Separator() == '\\' && IsReservedDeviceName(name)) {
@@ -154,9 +288,12 @@ std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveF
   if (!folder) {
     problem = std::string(path) +
               (status.code == FileStatus::Code::Missing ? " is missing." : " cannot be read: " + Sentence(status.reason));
+    if (missing) *missing = status.code == FileStatus::Code::Missing;
     return std::nullopt;
   }
-  return ReadBounded(*folder, name, std::string(path), kProfileBound, problem);
+  std::optional<std::vector<uint8_t>> bytes = ReadBounded(*folder, name, std::string(path), kProfileBound, problem);
+  if (missing) *missing = !bytes && !folder->KindOf("", name);
+  return bytes;
 }
 
 std::string DataFilePath(std::string_view folder, std::string_view file) {
@@ -239,68 +376,24 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                               std::string_view carTable, SaveFolderFiles& files) {
-  // The folder's parent, opened, and its name there.
-  const auto [parent, name] = SplitPath(folder, files.Separator());
-  const std::string path(folder);
-  const bool windows = files.Separator() == '\\';
-  if (name.empty() || name == "." || name == ".." || (windows && name.find(':') != std::string::npos)) {
-    return "The folder " + path + " cannot be made: give the path of a new folder.";
-  }
-  // Windows keeps a device's name in every folder: NUL is a device there, whatever the folder holds.
-  if (windows && IsReservedDeviceName(name)) return InTheWay(path, EntryKind::Device);
-  FileStatus status;
-  const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
-  if (!opened && status.code == FileStatus::Code::NotAFolder) {
-    return "The folder " + path + " cannot be made: " + parent + " is " + KindName(status.found) + ", not a folder.";
-  }
-  if (!opened) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
-  ClearDataLeftovers(*opened);
-  if (const std::optional<EntryKind> there = opened->KindOf("", name)) return InTheWay(path, there);
+  return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/false);
+}
 
-  // Both files are written, flushed and held in a temporary folder of this run until it has taken the
-  // folder's name: another run's clean-up leaves held files alone. That clean-up may take the temporary
-  // folder in the moment it is still empty; then another one is made.
-  const struct {
-    const char* name;
-    std::span<const uint8_t> bytes;
-  } written[] = {
-      {kBaseProfileFileName, baseProfile},
-      {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())},
-  };
-  std::unique_ptr<HeldFile> held[std::size(written)];
-  std::string temporary;
-  size_t done = 0;
-  bool made = false;
-  for (int attempt = 0; attempt < kTemporaryFolderAttempts; ++attempt) {
-    temporary = WriterTemporaryName(files.UniqueNumber());
-    status = opened->MakeFolder(temporary);
-    if (status.code == FileStatus::Code::Exists) continue;
-    if (!status.ok()) break;
-    made = true;
-    for (done = 0; done < std::size(written); ++done) {
-      status = opened->WriteNewFile(temporary, written[done].name, written[done].bytes, &held[done]);
-      if (!status.ok()) break;
-    }
-    if (status.code != FileStatus::Code::Missing || done > 0) break;
-  }
-  if (!made) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
-  if (status.ok()) {
-    status = opened->RenameNoReplace(temporary, name);
-    if (status.code == FileStatus::Code::Unsupported) {
-      // This file system cannot refuse to replace: nothing may be there right before the rename.
-      status =
-          opened->KindOf("", name) ? FileStatus::Of(FileStatus::Code::Exists, "") : opened->Rename(temporary, name);
-    }
-  }
-  for (std::unique_ptr<HeldFile>& file : held) file.reset();  // Windows removes no folder while a file in it is open
-  if (status.ok()) {
-    opened->Flush();
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < done; ++i) opened->RemoveFile(temporary, written[i].name);
-  opened->RemoveEmptyFolder(temporary);
-  if (status.code == FileStatus::Code::Exists) return InTheWay(path, opened->KindOf("", name));
-  return "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
+std::optional<std::string> ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                             std::string_view carTable, SaveFolderFiles& files) {
+  return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/true);
+}
+
+void RepairReplacedDataFolder(std::string_view folder, SaveFolderFiles& files) {
+  const auto [parent, name] = SplitPath(folder, files.Separator());
+  FileStatus status;
+  if (const std::unique_ptr<OpenFolder> opened = files.Open(parent, status)) RepairReplaced(*opened, name);
+}
+
+std::string ReplacedDataFolderName(std::string_view name) {
+  std::string replaced = "~";  // built in steps: GCC 12 warns wrongly about "~" + ... (its bug 105651)
+  replaced += name;
+  return replaced + ".old";
 }
 
 }  // namespace startgrid

@@ -52,11 +52,22 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                               std::string_view carTable, SaveFolderFiles& files);
 
+// The same, but where a folder of data is at that name it is replaced, whole or not at all: the new
+// folder is made beside it, the former one set aside (ReplacedDataFolderName) while the new one takes
+// its name, and removed after. Anything else than a folder there is never touched.
+std::optional<std::string> ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                             std::string_view carTable, SaveFolderFiles& files);
+// Mends what an interrupted replacement of `folder` left: the former folder goes back to its place when
+// no new one took it, or goes when one did.
+void RepairReplacedDataFolder(std::string_view folder, SaveFolderFiles& files);
+// Where a replacement sets the former folder `name` aside: "~startgrid-data.old".
+std::string ReplacedDataFolderName(std::string_view name);
+
 // A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
 // naming the file and what is there, when it cannot be read or is another length. Never more than one
-// byte beyond a profile's length is read.
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files,
-                                                    std::string& problem);
+// byte beyond a profile's length is read. With `missing`, whether nothing is at the path.
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files, std::string& problem,
+                                                    bool* missing = nullptr);
 
 // A car table is far smaller; a larger file is refused unread.
 inline constexpr uintmax_t kLargestCarTableFile = 1024 * 1024;

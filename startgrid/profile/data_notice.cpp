@@ -5,9 +5,9 @@
 
 namespace startgrid {
 
-std::string StandInDataNotice() {
-  return "The new profile is made from built-in stand-in data and may not load in the game: see \"Profiles for "
-         "your game\" in README.txt.";
+std::string StandInDataNotice(bool wayOutBeside) {
+  const std::string notice = "The new profile is made from built-in stand-in data and may not load in the game";
+  return wayOutBeside ? notice + "." : notice + ": see \"Profiles for your game\" in README.txt.";
 }
 
 std::string PlayersDataNotice(const DataFolder& data, std::string_view folder) {

@@ -11,8 +11,8 @@
 namespace startgrid {
 
 // "The new profile is made from built-in stand-in data and may not load in the game: ...", with where the
-// players' guide tells the way out.
-std::string StandInDataNotice();
+// players' guide tells the way out; without it where the way out stands beside the line (the wizard's link).
+std::string StandInDataNotice(bool wayOutBeside = false);
 
 // The player's data read from `folder` (as the player names it), learned or not.
 std::string PlayersDataNotice(const DataFolder& data, std::string_view folder);

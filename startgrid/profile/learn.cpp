@@ -163,7 +163,9 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
   const std::string refused = std::string(file) + " is not a profile to learn from. ";
   if (const std::optional<LayoutProblem> problem = CheckProfileLayout(profile, packs, "the profile")) {
     result.problem = refused + problem->text;
+    result.refusal = LearnRefusal::NotAProfile;
     if (problem->kind == LayoutProblem::Kind::UnlockedParts) {
+      result.refusal = LearnRefusal::PartsUnlocked;
       result.problem +=
           " It has parts unlocked: start a new career in the game, quit the game, and learn from that new profile.";
     }
@@ -176,10 +178,12 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
                      std::to_string(kCarTypePosition + kSlotSize - 1) + " (" + SlotText(kCarTypeSlot) + ") it holds " +
                      Hex32(carType) +
                      ", which names none of the 31 cars: a profile the game writes holds the type of its car there.";
+    result.refusal = LearnRefusal::UnknownCar;
     return result;
   }
   if (const std::optional<std::string> broken = BrokenRepeat(profile)) {
     result.problem = refused + *broken;
+    result.refusal = LearnRefusal::NotAsTheGameWrote;
     return result;
   }
   LearnedData learned;
@@ -193,6 +197,7 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
   if (const std::optional<std::string> broken = CheckProfileData(learned.data.View(), packs)) {
     result.problem = std::string(file) + " could not be learned from, a fault of startgrid: the data made of it " +
                      "would break a rule. " + *broken;
+    result.refusal = LearnRefusal::Fault;
     return result;
   }
   result.learned = std::move(learned);

@@ -55,9 +55,20 @@ struct LearnedData {
   int32_t matchingPositions = 0;  // of those, where the profile holds the same byte
 };
 
+// Why a profile is not one to learn from.
+enum class LearnRefusal {
+  None,
+  NotAProfile,        // not laid out as the game's profiles are
+  PartsUnlocked,      // a career that went on: parts are unlocked
+  UnknownCar,         // its car type names none of the 31 cars
+  NotAsTheGameWrote,  // a byte the car record repeats differs
+  Fault,              // the data made of it would break a rule: a fault of startgrid
+};
+
 struct LearnResult {
   std::optional<LearnedData> learned;
   std::string problem;  // otherwise: the file, the place in it and the rule it breaks
+  LearnRefusal refusal = LearnRefusal::None;
 };
 
 // Learns from the 54966 bytes of a profile the game wrote; `file` names it in a refusal.

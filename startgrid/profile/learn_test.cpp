@@ -176,7 +176,9 @@ TEST_F(LearnTest, EachCarsSlotTakesItsFourBytesFromTheNamesOrTheProfileNeverBoth
     const LearnedData& learned = *result.learned;
     const std::string report = LearnReport(learned);
     for (const std::string& told : c.told) EXPECT_NE(report.find(told), std::string::npos) << c.what << ":\n" << report;
-    if (c.unchecked.empty()) EXPECT_EQ(report.find("Not checked"), std::string::npos) << c.what << ":\n" << report;
+    if (c.unchecked.empty()) {
+      EXPECT_EQ(report.find("Not checked"), std::string::npos) << c.what << ":\n" << report;
+    }
     EXPECT_EQ(learned.data.baseProfile, game) << c.what;
     EXPECT_EQ(CheckProfileData(learned.data.View(), packs.UnlockPacks), std::nullopt) << c.what;
     const CarTableText text = ParseCarTable(LearnedCarTableText(learned));
@@ -284,8 +286,8 @@ TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere
     ASSERT_TRUE(told.has_value()) << c.what;
     EXPECT_TRUE(told->starts_with(*c.told)) << c.what << ": " << *told;
     EXPECT_EQ(files.files.size(), filesBefore) << c.what;
-    for (const std::string& folder : files.folders) {
-      EXPECT_TRUE(foldersBefore.contains(folder) || folder == "C:\\Games\\startgrid-data") << c.what << ": " << folder;
+    for (const std::string& left : files.folders) {
+      EXPECT_TRUE(foldersBefore.contains(left) || left == "C:\\Games\\startgrid-data") << c.what << ": " << left;
     }
   }
 }

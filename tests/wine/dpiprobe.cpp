@@ -8,6 +8,9 @@
 //                                  message box says (TITLE "class=#32770": the one message box open)
 //   dpiprobe paints TITLE          whether that window answers the system within a second and paints itself
 //                                  again within a second of being invalidated: "answers=A paints=P" (1 or 0)
+//   dpiprobe controls TITLE        that window's child windows, a line each: "CLASS|TEXT|enabled|X,Y,W,H" ("disabled"
+//                                  when it is; the box in the client area), a list box's items after it, a line
+//                                  each: "  item|TEXT"
 // Wine has a single DPI for all monitors and never sends WM_DPICHANGED itself.
 #include <windows.h>
 
@@ -99,6 +102,42 @@ BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
   return TRUE;
 }
 
+std::string Utf8(std::wstring text) {
+  std::erase(text, L'\r');
+  std::string utf8(text.size() * 4, '\0');
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                      utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
+std::wstring TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+BOOL CALLBACK PrintControl(HWND child, LPARAM) {
+  wchar_t className[64] = {};
+  GetClassNameW(child, className, 64);
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  std::printf("%s|%s|%s|%ld,%ld,%ld,%ld\n", Utf8(className).c_str(), Utf8(TextOf(child)).c_str(),
+              IsWindowEnabled(child) ? "enabled" : "disabled", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (_wcsicmp(className, L"ListBox") == 0) {
+    const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      const LRESULT length = SendMessageW(child, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+      std::wstring item(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+      item.resize(static_cast<size_t>(SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(i),
+                                                   reinterpret_cast<LPARAM>(item.data()))));
+      std::printf("  item|%s\n", Utf8(item).c_str());
+    }
+  }
+  return TRUE;
+}
+
 // A window whose thread is blocked neither answers nor paints: Windows marks it "Not Responding".
 int Paints(HWND window) {
   DWORD_PTR answer = 0;
@@ -117,7 +156,7 @@ int Paints(HWND window) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | paints TITLE\n");
+    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | paints TITLE | controls TITLE\n");
     return 2;
   }
   HWND window = FindVisibleWindow(argv[2]);
@@ -128,6 +167,10 @@ int wmain(int argc, wchar_t** argv) {
   if (std::wcscmp(argv[1], L"size") == 0) return PrintClient(window);
   if (std::wcscmp(argv[1], L"paints") == 0) return Paints(window);
   if (std::wcscmp(argv[1], L"dpichange") == 0 && argc >= 4) return DpiChange(window, static_cast<UINT>(_wtoi(argv[3])));
+  if (std::wcscmp(argv[1], L"controls") == 0) {
+    EnumChildWindows(window, PrintControl, 0);
+    return 0;
+  }
   if (std::wcscmp(argv[1], L"text") == 0) {
     EnumChildWindows(window, PrintStaticText, 0);
     return 0;

@@ -3,7 +3,9 @@
 #include "core/win32/resources.h"
 
 #include "packs/unlock_packs.h"
+#include "profile/build_on_profile.h"
 #include "profile/data_notice.h"
+#include "pages/win32/profile_chooser.h"
 #include "pages/core/page_keys.h"
 #include "core/win32/text.h"
 
@@ -166,6 +168,10 @@ bool App::PreviewKey(MSG& msg) {
     return true;
   }
   if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  // A control that takes Enter itself (a link) has it while it has the focus, as in a dialog.
+  if (key == VK_RETURN &&
+      (SendMessageW(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTMESSAGE))
+    return false;
   // Bit 30: the key was down already (auto-repeat). One press runs the action once.
   const bool autoRepeat = (msg.lParam & (1L << 30)) != 0;
   const PageAction action = KeyAction(page->id(), key, autoRepeat);
@@ -183,14 +189,23 @@ bool App::PreviewKey(MSG& msg) {
   return true;
 }
 
-bool App::LoadPlayersData(std::string& problem) {
-  const std::string folder = Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName));
-  std::string unread;
-  if (files_.Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
-  MOD_Main packs;  // the packs' positions must hold 0 in the player's base profile too
+std::string App::PlayersDataFolder() const { return Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName)); }
+
+MOD_Main App::UnlockPacks() const {
+  MOD_Main packs;
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
     LoadUnlockPack(packs, k, ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(k))));
   }
+  return packs;
+}
+
+bool App::LoadPlayersData(std::string& problem) {
+  const std::string folder = PlayersDataFolder();
+  RepairReplacedDataFolder(folder, files_);
+  playersData_.reset();
+  std::string unread;
+  if (files_.Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
+  const MOD_Main packs = UnlockPacks();  // the packs' positions must hold 0 in the player's base profile too
   DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files_);
   if (!read.data) {
     problem = read.problem;
@@ -200,8 +215,45 @@ bool App::LoadPlayersData(std::string& problem) {
   return true;
 }
 
-std::string App::DataNotice() const {
-  return playersData_ ? PlayersDataNotice(*playersData_, kPlayersDataFolderName) : StandInDataNotice();
+bool App::BuildOnProfile(HWND owner, std::string_view path) {
+  const MOD_Main packs = UnlockPacks();
+  const LearnResult result = LearnFromFile(path, files_, packs.UnlockPacks);
+  if (!result.learned) {
+    ShowText(owner, RefusedProfileText(result.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const std::string folder = PlayersDataFolder();
+  RepairReplacedDataFolder(folder, files_);
+  const DataFolderNow now = DataFolderAt(folder, files_, packs.UnlockPacks);
+  if (now.kind == DataFolderNow::Kind::InTheWay) {
+    ShowText(owner, CannotWriteDataText(now.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  // Yes is the default: the player brought this profile on purpose.
+  if (ShowText(owner, BuildOnQuestion(*result.learned, now), "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+    return false;
+  if (const std::optional<std::string> problem = WriteLearnedData(folder, *result.learned, now, files_)) {
+    ShowText(owner, CannotWriteDataText(*problem), "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void App::OfferDroppedProfile(HWND owner) {
+  const std::vector<std::string> dropped = std::exchange(dropped_, {});
+  if (dropped.size() > 1) ShowText(owner, SeveralFilesText(dropped.size()), "", MB_OK | MB_ICONEXCLAMATION);
+  if (dropped.size() == 1) BuildOnProfile(owner, dropped.front());
+}
+
+bool App::BuildOnChosenProfile(HWND owner, const LayoutScale& scale) {
+  const MOD_Main packs = UnlockPacks();
+  const std::vector<CareerProfile> careers = CareerProfiles(state_, files_, packs.UnlockPacks);
+  const std::optional<std::string> chosen = ChooseCareerProfile(owner, careers, state_.SaveFolder, scale);
+  return chosen && BuildOnProfile(owner, *chosen);
+}
+
+std::string App::DataNotice(bool wayOutBeside) const {
+  return playersData_ ? PlayersDataNotice(*playersData_, kPlayersDataFolderName) : StandInDataNotice(wayOutBeside);
 }
 
 ProfileData App::Data() const { return playersData_ ? playersData_->View() : BuiltInData(ResourceBytes(L"SG")); }

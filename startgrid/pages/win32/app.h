@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,8 @@ inline constexpr int kIdCheck1 = 401;  // Check1 .. Check4 = 401 .. 404
 
 class App {
  public:
-  explicit App(HINSTANCE instance) : instance_(instance) {}
+  // `dropped`: the files the program was started with (dropped on startgrid.exe), UTF-8.
+  App(HINSTANCE instance, std::vector<std::string> dropped) : instance_(instance), dropped_(std::move(dropped)) {}
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -63,12 +65,22 @@ class App {
   // The bytes of an RCDATA resource (empty when missing); valid for the life of the program.
   std::span<const uint8_t> ResourceBytes(const wchar_t* name) const;
 
-  // The player's folder startgrid-data beside the program, read when it is there; false, with the
-  // problem, when it is there but cannot be used.
+  // The player's folder startgrid-data beside the program, read when it is there (after mending what
+  // an interrupted replacement of it left); false, with the problem, when it is there but cannot be used.
   bool LoadPlayersData(std::string& problem);
+
+  // Builds the player's data on the profile file at `path`, which their game wrote: checks it as
+  // data learn does, tells what it found and asks once (boxes owned by `owner`), then writes
+  // startgrid-data beside the program, or replaces the one there whole. true when it was written.
+  bool BuildOnProfile(HWND owner, std::string_view path);
+  // At start: a profile dropped on startgrid.exe is offered to be built on; several are refused.
+  void OfferDroppedProfile(HWND owner);
+  // The notices page's way: the save folder's profiles to choose one from, then as BuildOnProfile.
+  bool BuildOnChosenProfile(HWND owner, const LayoutScale& scale);
   bool UsesPlayersData() const { return playersData_.has_value(); }
-  // What the notices page says of that data.
-  std::string DataNotice() const;
+  // What the notices page says of that data; the stand-in line without the guide's way out where the page
+  // shows a way out beside it.
+  std::string DataNotice(bool wayOutBeside = false) const;
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 
@@ -88,6 +100,8 @@ class App {
   HBITMAP Picture(const wchar_t* name, const LayoutScale& scale);
 
  private:
+  std::string PlayersDataFolder() const;
+  MOD_Main UnlockPacks() const;  // the four packs, whose positions every base profile holds 0 at
   // Key preview: a page sees Enter, Esc and Tab before the focused control. true: handled here.
   bool PreviewKey(MSG& msg);
   // The file calls of the wizard: they wait for another run with WaitPainting.
@@ -99,6 +113,7 @@ class App {
   Form* PageOf(HWND hwnd) const;
 
   HINSTANCE instance_;
+  std::vector<std::string> dropped_;
   std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
   Win32CodePage codePage_;

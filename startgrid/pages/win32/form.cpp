@@ -86,8 +86,13 @@ int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) con
   return MessageBoxW(hwnd_, text, title, flags);
 }
 
+int ShowText(HWND owner, std::string_view text, std::string_view title, UINT flags) {
+  return MessageBoxW(owner, Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(),
+                     flags);
+}
+
 int Form::Message(std::string_view text, std::string_view title, UINT flags) const {
-  return ShowMessage(Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(), flags);
+  return ShowText(hwnd_, text, title, flags);
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

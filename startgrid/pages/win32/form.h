@@ -16,6 +16,10 @@ namespace startgrid {
 
 class App;
 
+// A message box owned by `owner`; texts are UTF-8 from the engine (an empty title is the program's),
+// and a path on a line of its own is broken at its separators, never inside a name.
+int ShowText(HWND owner, std::string_view text, std::string_view title, UINT flags);
+
 class Form {
  public:
   Form(App& app, WindowId id) : app_(app), id_(id) {}

@@ -1,10 +1,13 @@
-// frm02: the notice page. Three notices to read before the car is chosen.
+// frm02: the notice page. Three notices to read before the car is chosen, then what the new profile is
+// made from and where it goes; with the data startgrid carries, a link right below that line to build
+// on a profile the player's game wrote.
 #include <windows.h>
 
+#include "controls/win32/link_label.h"
+#include "core/win32/text.h"
 #include "pages/core/notices.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
-#include "core/win32/text.h"
 
 namespace startgrid {
 namespace {
@@ -12,6 +15,8 @@ namespace {
 // The room of the light-yellow notices, in layout rows: below the notices' panel, above the orange line.
 constexpr int kNoticesTop = 354;
 constexpr int kNoticesBottom = 407;
+constexpr int kIdBuildLink = 501;
+constexpr int kLinkHeight = 17;
 
 class Frm02 final : public Page {
  public:
@@ -19,6 +24,15 @@ class Frm02 final : public Page {
 
  private:
   bool CreatePageControls() override {
+    SetNotices();
+    return true;
+  }
+
+  // What the profile is made from, and where it goes: said before any profile is written, in labels that
+  // wrap their lines between the notices' panel and the orange line above the buttons (at 412, its glow
+  // from 409), in a smaller font should a long folder need more lines. With the data startgrid carries,
+  // the way to the player's own stands right below the line that says so.
+  void SetNotices() {
     labels_ = {
         {L"In the next step you must select your first car. Be carefully, I give you all cars at the begin - but "
          L"note, that the opponents will be on the same level as you! Fast car means fast opponents!",
@@ -30,20 +44,63 @@ class Frm02 final : public Page {
          L"from the first race to the end. Not more.",
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
-    // What the profile is made from, and where it goes: said before any profile is written, in one label
-    // that wraps its lines between the notices' panel and the orange line above the buttons (at 412, its
-    // glow from 409), in a smaller font should a long folder need more lines.
-    std::string notices;
-    for (const std::string& notice :
-         DataAndFolderNotices(app_.DataNotice(), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder)) {
-      notices += (notices.empty() ? "" : "\n") + notice;
+    const bool wayOut = !app_.UsesPlayersData();
+    const std::vector<std::string> notices =
+        DataAndFolderNotices(app_.DataNotice(/*wayOutBeside=*/wayOut), app_.SaveFolderOfAnotherUser(),
+                             app_.state().SaveFolder);
+    if (!wayOut) {
+      std::string text;
+      for (const std::string& notice : notices) text += (text.empty() ? "" : "\n") + notice;
+      labels_.push_back(Notice(text, kNoticesTop, kNoticesBottom));
+      return;
     }
-    labels_.push_back({Widen(notices), 35, kNoticesTop, 540, 0, L"Arial", 9.75, true, true, kLightYellow,
-                       TextLabel::Left, true, kNoticesBottom - kNoticesTop});
-    return true;
+    // The data line, the link, then the folder: each placed below the one before as the text measures.
+    labels_.push_back(Notice(notices.front(), kNoticesTop, kNoticesBottom - 2 * kLinkHeight));
+    const int linkTop = Bottom(labels_.back()) + 1;
+    TextLabel look = labels_.back();
+    look.text = L"Build on a profile your game wrote\u2026";
+    look.italic = false;
+    link_ = Place(CreateLinkLabel(hwnd(), kIdBuildLink, Device(35, linkTop, 300, kLinkHeight), look, scale().Dpi()),
+                  35, linkTop, 300, kLinkHeight);
+    labels_.push_back(Notice(notices.back(), linkTop + kLinkHeight + 1, kNoticesBottom));
+  }
+
+  static TextLabel Notice(const std::string& text, int top, int bottom) {
+    return {Widen(text), 35, top, 540, 0, L"Arial", 9.75, true, true, kLightYellow, TextLabel::Left, true,
+            bottom - top};
+  }
+
+  // A label's bottom, in layout units.
+  static int Bottom(const TextLabel& label) {
+    const WindowDC screen(nullptr);
+    return static_cast<int>(MeasureTextLabel(screen.get(), label, LayoutScale()).bottom);
+  }
+
+  LRESULT OnCommand(int id, int code, HWND control) override {
+    if (id == kIdBuildLink && code == BN_CLICKED) {
+      BuildOnAProfile();
+      return 0;
+    }
+    return Page::OnCommand(id, code, control);
+  }
+
+  // The player chose a profile and built on it: the page now says what the profile is made from.
+  void BuildOnAProfile() {
+    if (!app_.BuildOnChosenProfile(hwnd(), scale())) return;
+    std::string problem;
+    if (!app_.LoadPlayersData(problem)) Message(problem, "", MB_OK | MB_ICONEXCLAMATION);
+    if (app_.UsesPlayersData() && link_) {
+      DestroyWindow(link_);
+      link_ = nullptr;
+      SetFocus(hwnd());
+    }
+    SetNotices();
+    InvalidateRect(hwnd(), nullptr, FALSE);
   }
 
   void Continue() override { app_.HandOver(id()); }
+
+  HWND link_ = nullptr;
 };
 
 }  // namespace

@@ -62,6 +62,8 @@ class FrmIntro final : public Form {
   }
 
   void Load() override {
+    // A profile dropped on startgrid.exe is offered first: the data built on it is the data this run uses.
+    app_.OfferDroppedProfile(hwnd());
     // A player's data folder that cannot be used ends the program before anything is written; the
     // program never falls back to its own data when the player meant to replace it.
     std::string problem;

@@ -137,6 +137,7 @@ class MemoryOpenFolder : public OpenFolder {
   FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
     if (files_.beforePublish) std::exchange(files_.beforePublish, nullptr)();
     if (files_.noRenameNoReplace) return FileStatus::Of(FileStatus::Code::Unsupported, "Not supported.");
+    if (++files_.renames == files_.failRename) return FileStatus::Failure(files_.failureReason);
     if (KindOf("", to)) return ExistsStatus();
     return Move(from, to);
   }

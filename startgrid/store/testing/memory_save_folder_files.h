@@ -34,6 +34,7 @@ class MemorySaveFolderFiles : public SaveFolderFiles {
   bool failWrite = false;
   bool failPatch = false;
   bool noRenameNoReplace = false;
+  int failRename = 0;  // the n-th RenameNoReplace (1 the first) fails with `failureReason`; 0: none
   std::string failureReason = "There is not enough space on the disk.";
 
   // Another run at work, each called once: right before and right after the writer writes a new
@@ -45,6 +46,7 @@ class MemorySaveFolderFiles : public SaveFolderFiles {
 
   std::vector<uint64_t> numbers;  // drawn first by UniqueNumber, then 1, 2, 3 ...
   int opens = 0;
+  int renames = 0;  // RenameNoReplace calls so far
   int pausedMilliseconds = 0;
 
   char Separator() const override { return '\\'; }

@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""The wizard builds on a profile the player's game wrote, without a command prompt: started with the
+profile's path (a profile dropped on startgrid.exe), or from the notices page's link and its list of the
+save folder's profiles. The programs of the Windows build run under Wine (tests/wine/harness.py).
+
+    build_on_profile_e2e.py
+"""
+import contextlib
+import os
+import shutil
+import subprocess
+import time
+
+import harness
+import wizard as wz
+from harness import check
+
+PROBE = "dpiprobe.exe"
+CHOOSER = "Build on a profile your game wrote"
+LINK_CLASS = "StartgridLink"
+
+
+def probe(w, *args):
+    code, out, _ = w.run(harness.find_exe(PROBE), *args, timeout=60)
+    return code, out.replace("\r", "")
+
+
+def controls(w, title):
+    """(class, text, enabled, (x, y, width, height)) of each child window of the visible window titled
+    `title`, and the items of its list box."""
+    code, out = probe(w, "controls", title)
+    check(code == 0, f"no window {title!r}: {out}")
+    children, items = [], []
+    for line in out.splitlines():
+        if line.startswith("  item|"):
+            items.append(line[len("  item|"):])
+        elif line:
+            cls, rest = line.split("|", 1)
+            text, state, box = rest.rsplit("|", 2)
+            children.append((cls, text, state == "enabled", tuple(int(v) for v in box.split(","))))
+    return children, items
+
+
+@contextlib.contextmanager
+def program_folder(w, name="sgbuild"):
+    """A folder of the prefix holding a copy of startgrid.exe, as a player unpacks the zip; removed after."""
+    program = os.path.join(w.prefix, "drive_c", name)
+    wz.remove_tree(program)
+    os.makedirs(program)
+    exe = os.path.join(program, "startgrid.exe")
+    shutil.copy(harness.find_exe("startgrid.exe"), exe)
+    try:
+        yield program, exe
+    finally:
+        subprocess.run(["chattr", "-i", program], capture_output=True)
+        wz.remove_tree(program)
+
+
+def cli(w, *args):
+    return w.run(harness.find_exe("startgrid-cli.exe"), *args)
+
+
+def career(w, folder, name, car, *extra):
+    """A profile as a new career leaves it: startgrid's own profile for `car` stands in for the game's."""
+    code, _, err = cli(w, "create", "--save-folder", w.to_windows_path(folder), "--name", name, "--car", str(car),
+                       "--money", "400", *extra)
+    check(code == 0, err)
+    return os.path.join(folder, name, name)
+
+
+def files_of(folder):
+    return {name: open(os.path.join(folder, name), "rb").read() for name in sorted(os.listdir(folder))}
+
+
+def learned_by_the_command_line(w, profile, beside):
+    """What data learn writes from `profile`: the folder startgrid-data must hold exactly that."""
+    folder = os.path.join(beside, "by-cli")
+    wz.remove_tree(folder)
+    code, _, err = cli(w, "data", "learn", w.to_windows_path(profile), w.to_windows_path(folder))
+    check(code == 0, err)
+    learned = files_of(folder)
+    wz.remove_tree(folder)
+    return learned
+
+
+def answer(w, key, expect, page=None, timeout=30):
+    """The one message box open (over `page`, when a page is open): its text must hold each of `expect`;
+    answered with `key`."""
+    box = wz.wait_box(w, "Startgrid", page=page, timeout=timeout)
+    text = " ".join(wz.box_text(w))
+    for words in expect:
+        check(words in text, f"the box says: {text}")
+    wz.answer_box(w, box, key)
+    return text
+
+
+def leave(w, proc, page):
+    """Esc and Yes: the wizard ends without writing a profile."""
+    w.key(page, "Escape")
+    wz.answer_box(w, wz.wait_box(w, "User abort"), "y")
+    check(wz.wait_exit(proc, 10) is not None, "the program ends")
+
+
+def test_a_profile_dropped_on_startgrid_exe_is_built_on():
+    """Started with a new career's profile: the box names the car and asks, Yes is the default; Enter writes
+    startgrid-data exactly as data learn does, the wizard goes on to the name page with that data and the
+    notices page has no link any more; a second profile replaces the folder, and the box says which car it
+    held; a path with letters beyond ASCII is taken as it is."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        tiburon = career(w, save, "career", 12)
+        proc = w.start(exe, w.to_windows_path(tiburon))
+        answer(w, "Return", ["Your game wrote car 12, Hyundai Tiburon: new profiles will be built on it.",
+                             "The data is written into the folder startgrid-data beside startgrid.exe.",
+                             "Build new profiles on this profile?"])
+        data = os.path.join(program, "startgrid-data")
+        check(files_of(data) == learned_by_the_command_line(w, tiburon, program),
+              "startgrid-data holds what data learn writes, byte for byte")
+        page = wz.wait_page(w)
+        w.type_text(page, "Drop1")
+        w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        w.screenshot("29a_frm02_after_a_drop")
+        children, _ = controls(w, "Startgrid")
+        check(not [c for c in children if c[0] == LINK_CLASS], f"no link with learned data: {children}")
+        w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        w.key(page, "Right", "Right")  # car 3
+        check(wz.write_and_finish(w, proc, page), "the program ends after the farewell message")
+        code, _, err = cli(w, "create", "--save-folder", w.to_windows_path(program), "--name", "Drop1", "--car", "3",
+                           "--money", "400", "--data", w.to_windows_path(data))
+        check(code == 0, err)
+        check(open(os.path.join(save, "Drop1", "Drop1"), "rb").read() ==
+              open(os.path.join(program, "Drop1", "Drop1"), "rb").read(), "the profile is made from the learned data")
+
+        # Another career, under a folder whose name holds letters beyond ASCII: the box says what is replaced.
+        umlauts = os.path.join(w.prefix, "drive_c", "Spielst\u00e4nde \u00e9t\u00e9")
+        wz.remove_tree(umlauts)
+        os.makedirs(umlauts)
+        golf = os.path.join(umlauts, "golf")
+        shutil.copy(career(w, save, "golf", 17), golf)
+        proc = w.start(exe, w.to_windows_path(golf))
+        answer(w, "Return", ["Your game wrote car 17, VW Golf GTI",
+                             "The folder startgrid-data beside startgrid.exe holds data learned from car 12, Hyundai "
+                             "Tiburon: it will be replaced."])
+        page = wz.wait_page(w)
+        check(files_of(data) == learned_by_the_command_line(w, golf, program), "replaced whole")
+        check(sorted(os.listdir(program)) == ["Drop1", "startgrid-data", "startgrid.exe", "~startgrid.lock"],
+              os.listdir(program))
+        leave(w, proc, page)
+        wz.remove_tree(umlauts)
+
+
+def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
+    """Refused profiles get data learn's reasons in a box, several files one box, and No writes nothing; each
+    time the wizard goes on with the data it had. A folder that cannot be written beside startgrid.exe (made
+    immutable, as root ignores read-only marks) is told with where to move startgrid.exe."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        good = career(w, save, "career", 12)
+        later = career(w, save, "later", 5, "--pack", "1")
+        other = os.path.join(program, "other.sav")
+        with open(other, "wb") as f:
+            f.write(b"RIFF" + open(good, "rb").read()[4:])
+        for args, key, expect in (
+                ([w.to_windows_path(later)], "Return", ["is not a profile to learn from.", "It has parts unlocked",
+                                                        "New profiles are built on the data startgrid had."]),
+                ([w.to_windows_path(other)], "Return", ["does not begin with \"20CM\""]),
+                ([w.to_windows_path(os.path.join(save, "career"))], "Return", ["is a folder, not a file."]),
+                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["is missing."]),
+                (["NUL"], "Return", ["NUL is a device, not a file."]),
+                ([w.to_windows_path(good), w.to_windows_path(later)], "Return",
+                 ["2 files were dropped on startgrid.exe: drop one profile at a time"]),
+                ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):
+            proc = w.start(exe, *args)
+            answer(w, key, expect)
+            page = wz.wait_page(w)  # the wizard goes on
+            check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"{args}: {os.listdir(program)}")
+            proc.kill()
+            proc.wait(timeout=10)
+            wz.wait_exit(proc)
+            while wz.pages(w):
+                time.sleep(0.1)
+        w.screenshot("29b_refused")
+
+        if subprocess.run(["chattr", "+i", program], capture_output=True).returncode != 0:
+            print("     (the read-only folder is skipped: this file system has no immutable mark)")
+            return
+        proc = w.start(exe, w.to_windows_path(good))
+        answer(w, "Return", ["Build new profiles on this profile?"])
+        answer(w, "Return", ["The folder startgrid-data cannot be written beside startgrid.exe",
+                             "Move startgrid.exe to a folder of your own"])
+        w.screenshot("29c_read_only_folder")
+        page = wz.wait_page(w)
+        subprocess.run(["chattr", "-i", program], check=True)
+        check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"left behind: {os.listdir(program)}")
+        leave(w, proc, page)
+
+
+def chooser_on_the_notices_page(w, exe, name, by_mouse, dpi=96):
+    """The notices page of a wizard started without data, and its link opened by mouse or by Tab and Enter;
+    the process, the page and the chooser's window."""
+    proc, page = wz.start_and_name(w, name, exe=exe)
+    children, _ = controls(w, "Startgrid")
+    check([c for c in children if c[0] == LINK_CLASS and c[1] == "Build on a profile your game wrote\u2026"],
+          f"the link: {children}")
+    if by_mouse:
+        x, y, width, height = next(c for c in children if c[0] == LINK_CLASS)[3]
+        w.click(page, x + width // 4, y + height // 2)
+    else:
+        w.key(page, "Tab", "Return")
+    return proc, page, w.wait_window(CHOOSER)
+
+
+def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
+    """The link opens the save folder's profiles, the new careers first and the others greyed with the
+    reason; by keyboard (Tab, Enter, arrows, Esc) and by mouse (a click, a double click); the chosen one is
+    built on and the page then says so: the link goes, and the profile is made from the learned data."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        career(w, save, "later", 5, "--pack", "1")
+        career(w, save, "career", 12)
+        os.makedirs(os.path.join(save, "empty"))
+
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Key1", by_mouse=False)
+        w.screenshot("29d_chooser")
+        children, items = controls(w, CHOOSER)
+        check(items == ["career  \u2014  car 12, Hyundai Tiburon", "empty  \u2014  no profile file in it",
+                        "later  \u2014  parts unlocked: not a new career"], f"the list: {items}")
+        build = next(c for c in children if c[1] == "Build on it")
+        check(build[2], "a new career is chosen from the start")
+        w.key(chooser, "Down")  # a greyed one: it cannot be built on
+        children, _ = controls(w, CHOOSER)
+        check(not next(c for c in children if c[1] == "Build on it")[2], "a greyed profile cannot be built on")
+        w.key(chooser, "Return")
+        check(w.windows(CHOOSER), "Enter on a greyed profile builds nothing")
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        check(not os.path.exists(os.path.join(program, "startgrid-data")), "Esc builds nothing")
+        leave(w, proc, page)
+
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Mouse1", by_mouse=True)
+        children, _ = controls(w, CHOOSER)
+        x, y, width, _ = next(c for c in children if c[0].lower() == "listbox")[3]
+        w.xdotool("mousemove", "--window", chooser, x + width // 3, y + 10)
+        w.xdotool("click", "--repeat", "2", "--delay", "80", "1")  # a double click on the first profile
+        answer(w, "y", ["Your game wrote car 12, Hyundai Tiburon"], page=page)
+        w.wait_window(CHOOSER, gone=True)
+        time.sleep(0.5)
+        w.screenshot("29e_frm02_learned_from_the_list")
+        children, _ = controls(w, "Startgrid")
+        check(not [c for c in children if c[0] == LINK_CLASS], f"the link is gone: {children}")
+        check(sorted(os.listdir(os.path.join(program, "startgrid-data"))) == ["base_profile.bin", "car_table.txt"],
+              "startgrid-data is written")
+        w.key(page, "Return")
+        page = wz.wait_page(w, old=page)
+        w.key(page, "Right", "Right")  # car 3
+        check(wz.write_and_finish(w, proc, page), "the program ends after the farewell message")
+        code, _, err = cli(w, "create", "--save-folder", w.to_windows_path(program), "--name", "Mouse1", "--car", "3",
+                           "--money", "400", "--data", w.to_windows_path(os.path.join(program, "startgrid-data")))
+        check(code == 0, err)
+        check(open(os.path.join(save, "Mouse1", "Mouse1"), "rb").read() ==
+              open(os.path.join(program, "Mouse1", "Mouse1"), "rb").read(), "the profile is made from the learned data")
+
+
+def test_the_box_and_the_list_at_192_dpi():
+    """At 192 DPI the list's window is twice its size and the box and list are drawn at that size."""
+    with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
+            program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        career(w, save, "career", 12)
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Dpi1", by_mouse=False, dpi=192)
+        code, out = probe(w, "size", CHOOSER)
+        check(code == 0 and out.strip() == "client=760,472", f"the list's window at 192 DPI: {out}")
+        w.screenshot("29f_chooser_192dpi")
+        w.key(chooser, "Return")
+        box = wz.wait_box(w, "Startgrid", page=page)
+        w.screenshot("29g_box_192dpi")
+        wz.answer_box(w, box, "n")
+        leave(w, proc, page)
+
+
+if __name__ == "__main__":
+    harness.main([test_a_profile_dropped_on_startgrid_exe_is_built_on,
+                  test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on,
+                  test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder,
+                  test_the_box_and_the_list_at_192_dpi])

@@ -1,0 +1,178 @@
+#include "profile/build_on_profile.h"
+
+#include <algorithm>
+
+#include "core/paths.h"
+#include "profile/car_catalogue.h"
+#include "profile/data_folder.h"
+#include "profile/game_names.h"
+
+namespace startgrid {
+namespace {
+
+// "the front bumper" for FRONT_BUMPER.
+std::string PartWords(int32_t slot) {
+  std::string words = "the ";
+  for (const char* c = CarRecordSlots()[static_cast<size_t>(slot)].slot; *c; ++c) {
+    words += *c == '_' ? ' ' : static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+  }
+  return words;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  }
+  return text;
+}
+
+std::string CarWords(int32_t car) { return "car " + std::to_string(car) + ", " + CarName(car); }
+
+std::string WhyNot(LearnRefusal refusal) {
+  switch (refusal) {
+    case LearnRefusal::PartsUnlocked: return "parts unlocked: not a new career";
+    case LearnRefusal::UnknownCar: return "its car is none of the 31";
+    case LearnRefusal::NotAsTheGameWrote: return "not as the game writes a profile";
+    case LearnRefusal::Fault: return "cannot be learned from";
+    case LearnRefusal::NotAProfile:
+    case LearnRefusal::None: break;
+  }
+  return "not a profile of the game";
+}
+
+}  // namespace
+
+LearnResult LearnFromFile(std::string_view path, SaveFolderFiles& files, std::span<const UnlockPack> packs) {
+  LearnResult result;
+  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(path, files, result.problem);
+  if (!bytes) {
+    result.refusal = LearnRefusal::NotAProfile;
+    return result;
+  }
+  return LearnFromProfile(*bytes, path, packs);
+}
+
+std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, SaveFolderFiles& files,
+                                          std::span<const UnlockPack> packs) {
+  std::vector<CareerProfile> careers;
+  const char separator = files.Separator();
+  for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
+    CareerProfile career;
+    career.name = state.ExistingProfiles[static_cast<size_t>(i)];
+    career.path = JoinPath(JoinPath(state.SaveFolder, career.name, separator), career.name, separator);
+    std::string problem;
+    bool missing = false;
+    const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(career.path, files, problem, &missing);
+    if (!bytes) {
+      career.reason = missing ? "no profile file in it" : "not a profile of the game";
+    } else if (const LearnResult learned = LearnFromProfile(*bytes, career.path, packs); learned.learned) {
+      career.car = learned.learned->car;
+    } else {
+      career.reason = WhyNot(learned.refusal);
+    }
+    careers.push_back(std::move(career));
+  }
+  std::stable_partition(careers.begin(), careers.end(), [](const CareerProfile& c) { return c.car.has_value(); });
+  return careers;
+}
+
+DataFolderNow DataFolderAt(std::string_view folder, SaveFolderFiles& files, std::span<const UnlockPack> packs) {
+  DataFolderNow now;
+  const DataFolderResult read = ReadDataFolder(folder, packs, files);
+  if (read.data) {
+    now.kind = read.data->learned ? DataFolderNow::Kind::Learned : DataFolderNow::Kind::Own;
+    now.car = BaseCar(read.data->baseProfile);
+    return now;
+  }
+  FileStatus status;
+  if (files.Open(folder, status)) {
+    now.kind = DataFolderNow::Kind::Unusable;
+    now.problem = read.problem;
+  } else if (status.code == FileStatus::Code::NotAFolder) {
+    now.kind = DataFolderNow::Kind::InTheWay;
+    now.problem = std::string(folder) + " is " + KindName(status.found) + ", not a folder: move it away first.";
+  } else if (status.code != FileStatus::Code::Missing) {
+    now.kind = DataFolderNow::Kind::InTheWay;
+    now.problem = read.problem;
+  }
+  return now;
+}
+
+std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now) {
+  std::string text = "Your game wrote " + CarWords(learned.car) + ": new profiles will be built on it.\n\n";
+  if (learned.differing.empty() && learned.unchecked.empty() && learned.ownBytes.empty()) {
+    text += "Everything startgrid knew of this car is what your game wrote.\n\n";
+  }
+  if (!learned.profileSlots.empty()) {
+    std::vector<std::string> parts;
+    for (int32_t slot : learned.profileSlots) parts.push_back(PartWords(slot));
+    text += "Your game wrote other parts than startgrid expected for " + Listed(parts) +
+            ": every new profile keeps them as your game wrote them.\n\n";
+  }
+  // Names the learned car cannot check, slot by slot.
+  std::vector<int32_t> slots;
+  for (const UncheckedName& unchecked : learned.unchecked) {
+    if (std::find(slots.begin(), slots.end(), unchecked.name->slot) == slots.end())
+      slots.push_back(unchecked.name->slot);
+  }
+  for (int32_t slot : slots) {
+    std::vector<std::string> cars;
+    for (const UncheckedName& unchecked : learned.unchecked) {
+      if (unchecked.name->slot == slot) cars.push_back("the " + CarName(unchecked.name->car));
+    }
+    std::string sentence = PartWords(slot) + " of " + Listed(cars) +
+                           " cannot be checked with your car: " + (cars.size() == 1 ? "it gets" : "they get") +
+                           " your car's, as your game wrote it.\n\n";
+    sentence[0] = 'T';  // "the ..."
+    text += sentence;
+  }
+  if (!learned.ownBytes.empty()) {
+    text += std::to_string(learned.ownBytes.size()) + (learned.ownBytes.size() == 1 ? " byte" : " bytes") +
+            " of your car differ from what startgrid knew of it: your game's are kept.\n\n";
+  }
+  const std::string folder = std::string("The folder ") + kPlayersDataFolderName + " beside startgrid.exe";
+  switch (now.kind) {
+    case DataFolderNow::Kind::None:
+      text +=
+          "The data is written into the folder " + std::string(kPlayersDataFolderName) + " beside startgrid.exe.\n\n";
+      break;
+    case DataFolderNow::Kind::Learned:
+      text += folder + " holds data learned from " + CarWords(now.car) + ": it will be replaced.\n\n";
+      break;
+    case DataFolderNow::Kind::Own: text += folder + " holds data of your own: it will be replaced.\n\n"; break;
+    case DataFolderNow::Kind::Unusable:
+      text += folder + " holds data that cannot be used: it will be replaced.\n\n";
+      break;
+    case DataFolderNow::Kind::InTheWay: break;
+  }
+  return text + "Build new profiles on this profile?";
+}
+
+std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
+                                            const DataFolderNow& now, SaveFolderFiles& files) {
+  if (now.kind == DataFolderNow::Kind::InTheWay) return now.problem;
+  const std::string table = LearnedCarTableText(learned);
+  return now.kind == DataFolderNow::Kind::None ? WriteNewDataFolder(folder, learned.data.baseProfile, table, files)
+                                               : ReplaceDataFolder(folder, learned.data.baseProfile, table, files);
+}
+
+std::string RefusedProfileText(std::string_view problem) {
+  return std::string(problem) + "\n\nNew profiles are built on the data startgrid had.";
+}
+
+std::string CannotWriteDataText(std::string_view problem) {
+  return std::string("The folder ") + kPlayersDataFolderName + " cannot be written beside startgrid.exe:\n\n" +
+         std::string(problem) +
+         "\n\nA folder such as Program Files lets programs write only with an administrator's rights. Move "
+         "startgrid.exe to a folder of your own (Documents, say) and build on the profile there.";
+}
+
+std::string SeveralFilesText(size_t count) {
+  return std::to_string(count) +
+         " files were dropped on startgrid.exe: drop one profile at a time, the one your game wrote when you "
+         "started a new career. New profiles are built on the data startgrid had.";
+}
+
+}  // namespace startgrid

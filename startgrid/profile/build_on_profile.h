@@ -1,0 +1,61 @@
+// Building the player's data on a profile their own game wrote, without a command prompt: the wizard
+// offers it for a profile dropped on startgrid.exe, or one chosen from the save folder's profiles on
+// the notices page. It checks the profile as `startgrid-cli data learn` does, tells what it found in
+// one box and asks once, then writes the folder startgrid-data beside startgrid.exe as data learn
+// writes a folder, or replaces the one there whole.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/mod_main.h"
+#include "profile/learn.h"
+#include "store/save_folder_files.h"
+
+namespace startgrid {
+
+// Reads the profile file at `path` and learns from it, as data learn does; a file that cannot be read
+// is refused as NotAProfile, with the reason of the read.
+LearnResult LearnFromFile(std::string_view path, SaveFolderFiles& files, std::span<const UnlockPack> packs);
+
+// A profile of the save folder, and whether new profiles can be built on it.
+struct CareerProfile {
+  std::string name;            // its folder's name, as listed
+  std::string path;            // its file
+  std::optional<int32_t> car;  // a new career's car: new profiles can be built on it
+  std::string reason;          // otherwise why not, in a few words
+};
+
+// The profiles the save folder holds (ExistingProfiles), the new careers first, each group in the
+// listing's order.
+std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, SaveFolderFiles& files,
+                                          std::span<const UnlockPack> packs);
+
+// What is at the place of the folder of data now.
+struct DataFolderNow {
+  enum class Kind { None, Learned, Own, Unusable, InTheWay } kind = Kind::None;
+  int32_t car = 0;      // the car its base profile holds, when it is usable
+  std::string problem;  // Unusable: what is wrong with it; InTheWay: what is there instead
+};
+DataFolderNow DataFolderAt(std::string_view folder, SaveFolderFiles& files, std::span<const UnlockPack> packs);
+
+// The box that asks before new profiles are built on the learned profile: the car the game wrote,
+// what differs from what startgrid knew, what becomes of the folder of data there now, and the question.
+std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now);
+
+// Writes the learned data into `folder`: a new folder, or the replacement of the folder of data there,
+// whole or not at all. The problem, or nullopt when it is written.
+std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
+                                            const DataFolderNow& now, SaveFolderFiles& files);
+
+// The boxes' texts when nothing is built: a refused profile (the reasons data learn gives), a folder
+// that cannot be written beside the program, and several files dropped at once.
+std::string RefusedProfileText(std::string_view problem);
+std::string CannotWriteDataText(std::string_view problem);
+std::string SeveralFilesText(size_t count);
+
+}  // namespace startgrid

@@ -1,0 +1,208 @@
+#include "profile/build_on_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "assets/data/embedded_data.h"
+#include "core/byte_io.h"
+#include "packs/unlock_packs.h"
+#include "profile/data_folder.h"
+#include "profile/profile_data.h"
+#include "profile/profile_layout.h"
+#include "profile/profile_writer.h"
+#include "profile/windows1252.h"
+#include "store/testing/memory_save_folder_files.h"
+
+namespace startgrid {
+namespace {
+
+constexpr const char* kSave = "C:\\Users\\kai\\AppData\\Local\\NFS Underground 2";
+constexpr const char* kData = "C:\\Games\\startgrid-data";
+
+class BuildOnProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(packs, k, UnlockPackResource(k));
+    files.folders.insert({kSave, "C:\\Games"});
+  }
+  // A profile as startgrid writes it for `car`: the stand-in for one a game wrote.
+  std::vector<uint8_t> Profile(int32_t car) {
+    MOD_Main state;
+    state.CarNumber = car;
+    state.ProfileName = "Kai";
+    state.StartMoney = 400;
+    return *BuildProfile(state, codePage, BuiltInData(BaseProfileResource()));
+  }
+  // A profile folder of the save folder holding `bytes` (nothing when empty).
+  void PutProfile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string folder = std::string(kSave) + "\\" + name;
+    files.folders.insert(folder);
+    if (!bytes.empty()) files.files[folder + "\\" + name] = bytes;
+  }
+  LearnedData Learned(int32_t car) { return *LearnFromProfile(Profile(car), "game", packs.UnlockPacks).learned; }
+  // The folder's files, read back; empty when it does not hold both.
+  std::vector<uint8_t> BaseProfileIn(const std::string& folder) {
+    const auto found = files.files.find(folder + "\\base_profile.bin");
+    return found == files.files.end() ? std::vector<uint8_t>() : found->second;
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> entries;
+    for (const std::string& folder : files.folders) {
+      if (folder.starts_with("C:\\Games\\")) entries.push_back(folder.substr(9));
+    }
+    return entries;
+  }
+
+  MOD_Main packs;
+  Windows1252CodePage codePage;
+  MemorySaveFolderFiles files;
+};
+
+TEST_F(BuildOnProfileTest, TheSaveFoldersNewCareersComeFirstAndTheOthersSayWhyNot) {
+  std::vector<uint8_t> otherGame = Profile(5);
+  otherGame[0] = 'R';
+  std::vector<uint8_t> unlocked = Profile(7);
+  unlocked[23871 - 1] = 255;  // a position of unlock pack 3
+  std::vector<uint8_t> unknownCar = Profile(8);
+  unknownCar[22664 - 1] ^= 0xFF;
+  std::vector<uint8_t> repeatBroken = Profile(9);
+  repeatBroken[22704 - 1] ^= 1;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } profiles[] = {{"odd", otherGame},
+                  {"later", unlocked},
+                  {"new", Profile(12)},
+                  {"weird", unknownCar},
+                  {"edit", repeatBroken},
+                  {"empty", {}},
+                  {"short", {'2', '0', 'C', 'M'}},
+                  {"first", Profile(3)}};
+  MOD_Main state;
+  state.SaveFolder = kSave;
+  state.ExistingProfiles = {""};
+  for (const auto& p : profiles) {
+    PutProfile(p.name, p.bytes);
+    state.ExistingProfiles.push_back(p.name);
+  }
+  state.ExistingProfileCount = static_cast<int32_t>(std::size(profiles));
+
+  const std::vector<CareerProfile> careers = CareerProfiles(state, files, packs.UnlockPacks);
+  std::vector<std::string> told;
+  for (const CareerProfile& c : careers) {
+    told.push_back(c.name + ": " + (c.car ? "car " + std::to_string(*c.car) : c.reason));
+    EXPECT_EQ(c.path, std::string(kSave) + "\\" + c.name + "\\" + c.name);
+  }
+  EXPECT_EQ(told,
+            (std::vector<std::string>{"new: car 12", "first: car 3", "odd: not a profile of the game",
+                                      "later: parts unlocked: not a new career", "weird: its car is none of the 31",
+                                      "edit: not as the game writes a profile", "empty: no profile file in it",
+                                      "short: not a profile of the game"}));
+}
+
+TEST_F(BuildOnProfileTest, TheQuestionTellsTheCarWhatDiffersAndWhatBecomesOfTheFolderThere) {
+  std::vector<uint8_t> game = Profile(12);
+  ByteWriter(game).PutUInt32LE(22685, 0x12345678);  // BODY, whose last byte HOOD repeats
+  game[22704 - 1] = 0x12;
+  const LearnResult result = LearnFromProfile(game, "game", packs.UnlockPacks);
+  ASSERT_TRUE(result.learned) << result.problem;
+  const LearnedData& differing = *result.learned;
+  const LearnedData plain = Learned(10);  // car 10's paint name is checked by its own profile
+  const LearnedData fromCar15 = Learned(15);
+  using Kind = DataFolderNow::Kind;
+  const auto asks = [](const LearnedData& learned, Kind kind, int32_t car, const std::vector<std::string>& told) {
+    DataFolderNow now;
+    now.kind = kind;
+    now.car = car;
+    const std::string question = BuildOnQuestion(learned, now);
+    for (const std::string& line : told) EXPECT_NE(question.find(line), std::string::npos) << question;
+    EXPECT_TRUE(question.ends_with("Build new profiles on this profile?")) << question;
+    EXPECT_EQ(question.find("CAR_TYPE"), std::string::npos);
+  };
+  asks(plain, Kind::None, 0,
+       {"Your game wrote car 10, Lincoln Navigator: new profiles will be built on it.\n\n"
+        "Everything startgrid knew of this car is what your game wrote.\n\n"
+        "The data is written into the folder startgrid-data beside startgrid.exe.\n\n"
+        "Build new profiles on this profile?"});
+  asks(differing, Kind::Learned, 4,
+       {"Your game wrote other parts than startgrid expected for the body and the hood: every new profile keeps them "
+        "as your game wrote them.",
+        "The base paint of the Lincoln Navigator and the Lexus IS300 cannot be checked with your car: they get "
+        "your car's, as your game wrote it.",
+        "The folder startgrid-data beside startgrid.exe holds data learned from car 4, Ford Focus: it will be "
+        "replaced."});
+  asks(fromCar15, Kind::Own, 4, {"holds data of your own: it will be replaced."});
+  asks(fromCar15, Kind::Unusable, 0, {"holds data that cannot be used: it will be replaced."});
+}
+
+TEST_F(BuildOnProfileTest, TheFolderThereIsToldForWhatItIs) {
+  using Kind = DataFolderNow::Kind;
+  EXPECT_EQ(DataFolderAt(kData, files, packs.UnlockPacks).kind, Kind::None);
+  ASSERT_EQ(WriteLearnedData(kData, Learned(4), {}, files), std::nullopt);
+  DataFolderNow now = DataFolderAt(kData, files, packs.UnlockPacks);
+  EXPECT_EQ(now.kind, Kind::Learned);
+  EXPECT_EQ(now.car, 4);
+  files.files[std::string(kData) + "\\car_table.txt"] = {'x'};
+  EXPECT_EQ(DataFolderAt(kData, files, packs.UnlockPacks).kind, Kind::Unusable);
+  files.files.clear();
+  files.folders.erase(kData);
+  files.files[kData] = {1};
+  now = DataFolderAt(kData, files, packs.UnlockPacks);
+  EXPECT_EQ(now.kind, Kind::InTheWay);
+  EXPECT_EQ(now.problem, std::string(kData) + " is a file, not a folder: move it away first.");
+  EXPECT_EQ(WriteLearnedData(kData, Learned(4), now, files), now.problem);
+  EXPECT_EQ(files.files.at(kData), std::vector<uint8_t>{1});
+}
+
+TEST_F(BuildOnProfileTest, AFolderThereIsReplacedWholeOrNotAtAll) {
+  const LearnedData before = Learned(4), after = Learned(12);
+  const struct {
+    const char* what;
+    std::function<void(MemorySaveFolderFiles&)> fail;
+    bool replaced;
+  } cases[] = {
+      {"nothing fails", [](MemorySaveFolderFiles&) {}, true},
+      {"the new files cannot be written", [](MemorySaveFolderFiles& f) { f.failWrite = true; }, false},
+      {"the folder there cannot be set aside", [](MemorySaveFolderFiles& f) { f.failRename = 1; }, false},
+      {"the new folder cannot take its place", [](MemorySaveFolderFiles& f) { f.failRename = 2; }, false},
+  };
+  for (const auto& c : cases) {
+    files = MemorySaveFolderFiles();
+    files.folders.insert("C:\\Games");
+    ASSERT_EQ(WriteLearnedData(kData, before, {}, files), std::nullopt);
+    const DataFolderNow now = DataFolderAt(kData, files, packs.UnlockPacks);
+    files.renames = 0;
+    c.fail(files);
+    const std::optional<std::string> problem = WriteLearnedData(kData, after, now, files);
+    EXPECT_EQ(!problem, c.replaced) << c.what << ": " << problem.value_or("");
+    EXPECT_EQ(BaseProfileIn(kData), c.replaced ? after.data.baseProfile : before.data.baseProfile) << c.what;
+    EXPECT_EQ(DataFolderAt(kData, files, packs.UnlockPacks).car, c.replaced ? 12 : 4) << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"startgrid-data"}) << c.what;  // nothing else left
+  }
+}
+
+TEST_F(BuildOnProfileTest, AnInterruptedReplacementIsMendedByTheNextRun) {
+  const std::string old = std::string("C:\\Games\\") + ReplacedDataFolderName("startgrid-data");
+  EXPECT_EQ(ReplacedDataFolderName("startgrid-data"), "~startgrid-data.old");
+  // Interrupted after the folder there was set aside: it goes back to its place.
+  ASSERT_EQ(WriteNewDataFolder(old, Profile(4), "car 1\n", files), std::nullopt);
+  RepairReplacedDataFolder(kData, files);
+  EXPECT_EQ(BaseProfileIn(kData), Profile(4));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"startgrid-data"});
+  // Interrupted after the new folder took its place: the former one goes.
+  ASSERT_EQ(WriteNewDataFolder(old, Profile(5), "car 1\n", files), std::nullopt);
+  RepairReplacedDataFolder(kData, files);
+  EXPECT_EQ(BaseProfileIn(kData), Profile(4));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"startgrid-data"});
+}
+
+TEST(BuildOnProfileTexts, SayWhatToDo) {
+  EXPECT_EQ(RefusedProfileText("x is missing."), "x is missing.\n\nNew profiles are built on the data startgrid had.");
+  EXPECT_NE(CannotWriteDataText("Access is denied.").find("Move startgrid.exe to a folder of your own"),
+            std::string::npos);
+  EXPECT_TRUE(SeveralFilesText(3).starts_with("3 files were dropped on startgrid.exe: drop one profile at a time"));
+}
+
+}  // namespace
+}  // namespace startgrid

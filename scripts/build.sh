@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds the four trees: native (core, tests, command line), Windows x86_64, Windows i686, and
 # native32: the portable cores and their tests as 32-bit x86 Linux programs, with the i686 release's data
-# model and floating point, run under qemu-i386-static. linux64 (not among the default four) builds only the
-# release's Linux startgrid-cli.
-# Usage: scripts/build.sh [native|win64|win32|native32|linux64]...   (default: the first four)
+# model and floating point, run under qemu-i386-static. Not among the default four: linux64 builds only the
+# release's Linux startgrid-cli, fuzz only the fuzz targets of startgrid/fuzz (clang, libFuzzer, sanitizers).
+# Usage: scripts/build.sh [native|win64|win32|native32|linux64|fuzz]...   (default: the first four)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -22,6 +22,8 @@ for t in "${targets[@]}"; do
       cmake -S "$root" -B "$build/linux64" -G Ninja
       cmake --build "$build/linux64" -j "$jobs" --target startgrid-cli
       continue ;;
+    fuzz) cmake -S "$root" -B "$build/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+            -DSTARTGRID_FUZZ=ON ;;
     *) echo "unknown build: $t" >&2; exit 2 ;;
   esac
   cmake --build "$build/$t" -j "$jobs"

@@ -66,16 +66,22 @@ std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRul
       "# The comment before each group of pairs tells where its bytes come from: the game's own bytes\n"
       "# (known), the game's hash of a name (SLOT = hash(\"NAME\"), and how sure the name is:\n"
       "# confirmed, pattern or guess), a stand-in, or the profile a game wrote.\n";
+  auto carLine = [](int32_t n) { return "\ncar " + std::to_string(n) + "  # " + CarName(n) + "\n"; };
   int32_t car = 0;
   PairOrigin group;
   for (const CarPatchEntry& e : table) {
     const PairOrigin origin = OriginOf(e, rules);
-    if (e.Car != car) text += "\ncar " + std::to_string(e.Car) + "  # " + CarName(e.Car) + "\n";
+    if (e.Car != car) {
+      // A car without pairs keeps its line too, so that the text reads back as the same table.
+      for (int32_t without = car + 1; without < e.Car; ++without) text += carLine(without);
+      text += carLine(e.Car);
+    }
     if (e.Car != car || origin != group) text += "# " + OriginText(origin) + "\n";
     car = e.Car;
     group = origin;
     text += std::to_string(e.Position) + " " + std::to_string(e.Value) + "\n";
   }
+  for (int32_t without = car + 1; without <= kCarCount; ++without) text += carLine(without);
   return text;
 }
 

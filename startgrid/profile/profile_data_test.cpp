@@ -119,6 +119,15 @@ TEST(CarTableText, WritesAndReadsBackTheWholeTable) {
     }
   }
   EXPECT_EQ(ParseCarTable(edited).table, BuiltInTable());
+
+  // A car without pairs (which the data check refuses) is read, and written back with its line.
+  for (int32_t without : {1, 5, 31}) {
+    std::vector<CarPatchEntry> table = BuiltInTable();
+    std::erase_if(table, [without](const CarPatchEntry& e) { return e.Car == without; });
+    const CarTableText again = ParseCarTable(FormatCarTable(table));
+    EXPECT_EQ(again.problem, "") << without;
+    EXPECT_EQ(again.table, table) << without;
+  }
 }
 
 TEST(CarTableText, ReadsTheLineEndsAndMarkOfEveryEditor) {

@@ -94,6 +94,15 @@ def answer(w, key, expect, page=None, timeout=30):
     return text
 
 
+def name_page(w):
+    """The name page the wizard goes on to; a message box in its place fails the test with what it says."""
+    page = wz.wait_page(w)
+    _, _, width, height = w.geometry(page)
+    if (width, height) != (600, 460):  # a message box, also titled "Startgrid"
+        raise AssertionError(f"a message box instead of the name page: {' '.join(wz.box_text(w))}")
+    return page
+
+
 def leave(w, proc, page):
     """Esc and Yes: the wizard ends without writing a profile."""
     w.key(page, "Escape")
@@ -116,7 +125,7 @@ def test_a_profile_dropped_on_startgrid_exe_is_built_on():
         data = os.path.join(program, "startgrid-data")
         check(files_of(data) == learned_by_the_command_line(w, tiburon, program),
               "startgrid-data holds what data learn writes, byte for byte")
-        page = wz.wait_page(w)
+        page = name_page(w)
         w.type_text(page, "Drop1")
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
@@ -143,7 +152,7 @@ def test_a_profile_dropped_on_startgrid_exe_is_built_on():
         answer(w, "Return", ["Your game wrote car 17, VW Golf GTI",
                              "The folder startgrid-data beside startgrid.exe holds data learned from car 12, Hyundai "
                              "Tiburon: it will be replaced."])
-        page = wz.wait_page(w)
+        page = name_page(w)
         check(files_of(data) == learned_by_the_command_line(w, golf, program), "replaced whole")
         check(sorted(os.listdir(program)) == ["Drop1", "startgrid-data", "startgrid.exe", "~startgrid.lock"],
               os.listdir(program))
@@ -174,7 +183,7 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
                 ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):
             proc = w.start(exe, *args)
             answer(w, key, expect)
-            page = wz.wait_page(w)  # the wizard goes on
+            page = name_page(w)  # the wizard goes on
             check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"{args}: {os.listdir(program)}")
             proc.kill()
             proc.wait(timeout=10)
@@ -191,7 +200,7 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
         answer(w, "Return", ["The folder startgrid-data cannot be written beside startgrid.exe",
                              "Move startgrid.exe to a folder of your own"])
         w.screenshot("29c_read_only_folder")
-        page = wz.wait_page(w)
+        page = name_page(w)
         subprocess.run(["chattr", "-i", program], check=True)
         check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"left behind: {os.listdir(program)}")
         leave(w, proc, page)

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/tell_save_folder.h"
+#include "core/paths.h"
 #include "core/utf8.h"
 #include "packs/unlock_packs.h"
 #include "profile/build_on_profile.h"
@@ -448,8 +449,8 @@ int Learn(const std::string& file, const std::string& folder, CliServices& servi
     return kFailed;
   }
   out << LearnReport(*result.learned);
-  out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
-  out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
+  out << "Written: " << JoinPath(folder, kBaseProfileFileName, services.store.Separator()) << "\n";
+  out << "Written: " << JoinPath(folder, kCarTableFileName, services.store.Separator()) << "\n";
   return kOk;
 }
 
@@ -469,8 +470,8 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
       Report(err, *problem);
       return kFailed;
     }
-    out << "Written: " << DataFilePath(folder, kBaseProfileFileName) << "\n";
-    out << "Written: " << DataFilePath(folder, kCarTableFileName) << "\n";
+    out << "Written: " << JoinPath(folder, kBaseProfileFileName, services.store.Separator()) << "\n";
+    out << "Written: " << JoinPath(folder, kCarTableFileName, services.store.Separator()) << "\n";
     return kOk;
   }
   const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services.store.Files());

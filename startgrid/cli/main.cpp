@@ -13,7 +13,7 @@
 
 #include "core/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
-#include "store/win32/win32_save_folder_files.h"
+#include "store/win32/win32_file_system.h"
 #include "savefolder/win32/win32_save_folder_system.h"
 #else
 #include <unistd.h>
@@ -22,7 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "store/posix_save_folder_files.h"
+#include "store/posix_file_system.h"
 #include "profile/windows1252.h"
 #include "savefolder/wine_prefix_save_folder_system.h"
 #endif
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   (void)argv;
   const std::vector<std::string> args = Arguments();
   startgrid::Win32SaveFolderSystem folders(nullptr);
-  startgrid::Win32SaveFolderFiles files;
+  startgrid::Win32FileSystem files;
   const startgrid::Win32CodePage codePage;
   const std::string searchedWhere;
   const bool inWinePrefix = startgrid::RunningUnderWine();
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string prefix = WinePrefix();
   startgrid::WinePrefixSaveFolderSystem folders(prefix, LoginName());
-  startgrid::PosixSaveFolderFiles files;
+  startgrid::PosixFileSystem files;
   const startgrid::Windows1252CodePage codePage;
   const std::string searchedWhere = "in the Wine prefix " + prefix + " (set WINEPREFIX for another) ";
   const bool inWinePrefix = true;

@@ -2,7 +2,7 @@
 
 namespace startgrid {
 
-bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, SaveFolderFiles& files,
+bool FindAndTellSaveFolder(MOD_Main& state, SaveFolderSystem& folders, FileSystem& files,
                            std::string_view searchedWhere, bool inWinePrefix, std::ostream& err) {
   SaveFolderSearch search;
   if (FindSaveFolder(state, folders, files, &search)) {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "savefolder/testing/memory_save_folder_system.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -48,7 +48,7 @@ TEST(FindAndTellSaveFolder, SaysWhichFolderIsUsedOrWhyThereIsNone) {
     folders.specialFolders = {{28, "C:\\users\\root\\AppData\\Local"}};
     folders.otherUserFolders = {"C:\\users\\steamuser", "C:\\users\\alice"};
     folders.otherUsersProblem = c.otherUsersProblem;
-    MemorySaveFolderFiles files;
+    MemoryFileSystem files;
     files.folders.insert(c.existing.begin(), c.existing.end());
     MOD_Main state;
     std::ostringstream err;

@@ -1,13 +1,20 @@
-// Joining a folder and a name with the system's separator.
+// Building and splitting paths, the one way every part of startgrid does it, with the separator of the
+// file system at hand (FileSystem::Separator()): "\" on Windows, where "/" separates too, "/" elsewhere.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace startgrid {
 
 // The folder, one `separator` unless it ends in one already, and the name; an empty folder gives the
 // bare name. With "\" this is AddBackslash(folder) + name, the way the wizard joins every path.
 std::string JoinPath(std::string_view folder, std::string_view name, char separator);
+
+// The folder that holds `path` and the name in it, as `separator` splits them ("\" and "/" alike on
+// Windows), separators after the name left out; a bare name lies in the current folder ".", a name right
+// under the root in the root, and on Windows "C:" alone is a current folder, so its root is "C:\".
+std::pair<std::string, std::string> SplitPath(std::string_view path, char separator);
 
 }  // namespace startgrid

@@ -44,7 +44,7 @@ std::string WhyNot(LearnRefusal refusal) {
 
 }  // namespace
 
-LearnResult LearnFromFile(std::string_view path, SaveFolderFiles& files, std::span<const UnlockPack> packs) {
+LearnResult LearnFromFile(std::string_view path, FileSystem& files, std::span<const UnlockPack> packs) {
   LearnResult result;
   const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(path, files, result.problem);
   if (!bytes) {
@@ -54,8 +54,7 @@ LearnResult LearnFromFile(std::string_view path, SaveFolderFiles& files, std::sp
   return LearnFromProfile(*bytes, path, packs);
 }
 
-std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, SaveFolderFiles& files,
-                                          std::span<const UnlockPack> packs) {
+std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& files, std::span<const UnlockPack> packs) {
   std::vector<CareerProfile> careers;
   const char separator = files.Separator();
   for (int32_t i = 1; i <= state.ExistingProfileCount && i < static_cast<int32_t>(state.ExistingProfiles.size()); ++i) {
@@ -78,7 +77,7 @@ std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, SaveFolderFiles
   return careers;
 }
 
-DataFolderNow DataFolderAt(std::string_view folder, SaveFolderFiles& files, std::span<const UnlockPack> packs) {
+DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span<const UnlockPack> packs) {
   DataFolderNow now;
   const DataFolderResult read = ReadDataFolder(folder, packs, files);
   if (read.data) {
@@ -151,7 +150,7 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
 }
 
 std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
-                                            const DataFolderNow& now, SaveFolderFiles& files) {
+                                            const DataFolderNow& now, FileSystem& files) {
   if (now.kind == DataFolderNow::Kind::InTheWay) return now.problem;
   const std::string table = LearnedCarTableText(learned);
   return now.kind == DataFolderNow::Kind::None ? WriteNewDataFolder(folder, learned.data.baseProfile, table, files)

@@ -14,13 +14,13 @@
 
 #include "core/mod_main.h"
 #include "profile/learn.h"
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
 // Reads the profile file at `path` and learns from it, as data learn does; a file that cannot be read
 // is refused as NotAProfile, with the reason of the read.
-LearnResult LearnFromFile(std::string_view path, SaveFolderFiles& files, std::span<const UnlockPack> packs);
+LearnResult LearnFromFile(std::string_view path, FileSystem& files, std::span<const UnlockPack> packs);
 
 // A profile of the save folder, and whether new profiles can be built on it.
 struct CareerProfile {
@@ -32,8 +32,7 @@ struct CareerProfile {
 
 // The profiles the save folder holds (ExistingProfiles), the new careers first, each group in the
 // listing's order.
-std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, SaveFolderFiles& files,
-                                          std::span<const UnlockPack> packs);
+std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& files, std::span<const UnlockPack> packs);
 
 // What is at the place of the folder of data now.
 struct DataFolderNow {
@@ -41,7 +40,7 @@ struct DataFolderNow {
   int32_t car = 0;      // the car its base profile holds, when it is usable
   std::string problem;  // Unusable: what is wrong with it; InTheWay: what is there instead
 };
-DataFolderNow DataFolderAt(std::string_view folder, SaveFolderFiles& files, std::span<const UnlockPack> packs);
+DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span<const UnlockPack> packs);
 
 // The box that asks before new profiles are built on the learned profile: the car the game wrote,
 // what differs from what startgrid knew, what becomes of the folder of data there now, and the question.
@@ -50,7 +49,7 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
 // Writes the learned data into `folder`: a new folder, or the replacement of the folder of data there,
 // whole or not at all. The problem, or nullopt when it is written.
 std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
-                                            const DataFolderNow& now, SaveFolderFiles& files);
+                                            const DataFolderNow& now, FileSystem& files);
 
 // The boxes' texts when nothing is built: a refused profile (the reasons data learn gives), a folder
 // that cannot be written beside the program, and several files dropped at once.

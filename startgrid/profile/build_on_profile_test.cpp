@@ -12,7 +12,7 @@
 #include "profile/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -56,7 +56,7 @@ class BuildOnProfileTest : public ::testing::Test {
 
   MOD_Main packs;
   Windows1252CodePage codePage;
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
 };
 
 TEST_F(BuildOnProfileTest, TheSaveFoldersNewCareersComeFirstAndTheOthersSayWhyNot) {
@@ -159,16 +159,16 @@ TEST_F(BuildOnProfileTest, AFolderThereIsReplacedWholeOrNotAtAll) {
   const LearnedData before = Learned(4), after = Learned(12);
   const struct {
     const char* what;
-    std::function<void(MemorySaveFolderFiles&)> fail;
+    std::function<void(MemoryFileSystem&)> fail;
     bool replaced;
   } cases[] = {
-      {"nothing fails", [](MemorySaveFolderFiles&) {}, true},
-      {"the new files cannot be written", [](MemorySaveFolderFiles& f) { f.failWrite = true; }, false},
-      {"the folder there cannot be set aside", [](MemorySaveFolderFiles& f) { f.failRename = 1; }, false},
-      {"the new folder cannot take its place", [](MemorySaveFolderFiles& f) { f.failRename = 2; }, false},
+      {"nothing fails", [](MemoryFileSystem&) {}, true},
+      {"the new files cannot be written", [](MemoryFileSystem& f) { f.failWrite = true; }, false},
+      {"the folder there cannot be set aside", [](MemoryFileSystem& f) { f.failRename = 1; }, false},
+      {"the new folder cannot take its place", [](MemoryFileSystem& f) { f.failRename = 2; }, false},
   };
   for (const auto& c : cases) {
-    files = MemorySaveFolderFiles();
+    files = MemoryFileSystem();
     files.folders.insert("C:\\Games");
     ASSERT_EQ(WriteLearnedData(kData, before, {}, files), std::nullopt);
     const DataFolderNow now = DataFolderAt(kData, files, packs.UnlockPacks);

@@ -2,28 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <utility>
 
+#include "core/paths.h"
 #include "profile/car_table_text.h"
 #include "profile/profile_layout.h"
-#include "profile/profile_names.h"
-#include "store/profile_store.h"
+#include "store/temporary_names.h"
 
 namespace startgrid {
 namespace {
-
-namespace fs = std::filesystem;
-
-// How often a new temporary folder is tried, when its name is taken or it is taken away while empty.
-constexpr int kTemporaryFolderAttempts = 8;
-
-fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string Spelled(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // How long a file that is read whole must be (exactly, or at most), and how a message says so.
 struct Bound {
@@ -66,21 +53,9 @@ std::optional<std::vector<uint8_t>> ReadBounded(OpenFolder& folder, std::string_
   return std::nullopt;
 }
 
-// The folder that holds `path` and the name of the file in it, as `separator` splits them ("\" and
-// "/" alike on Windows); a path of a bare name lies in the current folder.
-std::pair<std::string, std::string> SplitPath(std::string_view path, char separator) {
-  const std::string_view separators = separator == '\\' ? std::string_view("\\/") : std::string_view("/");
-  while (path.size() > 1 && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
-  const size_t cut = path.find_last_of(separators);
-  if (cut == std::string_view::npos) return {".", std::string(path)};
-  std::string parent(path.substr(0, cut == 0 ? 1 : cut));
-  if (separator == '\\' && parent.size() == 2 && parent[1] == ':') parent += '\\';  // "C:" alone is a current folder
-  return {parent, std::string(path.substr(cut + 1))};
-}
-
 // The folder, opened; made first when missing, with the folders on its way that are missing too.
 // `where` is the path that could not be opened or made.
-std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, SaveFolderFiles& files, FileStatus& status,
+std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, FileSystem& files, FileStatus& status,
                                            std::string& where) {
   where = folder;
   std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
@@ -122,7 +97,7 @@ void ClearDataLeftovers(OpenFolder& parent) {
   }
 }
 
-void ClearDataLeftoversBeside(std::string_view folder, SaveFolderFiles& files) {
+void ClearDataLeftoversBeside(std::string_view folder, FileSystem& files) {
   FileStatus status;
   if (const std::unique_ptr<OpenFolder> parent = files.Open(SplitPath(folder, files.Separator()).first, status)) {
     ClearDataLeftovers(*parent);
@@ -135,12 +110,12 @@ void ClearDataLeftoversBeside(std::string_view folder, SaveFolderFiles& files) {
 // is still empty, and then another one is made.
 class TemporaryDataFolder {
  public:
-  TemporaryDataFolder(OpenFolder& parent, SaveFolderFiles& files, std::span<const uint8_t> baseProfile,
+  TemporaryDataFolder(OpenFolder& parent, FileSystem& files, std::span<const uint8_t> baseProfile,
                       std::string_view carTable)
       : parent_(parent),
         written_{{{kBaseProfileFileName, baseProfile},
                   {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())}}} {
-    for (int attempt = 0; attempt < kTemporaryFolderAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       name_ = WriterTemporaryName(files.UniqueNumber());
       status_ = parent_.MakeFolder(name_);
       if (status_.code == FileStatus::Code::Exists) continue;
@@ -230,7 +205,7 @@ std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
 // one, or with `replace` one that takes the place of the folder of data there, which goes only once the
 // new one has its name.
 std::optional<std::string> WriteDataFolderWhole(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                                std::string_view carTable, SaveFolderFiles& files, bool replace) {
+                                                std::string_view carTable, FileSystem& files, bool replace) {
   // The folder's parent, opened, and its name there.
   const auto [parent, name] = SplitPath(folder, files.Separator());
   const std::string path(folder);
@@ -275,7 +250,7 @@ std::optional<std::string> WriteDataFolderWhole(std::string_view folder, std::sp
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files, std::string& problem,
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing) {
   const auto [parent, name] = SplitPath(path, files.Separator());
   // Windows keeps a device's name in every folder: NUL there is the device, whatever the folder holds.
@@ -296,11 +271,7 @@ std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveF
   return bytes;
 }
 
-std::string DataFilePath(std::string_view folder, std::string_view file) {
-  return Spelled(PathOf(folder) / PathOf(file));
-}
-
-DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, SaveFolderFiles& files) {
+DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files) {
   DataFolderResult result;
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
@@ -316,11 +287,11 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
     }
     return result;
   }
-  const std::string tablePath = DataFilePath(folder, kCarTableFileName);
+  const std::string tablePath = JoinPath(folder, kCarTableFileName, files.Separator());
   DataFolder data;
   std::optional<std::vector<uint8_t>> base =
-      ReadBounded(*opened, kBaseProfileFileName, DataFilePath(folder, kBaseProfileFileName), kProfileBound,
-                  result.problem);
+      ReadBounded(*opened, kBaseProfileFileName, JoinPath(folder, kBaseProfileFileName, files.Separator()),
+                  kProfileBound, result.problem);
   if (!base) return result;
   data.baseProfile = std::move(*base);
   const std::optional<std::vector<uint8_t>> text =
@@ -341,7 +312,7 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
   return result;
 }
 
-std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files) {
+std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, FileSystem& files) {
   if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return "The base profile is too short.";
   ClearDataLeftoversBeside(folder, files);
   FileStatus status;
@@ -365,7 +336,7 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
     status = opened->WriteNewFile("", written[i].name, written[i].bytes);
     if (status.ok()) continue;
     if (i > 0) opened->RemoveFile("", written[0].name);
-    const std::string path = DataFilePath(folder, written[i].name);
+    const std::string path = JoinPath(folder, written[i].name, files.Separator());
     if (status.code == FileStatus::Code::Exists) {
       return path + " exists already; it was left as it is and nothing was written.";
     }
@@ -375,16 +346,16 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 }
 
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                              std::string_view carTable, SaveFolderFiles& files) {
+                                              std::string_view carTable, FileSystem& files) {
   return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/false);
 }
 
 std::optional<std::string> ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                             std::string_view carTable, SaveFolderFiles& files) {
+                                             std::string_view carTable, FileSystem& files) {
   return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/true);
 }
 
-void RepairReplacedDataFolder(std::string_view folder, SaveFolderFiles& files) {
+void RepairReplacedDataFolder(std::string_view folder, FileSystem& files) {
   const auto [parent, name] = SplitPath(folder, files.Separator());
   FileStatus status;
   if (const std::unique_ptr<OpenFolder> opened = files.Open(parent, status)) RepairReplaced(*opened, name);

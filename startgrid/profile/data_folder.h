@@ -13,7 +13,7 @@
 
 #include "core/mod_main.h"
 #include "profile/profile_data.h"
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
@@ -38,41 +38,38 @@ struct DataFolderResult {
 // Reads the folder (UTF-8 path) through `files` and holds it to every rule of CheckProfileData. Its two
 // files are read as every file is: regular files only, never through a link, never waiting for a
 // writer, never beyond their bounds.
-DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, SaveFolderFiles& files);
+DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files);
 
 // Writes `data` into the folder, made when missing: the base profile's first 54966 bytes and the car
 // table as text, each as a new file. Never replaces a file: when either file exists already, nothing
 // is written. Returns the problem, or nullopt when both files were written.
-std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, SaveFolderFiles& files);
+std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, FileSystem& files);
 
 // Makes the new folder `folder` (UTF-8 path) holding the base profile and the car table text, whole or
 // not at all: both files are written and flushed in a temporary folder beside it, which then takes the
 // folder's name without ever replacing anything. A folder or anything else already at that name is
 // never touched. Returns the problem, or nullopt when the folder was made.
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                              std::string_view carTable, SaveFolderFiles& files);
+                                              std::string_view carTable, FileSystem& files);
 
 // The same, but where a folder of data is at that name it is replaced, whole or not at all: the new
 // folder is made beside it, the former one set aside (ReplacedDataFolderName) while the new one takes
 // its name, and removed after. Anything else than a folder there is never touched.
 std::optional<std::string> ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                             std::string_view carTable, SaveFolderFiles& files);
+                                             std::string_view carTable, FileSystem& files);
 // Mends what an interrupted replacement of `folder` left: the former folder goes back to its place when
 // no new one took it, or goes when one did.
-void RepairReplacedDataFolder(std::string_view folder, SaveFolderFiles& files);
+void RepairReplacedDataFolder(std::string_view folder, FileSystem& files);
 // Where a replacement sets the former folder `name` aside: "~startgrid-data.old".
 std::string ReplacedDataFolderName(std::string_view name);
 
 // A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
 // naming the file and what is there, when it cannot be read or is another length. Never more than one
 // byte beyond a profile's length is read. With `missing`, whether nothing is at the path.
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, SaveFolderFiles& files, std::string& problem,
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing = nullptr);
 
 // A car table is far smaller; a larger file is refused unread.
 inline constexpr uintmax_t kLargestCarTableFile = 1024 * 1024;
-
-// The path of a file in the folder, as the system spells it (UTF-8).
-std::string DataFilePath(std::string_view folder, std::string_view file);
 
 }  // namespace startgrid

@@ -17,7 +17,7 @@
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 #include "store/profile_store.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -235,28 +235,26 @@ TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere
       "remove the one there. It was left as it is and nothing was written.";
   const struct {
     const char* what;
-    std::function<void(MemorySaveFolderFiles&)> arrange;
+    std::function<void(MemoryFileSystem&)> arrange;
     std::optional<std::string> told;
   } cases[] = {
-      {"a new folder", [](MemorySaveFolderFiles&) {}, std::nullopt},
-      {"without a rename that never replaces", [](MemorySaveFolderFiles& f) { f.noRenameNoReplace = true; },
-       std::nullopt},
-      {"a folder there already", [](MemorySaveFolderFiles& f) { f.folders.insert("C:\\Games\\startgrid-data"); },
-       inTheWay},
-      {"a file there already", [](MemorySaveFolderFiles& f) { f.files["C:\\Games\\startgrid-data"] = {1}; },
+      {"a new folder", [](MemoryFileSystem&) {}, std::nullopt},
+      {"without a rename that never replaces", [](MemoryFileSystem& f) { f.noRenameNoReplace = true; }, std::nullopt},
+      {"a folder there already", [](MemoryFileSystem& f) { f.folders.insert("C:\\Games\\startgrid-data"); }, inTheWay},
+      {"a file there already", [](MemoryFileSystem& f) { f.files["C:\\Games\\startgrid-data"] = {1}; },
        "C:\\Games\\startgrid-data is a file: choose another name for the new folder. It was left as it is and nothing "
        "was written."},
-      {"a device's name", [](MemorySaveFolderFiles&) {}, "C:\\Games\\nul.txt is a device: choose another name"},
+      {"a device's name", [](MemoryFileSystem&) {}, "C:\\Games\\nul.txt is a device: choose another name"},
       {"a folder made there at the last moment",
-       [](MemorySaveFolderFiles& f) { f.beforePublish = [&f] { f.folders.insert("C:\\Games\\startgrid-data"); }; },
+       [](MemoryFileSystem& f) { f.beforePublish = [&f] { f.folders.insert("C:\\Games\\startgrid-data"); }; },
        inTheWay},
-      {"a full disk", [](MemorySaveFolderFiles& f) { f.failWrite = true; },
+      {"a full disk", [](MemoryFileSystem& f) { f.failWrite = true; },
        "The folder C:\\Games\\startgrid-data cannot be written: There is not enough space on the disk. Nothing was "
        "written."},
-      {"no parent", [](MemorySaveFolderFiles& f) { f.folders.erase("C:\\Games"); },
+      {"no parent", [](MemoryFileSystem& f) { f.folders.erase("C:\\Games"); },
        "The folder C:\\Games\\startgrid-data cannot be made: "},
       {"the new folder taken away while empty, by another run's clean-up",
-       [](MemorySaveFolderFiles& f) {
+       [](MemoryFileSystem& f) {
          f.beforeWrite = [&f] {
            for (auto it = f.folders.begin(); it != f.folders.end();)
              it = it->find("~startgrid-") != std::string::npos ? f.folders.erase(it) : std::next(it);
@@ -265,7 +263,7 @@ TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere
        std::nullopt},
   };
   for (const auto& c : cases) {
-    MemorySaveFolderFiles files;
+    MemoryFileSystem files;
     files.folders.insert("C:\\Games");
     c.arrange(files);
     const std::set<std::string> foldersBefore = files.folders;
@@ -294,7 +292,7 @@ TEST(WriteNewDataFolder, MakesTheFolderWholeOrNotAtAllAndNeverTouchesWhatIsThere
 
 TEST(WriteNewDataFolder, ClearsWhatInterruptedRunsLeftBesideButNothingElse) {
   const std::vector<uint8_t> base(kProfileSize, 7);
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
   files.folders.insert("C:\\Games");
   const auto temporary = [](uint64_t n) { return "C:\\Games\\" + WriterTemporaryName(n); };
   // Left by interrupted runs: an empty temporary folder, one with one file and one with both.

@@ -16,7 +16,7 @@
 #include "profile/data_folder.h"
 #include "profile/profile_data.h"
 #include "profile/profile_layout.h"
-#include "store/posix_save_folder_files.h"
+#include "store/posix_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -221,7 +221,7 @@ class DataFolderTest : public ::testing::Test {
   }
   std::string root, folder;
   const MOD_Main packs = WithPacks();
-  PosixSaveFolderFiles files;
+  PosixFileSystem files;
 };
 
 TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {

@@ -26,26 +26,6 @@ NameDecision RefuseUnusable(std::string why) {
 
 }  // namespace
 
-// Windows keeps these names for devices in every folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, and
-// COM and LPT with a digit 0 to 9 or a superscript one, two or three. Letter case does not matter,
-// and neither does an extension ("con.txt" is CON) or blanks before it ("NUL .a").
-bool IsReservedDeviceName(std::string_view name) {
-  std::string base = AsciiUpper(name.substr(0, name.find('.')));
-  while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.pop_back();
-  static constexpr std::array<std::string_view, 6> kNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (std::string_view reserved : kNames) {
-    if (base == reserved) return true;
-  }
-  if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
-  const std::string_view number = std::string_view(base).substr(3);
-  static constexpr std::array<std::string_view, 3> kSuperscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
-  if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') return true;
-  for (std::string_view superscript : kSuperscripts) {
-    if (number == superscript) return true;
-  }
-  return false;
-}
-
 bool CountsAsProfile(std::string_view folderName) {
   const std::string upper = AsciiUpper(folderName);
   return CharacterCount(folderName) < 9 && upper.find("DVD ") == std::string::npos &&
@@ -74,7 +54,7 @@ NameClashTest ProfileNameClashTest(const CodePage& codePage) {
   };
 }
 
-bool ListExistingProfiles(MOD_Main& state, SaveFolderFiles& files, std::string* error) {
+bool ListExistingProfiles(MOD_Main& state, FileSystem& files, std::string* error) {
   state.ExistingProfileCount = 0;
   state.ExistingProfiles.assign(2, std::string());  // index 0 unused, one empty slot
   FileStatus status;

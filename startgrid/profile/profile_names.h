@@ -11,7 +11,7 @@
 #include "core/code_page.h"
 #include "core/mod_main.h"
 #include "store/profile_store.h"
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
@@ -57,10 +57,7 @@ NameClashTest ProfileNameClashTest(const CodePage& codePage);
 // Fills ExistingProfiles / ExistingProfileCount from the entries of SaveFolder that count as profiles,
 // in the system's order of names. false, with the system's reason in `error` when asked for, when the
 // folder cannot be listed: the count stays 0.
-bool ListExistingProfiles(MOD_Main& state, SaveFolderFiles& files, std::string* error = nullptr);
-
-// Whether Windows keeps `name` for a device in every folder (CON, NUL, COM1, "nul.txt", ...).
-bool IsReservedDeviceName(std::string_view name);
+bool ListExistingProfiles(MOD_Main& state, FileSystem& files, std::string* error = nullptr);
 
 // The typed text without leading and trailing space characters.
 std::string TrimSpaces(std::string_view text);

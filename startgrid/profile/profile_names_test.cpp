@@ -2,7 +2,7 @@
 
 #include "profile/profile_names.h"
 #include "profile/windows1252.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -204,7 +204,7 @@ TEST(CheckProfileName, RefusesSevenLettersThatNeedMoreThanSevenBytes) {
 }
 
 TEST(ListExistingProfiles, ListsRealFoldersWithShortNamesAsFoundAndNothingElse) {
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
   const std::string save = "C:\\Saves\\NFS Underground 2";
   files.folders.insert(save);
   for (const char* name : {"abc", "Mixed", "EIGHTCHR", "NINECHARS", "DVD 1", "DVD1", "dvd 2", "MAGAZINE 1", "MAGAZINE1",
@@ -228,7 +228,7 @@ TEST(ListExistingProfiles, ListsRealFoldersWithShortNamesAsFoundAndNothingElse) 
 }
 
 TEST(ListExistingProfiles, AnEmptyOrUnlistableFolderGivesOneEmptySlot) {
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
   files.folders = {"C:\\Empty", "C:\\Locked"};
   files.unlistable.insert("C:\\Locked");
   const struct {

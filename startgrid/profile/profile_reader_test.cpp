@@ -2,7 +2,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 #include "profile/game_names.h"
 #include "profile/profile_layout.h"
 #include "profile/profile_reader.h"

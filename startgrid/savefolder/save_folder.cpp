@@ -5,11 +5,11 @@
 
 namespace startgrid {
 
-std::optional<std::vector<std::string>> SaveFolderSystem::OtherUserFolders(SaveFolderFiles&, std::string&) {
+std::optional<std::vector<std::string>> SaveFolderSystem::OtherUserFolders(FileSystem&, std::string&) {
   return std::vector<std::string>{};
 }
 
-bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderFiles& files, SaveFolderSearch* search) {
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, FileSystem& files, SaveFolderSearch* search) {
   SaveFolderSearch unreported;
   SaveFolderSearch& seen = search ? *search : unreported;
   seen = {};

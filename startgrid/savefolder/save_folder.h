@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
 // The shell and the environment that tell where the save folder may be. What is at a place is asked of
-// the file calls (store/save_folder_files.h), the one door to the files of every system.
+// the file calls (store/file_system.h), the one door to the files of every system.
 class SaveFolderSystem {
  public:
   virtual ~SaveFolderSystem() = default;
@@ -23,7 +23,7 @@ class SaveFolderSystem {
   // The user folders of the Wine prefix besides the current user's, as full paths in the order their
   // places are searched when the current user's hold no save folder; none outside Wine. nullopt, with
   // the reason in `problem`, when the prefix cannot be searched at all.
-  virtual std::optional<std::vector<std::string>> OtherUserFolders(SaveFolderFiles& files, std::string& problem);
+  virtual std::optional<std::vector<std::string>> OtherUserFolders(FileSystem& files, std::string& problem);
 };
 
 inline constexpr int32_t kCsidlLocalAppData = 28;
@@ -46,8 +46,7 @@ struct SaveFolderSearch {
 // a candidate whose shell folder or environment variable is empty is skipped. When none of the current
 // user's exists, the same places in OtherUserFolders() follow (Proton's steamuser first). false: none found, or
 // `problem` says why the search stopped; the caller shows kNoSaveFolderMessage (or the problem) and ends.
-bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, SaveFolderFiles& files,
-                    SaveFolderSearch* search = nullptr);
+bool FindSaveFolder(MOD_Main& state, SaveFolderSystem& system, FileSystem& files, SaveFolderSearch* search = nullptr);
 
 inline constexpr const char* kNoSaveFolderMessage =
     "The directory with local settings for current windows user was not found. Please check your installation!";

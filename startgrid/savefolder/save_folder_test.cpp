@@ -3,7 +3,7 @@
 #include "savefolder/save_folder.h"
 #include "savefolder/testing/memory_save_folder_system.h"
 #include "savefolder/user_folders.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -45,7 +45,7 @@ TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
   };
   for (const auto& c : cases) {
     MemorySaveFolderSystem system = System();
-    MemorySaveFolderFiles files;
+    MemoryFileSystem files;
     for (const std::string& path : c.existing) {
       if (c.asFile) {
         files.files[path] = {};
@@ -61,7 +61,7 @@ TEST(FindSaveFolder, TakesTheFirstCandidateThatExists) {
 
 TEST(FindSaveFolder, ReportsNoneFound) {
   MemorySaveFolderSystem system = System();
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
   MOD_Main state;
   EXPECT_FALSE(FindSaveFolder(state, system, files));
   EXPECT_EQ(std::string(kNoSaveFolderMessage),
@@ -73,7 +73,7 @@ TEST(FindSaveFolder, ReportsNoneFound) {
 TEST(FindSaveFolder, SkipsTriesWhoseShellFolderOrVariableIsEmpty) {
   // A bare "NFS Underground 2" in the current directory is never taken for the save folder.
   MemorySaveFolderSystem system;  // no shell folders, no USERPROFILE
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
   files.folders = {"NFS Underground 2", "Local Settings\\Application Data\\NFS Underground 2"};
   MOD_Main state;
   SaveFolderSearch search;
@@ -118,7 +118,7 @@ TEST(FindSaveFolder, OtherUsersOfTheWinePrefixFollowTheUsersOwnPlaces) {
     MemorySaveFolderSystem system = System();
     system.otherUserFolders = {steam, alice};
     system.otherUsersProblem = c.otherUsersProblem;
-    MemorySaveFolderFiles files;
+    MemoryFileSystem files;
     files.folders.insert(c.existing.begin(), c.existing.end());
     files.unreadable = c.unreadable;
     MOD_Main state;

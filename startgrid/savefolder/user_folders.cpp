@@ -7,8 +7,7 @@
 
 namespace startgrid {
 
-std::optional<std::vector<std::string>> ListUserFolders(SaveFolderFiles& files, std::string_view users,
-                                                        std::string& error) {
+std::optional<std::vector<std::string>> ListUserFolders(FileSystem& files, std::string_view users, std::string& error) {
   FileStatus status;
   const std::unique_ptr<OpenFolder> folder = files.Open(users, status);
   const std::optional<std::vector<FolderEntry>> entries = folder ? folder->List("", status) : std::nullopt;

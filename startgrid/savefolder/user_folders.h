@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
@@ -22,8 +22,7 @@ inline constexpr std::array<std::array<const char*, 2>, 2> kAppDataNames = {
 // The user folders in a prefix's `users` folder, as full paths: its folders, and its links, which lead
 // to a user's folder elsewhere as often as not. nullopt, with the system's reason, when it cannot be
 // listed.
-std::optional<std::vector<std::string>> ListUserFolders(SaveFolderFiles& files, std::string_view users,
-                                                        std::string& error);
+std::optional<std::vector<std::string>> ListUserFolders(FileSystem& files, std::string_view users, std::string& error);
 
 // The last name of a user folder's path: the user's name.
 std::string_view UserFolderName(std::string_view userFolder, char separator);

@@ -26,8 +26,8 @@ std::string WinePrefixSaveFolderSystem::EnvironmentVariable(std::string_view nam
   return value ? value : "";
 }
 
-std::optional<std::vector<std::string>> WinePrefixSaveFolderSystem::OtherUserFolders(SaveFolderFiles& files,
-                                                                                   std::string& problem) {
+std::optional<std::vector<std::string>> WinePrefixSaveFolderSystem::OtherUserFolders(FileSystem& files,
+                                                                                     std::string& problem) {
   std::string reason;
   if (files.Look(prefix_, reason) == Presence::Absent) {
     problem = "The Wine prefix " + prefix_ + " does not exist: set WINEPREFIX to the game's prefix.";

@@ -17,7 +17,7 @@ class WinePrefixSaveFolderSystem : public SaveFolderSystem {
 
   std::string GetSpecialFolderPath(int32_t csidl) override;  // "" without a login name
   std::string EnvironmentVariable(std::string_view name) override;
-  std::optional<std::vector<std::string>> OtherUserFolders(SaveFolderFiles& files, std::string& problem) override;
+  std::optional<std::vector<std::string>> OtherUserFolders(FileSystem& files, std::string& problem) override;
 
  private:
   std::string prefix_;

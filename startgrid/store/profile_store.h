@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
+#include "store/temporary_names.h"
 
 namespace startgrid {
 
@@ -48,14 +49,14 @@ using NameClashTest =
 
 class ProfileStore {
  public:
-  ProfileStore(SaveFolderFiles& files, NameClashTest clash) : files_(files), clash_(std::move(clash)) {}
+  ProfileStore(FileSystem& files, NameClashTest clash) : files_(files), clash_(std::move(clash)) {}
   ~ProfileStore();
   ProfileStore(const ProfileStore&) = delete;
   ProfileStore& operator=(const ProfileStore&) = delete;
 
   char Separator() const { return files_.Separator(); }
   // The file calls the store writes through, for other new files in the same careful way.
-  SaveFolderFiles& Files() { return files_; }
+  FileSystem& Files() { return files_; }
 
   // Creates the profile folder `name` in `saveFolder` holding the file `name` with `bytes`. The two
   // appear together with the file complete, or nothing appears: the file is written and flushed in a
@@ -92,7 +93,7 @@ class ProfileStore {
   void ClearLeftovers(OpenFolder& folder, std::span<const FolderEntry> entries);
   std::string ProfileKey(std::string_view saveFolder, std::string_view name) const;
 
-  SaveFolderFiles& files_;
+  FileSystem& files_;
   NameClashTest clash_;
   std::string heldFolder_;
   std::unique_ptr<OpenFolder> held_;
@@ -104,17 +105,5 @@ class ProfileStore {
 // Writes each patch into `bytes` at its 1-based position. A position outside the bytes refuses the
 // whole list before anything is changed: the reason is returned.
 std::optional<std::string> PatchBytes(std::vector<uint8_t>& bytes, std::span<const PatchRecord> patches);
-
-// The writer's temporary entries are named "~startgrid-" + 16 hexadecimal digits drawn for the run +
-// ".tmp": longer than eight characters, so a left-over one is never listed as a profile and never
-// blocks a name, different for every run, and recognisable. Runs of version 1.2.0 used "~startgrid-N.tmp"
-// (N = 0 to 999); their leftovers are recognised too.
-std::string WriterTemporaryName(uint64_t number);
-bool IsWriterTemporaryName(std::string_view name);
-
-// What interrupted writers leave, and all that the clean-up ever removes: a temporary file, or a
-// temporary folder holding nothing but at most one regular file named like a profile (1 to 7
-// characters). `inside` is what the folder holds.
-bool IsLeftoverFolder(std::span<const FolderEntry> inside);
 
 }  // namespace startgrid

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -15,7 +15,7 @@ class ProfileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { files.folders.insert(kSave); }
 
-  MemorySaveFolderFiles files;
+  MemoryFileSystem files;
   ProfileStore store{files, AsciiNameClash};
   const std::vector<uint8_t> profile = std::vector<uint8_t>(64, 0x5A);
 };
@@ -38,16 +38,16 @@ TEST_F(ProfileStoreTest, CreatesTheFolderWithItsFileAndLeavesNothingElse) {
 TEST_F(ProfileStoreTest, ANameTakenInAnyLetterCaseIsRefusedWithTheNameAsStored) {
   const struct {
     const char* what;
-    std::function<void(MemorySaveFolderFiles&)> arrange;
+    std::function<void(MemoryFileSystem&)> arrange;
     bool meanwhile;  // appears after the first look, while the profile is written
   } cases[] = {
-      {"a profile", [](MemorySaveFolderFiles& f) { f.folders.insert(In("ABC")); }, false},
-      {"a file", [](MemorySaveFolderFiles& f) { f.files[In("aBc")] = {1}; }, false},
-      {"a link", [](MemorySaveFolderFiles& f) { f.links.insert(In("Abc")); }, false},
-      {"another run's new profile", [](MemorySaveFolderFiles& f) { f.folders.insert(In("ABC")); }, true},
+      {"a profile", [](MemoryFileSystem& f) { f.folders.insert(In("ABC")); }, false},
+      {"a file", [](MemoryFileSystem& f) { f.files[In("aBc")] = {1}; }, false},
+      {"a link", [](MemoryFileSystem& f) { f.links.insert(In("Abc")); }, false},
+      {"another run's new profile", [](MemoryFileSystem& f) { f.folders.insert(In("ABC")); }, true},
   };
   for (const auto& c : cases) {
-    MemorySaveFolderFiles fresh;
+    MemoryFileSystem fresh;
     fresh.folders.insert(kSave);
     if (c.meanwhile) {
       fresh.afterWrite = [&] { c.arrange(fresh); };
@@ -196,26 +196,37 @@ TEST_F(ProfileStoreTest, APatchGoesOnlyIntoTheFileThisStoreWroteAndNamesWhatIsTh
   const PatchRecord patches[] = {{2, 0xAA}};
   const struct {
     const char* what;
-    std::function<void(MemorySaveFolderFiles&)> arrange;
+    std::function<void(MemoryFileSystem&)> arrange;
     const char* reason;
   } cases[] = {
-      {"marked read-only", [&](MemorySaveFolderFiles& f) { f.readOnly.insert(file); },
+      {"marked read-only", [&](MemoryFileSystem& f) { f.readOnly.insert(file); },
        "The profile file is marked read-only; clear the mark (in its Properties, untick Read-only) to apply an "
        "unlock pack."},
-      {"another run's profile after this one's was removed",
-       [&](MemorySaveFolderFiles& f) { f.identities[file] = 4242; },
+      {"another run's profile after this one's was removed", [&](MemoryFileSystem& f) { f.identities[file] = 4242; },
        "The file at the profile's place is not the profile this run wrote: another run or program put it there "
        "after that one was removed."},
-      {"a folder", [&](MemorySaveFolderFiles& f) { f.files.erase(file); f.folders.insert(file); },
+      {"a folder",
+       [&](MemoryFileSystem& f) {
+         f.files.erase(file);
+         f.folders.insert(file);
+       },
        "The profile file was replaced meanwhile: a folder is at its place."},
-      {"a FIFO", [&](MemorySaveFolderFiles& f) { f.files.erase(file); f.pipes.insert(file); },
+      {"a FIFO",
+       [&](MemoryFileSystem& f) {
+         f.files.erase(file);
+         f.pipes.insert(file);
+       },
        "The profile file was replaced meanwhile: a FIFO is at its place."},
-      {"a link", [&](MemorySaveFolderFiles& f) { f.files.erase(file); f.links.insert(file); },
+      {"a link",
+       [&](MemoryFileSystem& f) {
+         f.files.erase(file);
+         f.links.insert(file);
+       },
        "The profile file was replaced meanwhile: a link is at its place."},
   };
   for (const bool meanwhile : {false, true}) {  // before the patch reads the file, or while it writes its copy
     for (const auto& c : cases) {
-      MemorySaveFolderFiles fresh;
+      MemoryFileSystem fresh;
       fresh.folders.insert(kSave);
       ProfileStore writer(fresh, AsciiNameClash);
       ASSERT_TRUE(writer.CreateProfile(kSave, "abc", profile).ok);

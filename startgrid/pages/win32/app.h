@@ -24,7 +24,7 @@
 #include "pages/win32/form.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/profile_store.h"
-#include "store/win32/win32_save_folder_files.h"
+#include "store/win32/win32_file_system.h"
 
 namespace startgrid {
 
@@ -87,7 +87,7 @@ class App {
   // The system's code page; the file calls, through which every page and the loader reach the save
   // folder and the player's data; and the writer of profiles into the save folder, over those calls.
   const CodePage& codePage() const { return codePage_; }
-  SaveFolderFiles& files() { return files_; }
+  FileSystem& files() { return files_; }
   ProfileStore& store() { return store_; }
 
   // Under Wine, the loader may find the save folder in another user folder of the prefix.
@@ -117,7 +117,7 @@ class App {
   std::map<std::pair<std::wstring, int32_t>, GdiObject<HBITMAP>> pictures_;  // by name and DPI
   MOD_Main state_;
   Win32CodePage codePage_;
-  Win32SaveFolderFiles files_{FileCalls()};
+  Win32FileSystem files_{FileCalls()};
   ProfileStore store_{files_, ProfileNameClashTest(codePage_)};
   std::optional<DataFolder> playersData_;
   bool saveFolderOfAnotherUser_ = false;

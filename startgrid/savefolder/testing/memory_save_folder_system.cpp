@@ -12,8 +12,7 @@ std::string MemorySaveFolderSystem::EnvironmentVariable(std::string_view name) {
   return found == environment.end() ? std::string() : found->second;
 }
 
-std::optional<std::vector<std::string>> MemorySaveFolderSystem::OtherUserFolders(SaveFolderFiles&,
-                                                                                 std::string& problem) {
+std::optional<std::vector<std::string>> MemorySaveFolderSystem::OtherUserFolders(FileSystem&, std::string& problem) {
   if (otherUsersProblem.empty()) return otherUserFolders;
   problem = otherUsersProblem;
   return std::nullopt;

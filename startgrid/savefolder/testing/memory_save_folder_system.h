@@ -1,5 +1,5 @@
 // An in-memory SaveFolderSystem for tests: special folders, environment and the prefix's other users.
-// The places themselves are MemorySaveFolderFiles' (store/testing).
+// The places themselves are MemoryFileSystem' (store/testing).
 #pragma once
 
 #include <map>
@@ -19,7 +19,7 @@ class MemorySaveFolderSystem : public SaveFolderSystem {
 
   std::string GetSpecialFolderPath(int32_t csidl) override;
   std::string EnvironmentVariable(std::string_view name) override;
-  std::optional<std::vector<std::string>> OtherUserFolders(SaveFolderFiles& files, std::string& problem) override;
+  std::optional<std::vector<std::string>> OtherUserFolders(FileSystem& files, std::string& problem) override;
 };
 
 }  // namespace startgrid

@@ -33,7 +33,7 @@ std::string Win32SaveFolderSystem::EnvironmentVariable(std::string_view name) {
   return Narrow(value);
 }
 
-std::optional<std::vector<std::string>> Win32SaveFolderSystem::OtherUserFolders(SaveFolderFiles& files, std::string&) {
+std::optional<std::vector<std::string>> Win32SaveFolderSystem::OtherUserFolders(FileSystem& files, std::string&) {
   if (!RunningUnderWine()) return std::vector<std::string>{};
   // USERPROFILE is C:\users\NAME in a Wine prefix: its siblings are the prefix's other users.
   const std::string profile = EnvironmentVariable("USERPROFILE");

@@ -18,7 +18,7 @@ class Win32SaveFolderSystem : public SaveFolderSystem {
   std::string EnvironmentVariable(std::string_view name) override;
   // Only under Wine: the other user folders beside USERPROFILE ("steamuser" first). On Windows another
   // user's folder is never used.
-  std::optional<std::vector<std::string>> OtherUserFolders(SaveFolderFiles& files, std::string& problem) override;
+  std::optional<std::vector<std::string>> OtherUserFolders(FileSystem& files, std::string& problem) override;
 
  private:
   HWND owner_;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid::fixture {
 
@@ -60,7 +60,7 @@ inline constexpr Outcome kOutcomes[] = {
 
 // The fixture at `folder` read through `files`: one line for each outcome that is not as above, none
 // when all are. The fixture is left as it was.
-inline std::vector<std::string> Check(SaveFolderFiles& files, const std::string& folder) {
+inline std::vector<std::string> Check(FileSystem& files, const std::string& folder) {
   std::vector<std::string> wrong;
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);

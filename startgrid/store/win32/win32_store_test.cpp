@@ -21,7 +21,7 @@
 #include "savefolder/win32/win32_code_page.h"
 #include "store/profile_store.h"
 #include "store/testing/file_kinds_fixture.h"
-#include "store/win32/win32_save_folder_files.h"
+#include "store/win32/win32_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -90,7 +90,7 @@ bool EmptyFolder(const std::string& path) {
 struct Store {
   explicit Store(Win32FileCalls calls = {}) : files(std::move(calls)), store(files, ProfileNameClashTest(codePage)) {}
   Win32CodePage codePage;
-  Win32SaveFolderFiles files;
+  Win32FileSystem files;
   ProfileStore store;
 };
 
@@ -293,7 +293,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (argc == 3 && std::wstring_view(argv[1]) == L"--fixture") {
-    Win32SaveFolderFiles files;
+    Win32FileSystem files;
     const std::vector<std::string> wrong = fixture::Check(files, Narrow(argv[2]));
     for (const std::string& line : wrong) std::printf("%s\n", line.c_str());
     return wrong.empty() ? 0 : 1;

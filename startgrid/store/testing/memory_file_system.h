@@ -10,19 +10,19 @@
 
 #include "core/code_page.h"
 #include "store/profile_store.h"
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
-class MemorySaveFolderFiles : public SaveFolderFiles {
+class MemoryFileSystem : public FileSystem {
  public:
   std::map<std::string, std::vector<uint8_t>> files;  // exact paths
   std::set<std::string> folders;
-  std::set<std::string> links;      // links and junctions: listed as EntryKind::Link
-  std::set<std::string> pipes;      // FIFOs
-  std::set<std::string> readOnly;   // files marked read-only
-  std::set<std::string> inUse;      // files another run's writer holds
-  std::set<std::string> locked;     // save folders whose lock a run holds (kept apart from `files`)
+  std::set<std::string> links;       // links and junctions: listed as EntryKind::Link
+  std::set<std::string> pipes;       // FIFOs
+  std::set<std::string> readOnly;    // files marked read-only
+  std::set<std::string> inUse;       // files another run's writer holds
+  std::set<std::string> locked;      // save folders whose lock a run holds (kept apart from `files`)
   std::set<std::string> unreadable;  // places whose presence cannot be told
   std::set<std::string> unlistable;  // folders whose listing fails
   // Which file each path holds (FileIdentity::file); a file a test puts in place without one is file 0.
@@ -80,10 +80,10 @@ std::optional<FolderEntry> AsciiNameClash(std::span<const FolderEntry> entries, 
 
 // In-memory folders with a ProfileStore over them: pass it wherever a ProfileStore is taken;
 // `files`, `folders` and the switches are the in-memory file system's.
-class MemoryProfileStore : public MemorySaveFolderFiles {
+class MemoryProfileStore : public MemoryFileSystem {
  public:
   MemoryProfileStore() : store_(*this, AsciiNameClash) {}
-  MemoryProfileStore(const MemoryProfileStore& other) : MemorySaveFolderFiles(other), store_(*this, AsciiNameClash) {}
+  MemoryProfileStore(const MemoryProfileStore& other) : MemoryFileSystem(other), store_(*this, AsciiNameClash) {}
   MemoryProfileStore& operator=(const MemoryProfileStore&) = delete;
   operator ProfileStore&() { return store_; }
   ProfileStore& store() { return store_; }

@@ -1,4 +1,4 @@
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 #include <algorithm>
 
@@ -11,19 +11,21 @@ namespace {
 constexpr const char* kNotFound = "The system cannot find the file specified.";
 constexpr const char* kPathNotFound = "The system cannot find the path specified.";
 
-FileStatus ExistsStatus() { return FileStatus::Of(FileStatus::Code::Exists, "Cannot create a file when that file already exists."); }
+FileStatus ExistsStatus() {
+  return FileStatus::Of(FileStatus::Code::Exists, "Cannot create a file when that file already exists.");
+}
 FileStatus MissingStatus(const char* why = kNotFound) { return FileStatus::Of(FileStatus::Code::Missing, why); }
 
 class MemoryHeldFile : public HeldFile {
  public:
-  MemoryHeldFile(MemorySaveFolderFiles& files, uint64_t identity) : files_(files), identity_(identity) {
+  MemoryHeldFile(MemoryFileSystem& files, uint64_t identity) : files_(files), identity_(identity) {
     files_.held.insert(identity_);
   }
   ~MemoryHeldFile() override { files_.held.erase(identity_); }
   FileIdentity Identity() const override { return {0, identity_}; }
 
  private:
-  MemorySaveFolderFiles& files_;
+  MemoryFileSystem& files_;
   uint64_t identity_;
 };
 
@@ -31,7 +33,7 @@ class MemoryHeldFile : public HeldFile {
 
 class MemoryOpenFolder : public OpenFolder {
  public:
-  MemoryOpenFolder(MemorySaveFolderFiles& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
+  MemoryOpenFolder(MemoryFileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
   ~MemoryOpenFolder() override {
     if (locked_) files_.locked.erase(folder_);
   }
@@ -182,9 +184,7 @@ class MemoryOpenFolder : public OpenFolder {
   FileStatus Move(std::string_view from, std::string_view to) {
     const std::string source = Path(from), target = Path(to);
     if (!KindOf("", from)) return MissingStatus();
-    auto moved = [&](const std::string& path) {
-      return path == source ? target : target + path.substr(source.size());
-    };
+    auto moved = [&](const std::string& path) { return path == source ? target : target + path.substr(source.size()); };
     auto below = [&](const std::string& path) { return path == source || path.starts_with(source + "\\"); };
     auto moveKeys = [&](auto& map) {
       std::remove_reference_t<decltype(map)> renamed;
@@ -201,12 +201,12 @@ class MemoryOpenFolder : public OpenFolder {
     return FileStatus::Success();
   }
 
-  MemorySaveFolderFiles& files_;
+  MemoryFileSystem& files_;
   std::string folder_;
   bool locked_ = false;
 };
 
-std::unique_ptr<OpenFolder> MemorySaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
+std::unique_ptr<OpenFolder> MemoryFileSystem::Open(std::string_view folder, FileStatus& status) {
   ++opens;
   if (files.contains(std::string(folder))) {
     status = FileStatus::NotAFolderBut(EntryKind::File);
@@ -220,7 +220,7 @@ std::unique_ptr<OpenFolder> MemorySaveFolderFiles::Open(std::string_view folder,
   return std::make_unique<MemoryOpenFolder>(*this, std::string(folder));
 }
 
-Presence MemorySaveFolderFiles::Look(std::string_view path, std::string& reason) {
+Presence MemoryFileSystem::Look(std::string_view path, std::string& reason) {
   const std::string place(path);
   if (unreadable.contains(place)) {
     reason = "Access is denied.";
@@ -229,7 +229,7 @@ Presence MemorySaveFolderFiles::Look(std::string_view path, std::string& reason)
   return KindAt(place) ? Presence::Present : Presence::Absent;
 }
 
-std::optional<EntryKind> MemorySaveFolderFiles::KindAt(const std::string& path) const {
+std::optional<EntryKind> MemoryFileSystem::KindAt(const std::string& path) const {
   if (files.contains(path)) return EntryKind::File;
   if (folders.contains(path)) return EntryKind::Folder;
   if (links.contains(path)) return EntryKind::Link;
@@ -237,12 +237,12 @@ std::optional<EntryKind> MemorySaveFolderFiles::KindAt(const std::string& path) 
   return std::nullopt;
 }
 
-void MemorySaveFolderFiles::Pause(int milliseconds) {
+void MemoryFileSystem::Pause(int milliseconds) {
   pausedMilliseconds += milliseconds;
   if (onPause) onPause();
 }
 
-uint64_t MemorySaveFolderFiles::UniqueNumber() {
+uint64_t MemoryFileSystem::UniqueNumber() {
   if (drawn_ < numbers.size()) return numbers[drawn_++];
   return ++drawn_;
 }

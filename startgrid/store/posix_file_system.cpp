@@ -1,4 +1,4 @@
-#include "store/posix_save_folder_files.h"
+#include "store/posix_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -174,7 +174,8 @@ class PosixOpenFolder : public OpenFolder {
       const int error = LockFirstByte(lock_.get(), openFileDescriptionLocks_);
       if (error == EAGAIN) return FileStatus::Of(FileStatus::Code::Busy, std::strerror(error));
       if (error != 0) return Failed(error);
-      struct stat locked {}, named {};
+      struct stat locked {
+      }, named{};
       if (::fstat(lock_.get(), &locked) == 0 &&
           ::fstatat(folder_.get(), kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
           IdentityOf(lock_.get(), locked) == IdentityOf(named, folder_.get(), kLockFileName, AT_SYMLINK_NOFOLLOW)) {
@@ -315,7 +316,8 @@ class PosixOpenFolder : public OpenFolder {
     if (done > limit) {
       // It may have grown since it was opened: the size it has now.
       ::fstat(in.get(), &info);
-      status = FileStatus::LongerThan(limit, std::max(static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(done)));
+      status =
+          FileStatus::LongerThan(limit, std::max(static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(done)));
       return std::nullopt;
     }
     bytes.resize(done);
@@ -410,7 +412,8 @@ class PosixOpenFolder : public OpenFolder {
       if (!S_ISREG(info.st_mode)) return NotTheLockFile(KindOfMode(info.st_mode));
       if (error == EACCES && info.st_uid != ::geteuid()) {
         return FileStatus::Failure(LockFileProblem(std::string("belongs to another user and cannot be opened (") +
-                                                   std::strerror(error) + "); a run with other rights, such as one "
+                                                   std::strerror(error) +
+                                                   "); a run with other rights, such as one "
                                                    "started with sudo, made it"));
       }
       return FileStatus::Failure(LockFileProblem(std::string("cannot be opened: ") + std::strerror(error)));
@@ -430,7 +433,7 @@ class PosixOpenFolder : public OpenFolder {
 
 }  // namespace
 
-std::unique_ptr<OpenFolder> PosixSaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
+std::unique_ptr<OpenFolder> PosixFileSystem::Open(std::string_view folder, FileStatus& status) {
   Descriptor opened(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened.valid()) {
     const int error = errno;
@@ -447,7 +450,7 @@ std::unique_ptr<OpenFolder> PosixSaveFolderFiles::Open(std::string_view folder, 
   return std::make_unique<PosixOpenFolder>(std::move(opened), renameNoReplace_, openFileDescriptionLocks_);
 }
 
-Presence PosixSaveFolderFiles::Look(std::string_view path, std::string& reason) {
+Presence PosixFileSystem::Look(std::string_view path, std::string& reason) {
   struct stat info {};
   if (path.empty()) return Presence::Absent;
   if (::stat(std::string(path).c_str(), &info) == 0) return Presence::Present;
@@ -458,17 +461,15 @@ Presence PosixSaveFolderFiles::Look(std::string_view path, std::string& reason) 
   return Presence::Unreadable;
 }
 
-void PosixSaveFolderFiles::Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void PosixFileSystem::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-uint64_t PosixSaveFolderFiles::UniqueNumber() {
+uint64_t PosixFileSystem::UniqueNumber() {
   std::random_device random;
   const uint64_t drawn = (static_cast<uint64_t>(random()) << 32) ^ random();
   return drawn ^ (static_cast<uint64_t>(::getpid()) << 40) ^
          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-std::string PosixSaveFolderFiles::HowToClearReadOnly(std::string_view path) const { return ChmodCommand(path); }
+std::string PosixFileSystem::HowToClearReadOnly(std::string_view path) const { return ChmodCommand(path); }
 
 }  // namespace startgrid

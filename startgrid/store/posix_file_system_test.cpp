@@ -15,10 +15,10 @@
 #include <iterator>
 #include <set>
 
-#include "store/posix_save_folder_files.h"
+#include "store/posix_file_system.h"
 #include "store/profile_store.h"
 #include "store/testing/file_kinds_fixture.h"
-#include "store/testing/memory_save_folder_files.h"
+#include "store/testing/memory_file_system.h"
 
 namespace startgrid {
 namespace {
@@ -45,7 +45,7 @@ class FileSizeLimit {
   void (*previous_)(int) = nullptr;
 };
 
-class PosixSaveFolderFilesTest : public ::testing::Test {
+class PosixFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/sg_store_XXXXXX";
@@ -79,11 +79,11 @@ class PosixSaveFolderFilesTest : public ::testing::Test {
 struct PosixStore {
   explicit PosixStore(bool renameNoReplace = true) : files(renameNoReplace), store(files, AsciiNameClash) {}
   ProfileStore* operator->() { return &store; }
-  PosixSaveFolderFiles files;
+  PosixFileSystem files;
   ProfileStore store;
 };
 
-TEST_F(PosixSaveFolderFilesTest, CreatesTheFolderWithItsCompleteFileAndNothingElse) {
+TEST_F(PosixFileSystemTest, CreatesTheFolderWithItsCompleteFileAndNothingElse) {
   for (const bool renameNoReplace : {true, false}) {
     PosixStore store(renameNoReplace);
     const std::string name = renameNoReplace ? "abc" : "Abc2";
@@ -96,7 +96,7 @@ TEST_F(PosixSaveFolderFilesTest, CreatesTheFolderWithItsCompleteFileAndNothingEl
   EXPECT_EQ(Entries(save), (std::set<std::string>{"abc", "Abc2"}));
 }
 
-TEST_F(PosixSaveFolderFilesTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
+TEST_F(PosixFileSystemTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
   const struct {
     const char* what;
     void (*arrange)(const std::string& place, const std::string& outside);
@@ -130,7 +130,7 @@ TEST_F(PosixSaveFolderFilesTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace)
   }
 }
 
-TEST_F(PosixSaveFolderFilesTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
+TEST_F(PosixFileSystemTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
   Write(save + "/other", "x");
   PosixStore store;
   {
@@ -148,7 +148,7 @@ TEST_F(PosixSaveFolderFilesTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
   EXPECT_TRUE(store->CreateProfile(save, "abc", profile).ok);
 }
 
-TEST_F(PosixSaveFolderFilesTest, ClearsOnlyTheLeftoversOfInterruptedRuns) {
+TEST_F(PosixFileSystemTest, ClearsOnlyTheLeftoversOfInterruptedRuns) {
   // Left by interrupted runs: a patched copy, a temporary folder with a partly written profile, and
   // one of version 1.2.0.
   const std::string copy = WriterTemporaryName(1), folder = WriterTemporaryName(2);
@@ -183,8 +183,8 @@ TEST_F(PosixSaveFolderFilesTest, ClearsOnlyTheLeftoversOfInterruptedRuns) {
   EXPECT_EQ(Read(outside + "/target"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
 }
 
-TEST_F(PosixSaveFolderFilesTest, TheLockFileLetsOneWriterInAtATime) {
-  PosixSaveFolderFiles files;
+TEST_F(PosixFileSystemTest, TheLockFileLetsOneWriterInAtATime) {
+  PosixFileSystem files;
   FileStatus status;
   std::unique_ptr<OpenFolder> first = files.Open(save, status);
   std::unique_ptr<OpenFolder> second = files.Open(save, status);
@@ -209,7 +209,7 @@ TEST_F(PosixSaveFolderFilesTest, TheLockFileLetsOneWriterInAtATime) {
   ::chmod(save.c_str(), 0700);
 }
 
-TEST_F(PosixSaveFolderFilesTest, EveryKindOfEntryIsSeenAsOnEverySystem) {
+TEST_F(PosixFileSystemTest, EveryKindOfEntryIsSeenAsOnEverySystem) {
   const std::string fixtureFolder = root + "/fixture";
   fs::create_directory(fixtureFolder);
   Write(outside + "/file", "keep");
@@ -229,7 +229,7 @@ TEST_F(PosixSaveFolderFilesTest, EveryKindOfEntryIsSeenAsOnEverySystem) {
         break;
     }
   }
-  PosixSaveFolderFiles files;
+  PosixFileSystem files;
   EXPECT_EQ(fixture::Check(files, fixtureFolder), std::vector<std::string>{});
   EXPECT_EQ(Read(fixtureFolder + "/abc/abc"), std::vector<uint8_t>({'p', 'r', 'o', 'f', 'i', 'l', 'e'}));
   EXPECT_EQ(Read(outside + "/file"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
@@ -254,8 +254,8 @@ int RecordLock(const std::string& path) {
   return ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1;
 }
 
-TEST_F(PosixSaveFolderFilesTest, WithoutOpenFileDescriptionLocksTheLockStillKeepsWineRunsOut) {
-  PosixSaveFolderFiles files(true, /*openFileDescriptionLocks=*/false);
+TEST_F(PosixFileSystemTest, WithoutOpenFileDescriptionLocksTheLockStillKeepsWineRunsOut) {
+  PosixFileSystem files(true, /*openFileDescriptionLocks=*/false);
   FileStatus status;
   std::unique_ptr<OpenFolder> held = files.Open(save, status);
   ASSERT_TRUE(held && held->TryLock().ok());
@@ -284,14 +284,14 @@ TEST_F(PosixSaveFolderFilesTest, WithoutOpenFileDescriptionLocksTheLockStillKeep
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
-TEST_F(PosixSaveFolderFilesTest, ALockFileReplacedWhileARunWaitedIsNotTakenForTheLock) {
-  PosixSaveFolderFiles files;
+TEST_F(PosixFileSystemTest, ALockFileReplacedWhileARunWaitedIsNotTakenForTheLock) {
+  PosixFileSystem files;
   FileStatus status;
   std::unique_ptr<OpenFolder> first = files.Open(save, status), waiting = files.Open(save, status),
                               third = files.Open(save, status);
   ASSERT_TRUE(first->TryLock().ok());
   EXPECT_EQ(waiting->TryLock().code, FileStatus::Code::Busy);  // it has the lock file open now
-  fs::remove(save + "/" + kLockFileName);                       // someone removes it
+  fs::remove(save + "/" + kLockFileName);                      // someone removes it
   ASSERT_TRUE(third->TryLock().ok()) << "a new lock file, a new lock";
   first.reset();
   // The file the waiting run holds open is free now, but it is no longer the lock file.
@@ -300,7 +300,7 @@ TEST_F(PosixSaveFolderFilesTest, ALockFileReplacedWhileARunWaitedIsNotTakenForTh
   EXPECT_TRUE(waiting->TryLock().ok());
 }
 
-TEST_F(PosixSaveFolderFilesTest, WhatIsNoLockFileAtItsPlaceIsNamedAndLeftAlone) {
+TEST_F(PosixFileSystemTest, WhatIsNoLockFileAtItsPlaceIsNamedAndLeftAlone) {
   Write(outside + "/target", "keep");
   const std::string lock = save + "/" + kLockFileName;
   const struct {
@@ -316,7 +316,8 @@ TEST_F(PosixSaveFolderFilesTest, WhatIsNoLockFileAtItsPlaceIsNamedAndLeftAlone) 
     c.arrange();
     PosixStore store;
     const StoreResult refused = store->CreateProfile(save, "abc", profile);
-    EXPECT_EQ(refused.reason, std::string("The save folder cannot be locked for writing: ~startgrid.lock is ") + c.what +
+    EXPECT_EQ(refused.reason, std::string("The save folder cannot be locked for writing: ~startgrid.lock is ") +
+                                  c.what +
                                   ", not the file startgrid makes there. It is the empty file by which runs of "
                                   "startgrid take turns in the save folder; removing it is safe while no startgrid "
                                   "runs.")
@@ -328,7 +329,7 @@ TEST_F(PosixSaveFolderFilesTest, WhatIsNoLockFileAtItsPlaceIsNamedAndLeftAlone) 
   EXPECT_EQ(Entries(outside), std::set<std::string>{"target"}) << "a link's target was made";
 }
 
-TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
+TEST_F(PosixFileSystemTest, PatchesTheWholeListOrNothing) {
   PosixStore store;
   ASSERT_TRUE(store->CreateProfile(save, "abc", std::vector<uint8_t>{0, 0, 0, 0, 0}).ok);
   const std::string file = save + "/abc/abc";
@@ -367,7 +368,7 @@ TEST_F(PosixSaveFolderFilesTest, PatchesTheWholeListOrNothing) {
   EXPECT_EQ(fs::file_size(file), kLargestPatchedFile + 1);
 }
 
-TEST_F(PosixSaveFolderFilesTest, APatchNeverCreatesAProfileOrWritesThroughALink) {
+TEST_F(PosixFileSystemTest, APatchNeverCreatesAProfileOrWritesThroughALink) {
   PosixStore store;
   const PatchRecord patches[] = {{1, 0xFF}};
   EXPECT_EQ(store->PatchProfile(save, "none", patches).reason, "This run wrote no profile of that name.");

@@ -1,8 +1,9 @@
-// The one door to the save folder and the player's data folder. Every file call of startgrid goes
-// through these interfaces: the search for the save folder, listing profiles, reading a data folder or a
-// profile, writing and patching. The writer's steps and rules live once in ProfileStore
-// (profile_store.h); each system supplies only these calls, with the same rules: POSIX, Win32, and an
-// in-memory one for the tests.
+// The file system as startgrid sees it: the one door for every file it touches. Every file call of
+// startgrid goes through these interfaces: the search for the save folder, the prefix's user folders,
+// listing profiles, reading a data folder or a profile, writing and patching. The writer's steps and
+// rules live once in ProfileStore (profile_store.h), the names of what writers make in
+// temporary_names.h; each system supplies only these calls, with the same rules: POSIX, Win32, and an
+// in-memory one for the tests. Paths are built and split with core/paths.h.
 //
 // The rules every system keeps: a folder is opened by its path, links on that path followed (the save
 // folder may be reached through one); no entry inside an opened folder is ever followed, whatever kind
@@ -156,9 +157,9 @@ class OpenFolder {
 // What is at a full path, links on it followed.
 enum class Presence { Absent, Present, Unreadable };
 
-class SaveFolderFiles {
+class FileSystem {
  public:
-  virtual ~SaveFolderFiles() = default;
+  virtual ~FileSystem() = default;
   // How this system joins a folder and a name: "\" on Windows, "/" on POSIX systems.
   virtual char Separator() const = 0;
   // Opens a folder (UTF-8 path); nullptr, with the reason in `status`, when it cannot be (Missing
@@ -186,5 +187,9 @@ std::string LockFileProblem(std::string_view what);
 std::string ChmodCommand(std::string_view unixPath);
 // TryLock's answer when something else than a regular file is at the lock file's place.
 FileStatus NotTheLockFile(EntryKind kind);
+
+// Whether Windows keeps `name` for a device in every folder (CON, NUL, COM1, "nul.txt", ...): such a
+// name leads to the device wherever it is given.
+bool IsReservedDeviceName(std::string_view name);
 
 }  // namespace startgrid

@@ -3,16 +3,16 @@
 // placed in the folder is ever followed.
 #pragma once
 
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
-class PosixSaveFolderFiles : public SaveFolderFiles {
+class PosixFileSystem : public FileSystem {
  public:
   // Without `renameNoReplace` the files behave as on file systems that cannot rename without
   // replacing (NFS, some FUSE): every such rename answers Unsupported. Without
   // `openFileDescriptionLocks` they lock as on systems that lack those locks (Linux before 3.15).
-  explicit PosixSaveFolderFiles(bool renameNoReplace = true, bool openFileDescriptionLocks = true)
+  explicit PosixFileSystem(bool renameNoReplace = true, bool openFileDescriptionLocks = true)
       : renameNoReplace_(renameNoReplace), openFileDescriptionLocks_(openFileDescriptionLocks) {}
 
   char Separator() const override { return '/'; }

@@ -1,4 +1,4 @@
-#include "store/win32/win32_save_folder_files.h"
+#include "store/win32/win32_file_system.h"
 
 #include <algorithm>
 #include <random>
@@ -171,8 +171,8 @@ class Win32OpenFolder : public OpenFolder {
     const std::wstring path = Path(Widen(folder), Widen(name));
     // Not shared while it is written: nobody reads a half-written file. A held file may be moved by
     // this run's own rename while it is open.
-    UniqueHandle file(calls_.createFile(path.c_str(), GENERIC_WRITE, held ? FILE_SHARE_DELETE : 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(calls_.createFile(path.c_str(), GENERIC_WRITE, held ? FILE_SHARE_DELETE : 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
       const DWORD error = GetLastError();
       return IsExistsError(error) ? FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error)) : Failed(error);
@@ -223,7 +223,8 @@ class Win32OpenFolder : public OpenFolder {
     DWORD read = 0;
     if (!bytes.empty() &&
         (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != size)) {
-      status = read != size && GetLastError() == ERROR_SUCCESS ? FileStatus::Failure("The file ended early.") : LastError();
+      status =
+          read != size && GetLastError() == ERROR_SUCCESS ? FileStatus::Failure("The file ended early.") : LastError();
       return std::nullopt;
     }
     status = FileStatus::Success();
@@ -318,8 +319,8 @@ class Win32OpenFolder : public OpenFolder {
   // or device it leads to) has another final path than the entry's own.
   EntryKind KindOfOpened(HANDLE entry, const std::wstring& path) const {
     // Where the system cannot tell the final path, the reparse attribute below has to do.
-    if (const std::wstring final = FinalPath(entry); !final.empty() && !finalPath_.empty() &&
-                                                     !SameName(final, FinalPathOf(path))) {
+    if (const std::wstring final = FinalPath(entry);
+        !final.empty() && !finalPath_.empty() && !SameName(final, FinalPathOf(path))) {
       return EntryKind::Link;
     }
     switch (GetFileType(entry)) {
@@ -349,9 +350,9 @@ class Win32OpenFolder : public OpenFolder {
   FileStatus OpenLockFile() {
     const std::wstring path = Path(Widen(kLockFileName));
     auto open = [&](DWORD disposition) {
-      return UniqueHandle(calls_.createFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, disposition, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
-                                            nullptr));
+      return UniqueHandle(calls_.createFile(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     };
     UniqueHandle lock = open(OPEN_EXISTING);
     if (!lock && GetLastError() == ERROR_FILE_NOT_FOUND) {
@@ -426,7 +427,7 @@ Win32HeldFile::~Win32HeldFile() { owner_.Forget(this); }
 
 }  // namespace
 
-std::unique_ptr<OpenFolder> Win32SaveFolderFiles::Open(std::string_view folder, FileStatus& status) {
+std::unique_ptr<OpenFolder> Win32FileSystem::Open(std::string_view folder, FileStatus& status) {
   const std::wstring path = Widen(folder);
   const UniqueHandle opened(
       CreateFileW(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -454,13 +455,13 @@ std::unique_ptr<OpenFolder> Win32SaveFolderFiles::Open(std::string_view folder, 
   return std::make_unique<Win32OpenFolder>(calls_, path, FinalPath(opened.get()));
 }
 
-Presence Win32SaveFolderFiles::Look(std::string_view path, std::string&) {
+Presence Win32FileSystem::Look(std::string_view path, std::string&) {
   // A search for exactly this path finds files and folders alike.
   WIN32_FIND_DATAW data{};
   return FindHandle(FindFirstFileW(Widen(path).c_str(), &data)) ? Presence::Present : Presence::Absent;
 }
 
-uint64_t Win32SaveFolderFiles::UniqueNumber() {
+uint64_t Win32FileSystem::UniqueNumber() {
   std::random_device random;
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
@@ -468,7 +469,7 @@ uint64_t Win32SaveFolderFiles::UniqueNumber() {
   return drawn ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 40) ^ static_cast<uint64_t>(now.QuadPart);
 }
 
-std::string Win32SaveFolderFiles::HowToClearReadOnly(std::string_view path) const {
+std::string Win32FileSystem::HowToClearReadOnly(std::string_view path) const {
   // Wine shows a Linux file without write permission as read-only; its kernel32 alone exports
   // wine_get_unix_file_name, which names the Linux file (allocated on the process heap).
   const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "store/save_folder_files.h"
+#include "store/file_system.h"
 
 namespace startgrid {
 
@@ -24,9 +24,9 @@ struct Win32FileCalls {
   std::function<void(DWORD)> sleep = ::Sleep;
 };
 
-class Win32SaveFolderFiles : public SaveFolderFiles {
+class Win32FileSystem : public FileSystem {
  public:
-  explicit Win32SaveFolderFiles(Win32FileCalls calls = {}) : calls_(std::move(calls)) {}
+  explicit Win32FileSystem(Win32FileCalls calls = {}) : calls_(std::move(calls)) {}
 
   char Separator() const override { return '\\'; }
   std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) override;

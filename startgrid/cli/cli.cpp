@@ -8,15 +8,15 @@
 #include "core/paths.h"
 #include "core/utf8.h"
 #include "packs/unlock_packs.h"
-#include "profile/build_on_profile.h"
-#include "profile/car_catalogue.h"
-#include "profile/data_folder.h"
-#include "profile/game_names.h"
-#include "profile/learn.h"
-#include "profile/profile_layout.h"
+#include "cardata/build_on_profile.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/data_folder.h"
+#include "cardata/game_names.h"
+#include "cardata/learn.h"
+#include "core/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
-#include "profile/data_notice.h"
+#include "cardata/data_notice.h"
 
 namespace startgrid {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "cli/cli.h"
-#include "profile/data_notice.h"
+#include "cardata/data_notice.h"
 #include "store/testing/memory_file_system.h"
 #include "profile/windows1252.h"
 #include "savefolder/testing/memory_save_folder_system.h"

@@ -5,8 +5,8 @@
 #include "assets/data/embedded_data.h"
 #include "fuzz/fuzz_property.h"
 #include "packs/unlock_packs.h"
-#include "profile/car_table_text.h"
-#include "profile/profile_data.h"
+#include "cardata/car_table_text.h"
+#include "cardata/profile_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace startgrid;

@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_property.h"
 #include "profile/money.h"
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace startgrid;

@@ -9,7 +9,7 @@
 #include "assets/data/embedded_data.h"
 #include "core/utf8.h"
 #include "fuzz/fuzz_property.h"
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 #include "profile/profile_names.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"

@@ -10,9 +10,9 @@
 
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
-#include "profile/car_table_text.h"
-#include "profile/learn.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_table_text.h"
+#include "cardata/learn.h"
+#include "core/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 

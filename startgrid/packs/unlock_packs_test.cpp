@@ -5,10 +5,10 @@
 
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
-#include "profile/car_patch.h"
+#include "cardata/car_patch.h"
 #include "store/testing/memory_file_system.h"
-#include "profile/game_names.h"
-#include "profile/profile_layout.h"
+#include "cardata/game_names.h"
+#include "core/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/utf8.h"
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/byte_io.h"
-#include "profile/car_catalogue.h"
-#include "profile/game_names.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/game_names.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/mod_main.h"
-#include "profile/profile_data.h"
+#include "cardata/profile_data.h"
 #include "profile/profile_names.h"
 
 namespace startgrid {

@@ -1,10 +1,10 @@
 #include "profile/profile_writer.h"
 
 #include "core/byte_io.h"
-#include "profile/car_patch.h"
+#include "cardata/car_patch.h"
 #include "profile/money.h"
 #include "core/paths.h"
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "profile/profile_data.h"
+#include "cardata/profile_data.h"
 #include "profile/profile_names.h"
 #include "store/profile_store.h"
 

@@ -4,9 +4,9 @@
 
 #include "assets/data/embedded_data.h"
 #include "core/byte_io.h"
-#include "profile/car_patch.h"
+#include "cardata/car_patch.h"
 #include "store/testing/memory_file_system.h"
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 

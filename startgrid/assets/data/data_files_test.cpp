@@ -5,7 +5,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "core/byte_io.h"
-#include "profile/profile_layout.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -1,5 +1,5 @@
 """Where the data generator writes inside a profile: its size, blocks, money and name, the car record,
-and the base profile's own values. Positions are 1-based, as in startgrid/profile/profile_layout.h."""
+and the base profile's own values. Positions are 1-based, as in startgrid/core/profile_layout.h."""
 
 PROFILE_SIZE = 54966
 RESOURCE_SIZE = 54968  # the "SG" resource: the profile plus two zero bytes

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 
 namespace startgrid {
 namespace {

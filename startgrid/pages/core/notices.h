@@ -8,7 +8,7 @@
 
 namespace startgrid {
 
-// The data line (profile/data_notice.h), then the save folder the profile goes into, said to be another
+// The data line (cardata/data_notice.h), then the save folder the profile goes into, said to be another
 // user's (the folder on a line of its own) when the loader found it in another login's folder of the Wine
 // prefix.
 std::vector<std::string> DataAndFolderNotices(std::string dataNotice, bool anotherUsersFolder,

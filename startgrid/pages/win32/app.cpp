@@ -3,8 +3,8 @@
 #include "core/win32/resources.h"
 
 #include "packs/unlock_packs.h"
-#include "profile/build_on_profile.h"
-#include "profile/data_notice.h"
+#include "cardata/build_on_profile.h"
+#include "cardata/data_notice.h"
 #include "pages/win32/profile_chooser.h"
 #include "pages/core/page_keys.h"
 #include "core/win32/text.h"

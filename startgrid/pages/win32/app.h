@@ -19,7 +19,7 @@
 
 #include "core/mod_main.h"
 #include "pages/core/wizard_windows.h"
-#include "profile/data_folder.h"
+#include "cardata/data_folder.h"
 #include "profile/profile_names.h"
 #include "pages/win32/form.h"
 #include "savefolder/win32/win32_code_page.h"

@@ -8,7 +8,7 @@
 #include "controls/win32/nfsu_list.h"
 #include "pages/win32/app.h"
 #include "pages/win32/page.h"
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 #include "core/win32/text.h"
 
 namespace startgrid {

@@ -5,7 +5,7 @@
 #include "controls/win32/label.h"
 #include "core/win32/colours.h"
 #include "core/win32/text.h"
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 
 namespace startgrid {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/layout_scale.h"
-#include "profile/build_on_profile.h"
+#include "cardata/build_on_profile.h"
 
 namespace startgrid {
 

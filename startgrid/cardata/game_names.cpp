@@ -1,10 +1,10 @@
-#include "profile/game_names.h"
+#include "cardata/game_names.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "core/byte_io.h"
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 
 namespace startgrid {
 namespace {

@@ -1,4 +1,4 @@
-#include "profile/profile_data.h"
+#include "cardata/profile_data.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/byte_io.h"
-#include "profile/car_catalogue.h"
-#include "profile/car_rules.h"
-#include "profile/game_names.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/car_rules.h"
+#include "cardata/game_names.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "profile/byte_origins.h"
-#include "profile/car_patch.h"
+#include "cardata/byte_origins.h"
+#include "cardata/car_patch.h"
 
 namespace startgrid {
 

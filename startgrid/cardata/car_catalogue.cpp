@@ -1,4 +1,4 @@
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 
 #include <array>
 

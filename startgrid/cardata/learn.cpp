@@ -1,12 +1,12 @@
-#include "profile/learn.h"
+#include "cardata/learn.h"
 
 #include <algorithm>
 
-#include "profile/car_catalogue.h"
-#include "profile/car_rules.h"
-#include "profile/car_table_text.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/car_rules.h"
+#include "cardata/car_table_text.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -1,4 +1,4 @@
-#include "profile/car_table_text.h"
+#include "cardata/car_table_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/utf8.h"
-#include "profile/car_catalogue.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -1,11 +1,11 @@
-#include "profile/build_on_profile.h"
+#include "cardata/build_on_profile.h"
 
 #include <algorithm>
 
 #include "core/paths.h"
-#include "profile/car_catalogue.h"
-#include "profile/data_folder.h"
-#include "profile/game_names.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/data_folder.h"
+#include "cardata/game_names.h"
 
 namespace startgrid {
 namespace {

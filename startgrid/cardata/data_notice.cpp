@@ -1,7 +1,7 @@
-#include "profile/data_notice.h"
+#include "cardata/data_notice.h"
 
-#include "profile/car_catalogue.h"
-#include "profile/profile_data.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/profile_data.h"
 
 namespace startgrid {
 

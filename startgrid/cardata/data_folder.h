@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "profile/profile_data.h"
+#include "cardata/profile_data.h"
 #include "store/file_system.h"
 
 namespace startgrid {

@@ -1,4 +1,4 @@
-#include "profile/data_notice.h"
+#include "cardata/data_notice.h"
 
 #include <gtest/gtest.h>
 

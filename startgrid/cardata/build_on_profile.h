@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "profile/learn.h"
+#include "cardata/learn.h"
 #include "store/file_system.h"
 
 namespace startgrid {

@@ -1,9 +1,9 @@
-#include "profile/car_patch.h"
+#include "cardata/car_patch.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 
 namespace startgrid {
 namespace {

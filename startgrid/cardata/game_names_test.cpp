@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "assets/data/embedded_data.h"
-#include "profile/byte_origins.h"
-#include "profile/game_names.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/byte_origins.h"
+#include "cardata/game_names.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 

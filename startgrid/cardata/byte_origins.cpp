@@ -1,9 +1,9 @@
-#include "profile/byte_origins.h"
+#include "cardata/byte_origins.h"
 
 #include <algorithm>
 
-#include "profile/car_catalogue.h"
-#include "profile/profile_data.h"
+#include "cardata/car_catalogue.h"
+#include "cardata/profile_data.h"
 
 namespace startgrid {
 namespace {

@@ -1,12 +1,12 @@
-#include "profile/data_folder.h"
+#include "cardata/data_folder.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "core/paths.h"
-#include "profile/car_table_text.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_table_text.h"
+#include "core/profile_layout.h"
 #include "store/temporary_names.h"
 
 namespace startgrid {

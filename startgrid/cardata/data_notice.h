@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "profile/data_folder.h"
+#include "cardata/data_folder.h"
 
 namespace startgrid {
 

@@ -12,10 +12,10 @@
 
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
-#include "profile/car_table_text.h"
-#include "profile/data_folder.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_table_text.h"
+#include "cardata/data_folder.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 #include "store/posix_file_system.h"
 
 namespace startgrid {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "assets/data/embedded_data.h"
-#include "profile/car_patch.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_patch.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 
 namespace startgrid {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/mod_main.h"
-#include "profile/car_patch.h"
+#include "cardata/car_patch.h"
 
 namespace startgrid {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "profile/car_patch.h"
-#include "profile/game_names.h"
+#include "cardata/car_patch.h"
+#include "cardata/game_names.h"
 
 namespace startgrid {
 

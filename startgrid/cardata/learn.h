@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "profile/byte_origins.h"
-#include "profile/data_folder.h"
-#include "profile/game_names.h"
+#include "cardata/byte_origins.h"
+#include "cardata/data_folder.h"
+#include "cardata/game_names.h"
 
 namespace startgrid {
 

@@ -1,4 +1,4 @@
-#include "profile/learn.h"
+#include "cardata/learn.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "assets/data/embedded_data.h"
 #include "core/byte_io.h"
 #include "packs/unlock_packs.h"
-#include "profile/car_table_text.h"
-#include "profile/data_notice.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/car_table_text.h"
+#include "cardata/data_notice.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 #include "store/profile_store.h"

@@ -1,4 +1,4 @@
-#include "profile/build_on_profile.h"
+#include "cardata/build_on_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include "assets/data/embedded_data.h"
 #include "core/byte_io.h"
 #include "packs/unlock_packs.h"
-#include "profile/data_folder.h"
-#include "profile/profile_data.h"
-#include "profile/profile_layout.h"
+#include "cardata/data_folder.h"
+#include "cardata/profile_data.h"
+#include "core/profile_layout.h"
 #include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 #include "store/testing/memory_file_system.h"

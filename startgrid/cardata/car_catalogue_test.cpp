@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "profile/car_catalogue.h"
+#include "cardata/car_catalogue.h"
 
 namespace startgrid {
 namespace {

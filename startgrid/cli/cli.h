@@ -1,5 +1,5 @@
 // The command-line front end over the engine: create a profile, list cars and profiles, read a
-// profile back, and export or check a folder of profile data.
+// profile back, and export, check or learn a folder of profile data.
 #pragma once
 
 #include <cstdint>

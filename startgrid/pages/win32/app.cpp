@@ -1,13 +1,6 @@
 #include "pages/win32/app.h"
 
-#include "core/win32/resources.h"
-
-#include "packs/unlock_packs.h"
-#include "cardata/build_on_profile.h"
-#include "cardata/data_notice.h"
-#include "pages/win32/profile_chooser.h"
 #include "pages/core/page_keys.h"
-#include "core/win32/text.h"
 
 namespace startgrid {
 namespace {
@@ -26,26 +19,10 @@ std::unique_ptr<Form> MakeForm(App& app, WindowId window) {
 
 size_t Slot(WindowId window) { return static_cast<size_t>(window); }
 
-// The folder that holds the program's executable.
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
 }  // namespace
 
 int App::Run() {
-  if (!Form::RegisterWindowClass(instance_)) return 1;
+  if (!Form::RegisterWindowClass(instance())) return 1;
   // The program starts by loading the loader window; its load handler runs the start-up.
   Show(WindowId::frmIntro);
   if (windows_.ProgramEnds() && !quitting_) return 1;  // the loader could not even be created
@@ -131,12 +108,6 @@ void App::DoEvents() {
   }
 }
 
-Win32FileCalls App::FileCalls() {
-  Win32FileCalls calls;
-  calls.sleep = [this](DWORD milliseconds) { WaitPainting(milliseconds); };
-  return calls;
-}
-
 void App::WaitPainting(DWORD milliseconds) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   for (;;) {
@@ -187,85 +158,6 @@ bool App::PreviewKey(MSG& msg) {
   // WM_CHAR follows, so a single-line edit control does not beep at Enter or Esc.
   if (IsWindow(target)) DispatchMessageW(&msg);
   return true;
-}
-
-std::string App::PlayersDataFolder() const { return Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName)); }
-
-MOD_Main App::UnlockPacks() const {
-  MOD_Main packs;
-  for (int32_t k = 1; k <= kUnlockPackCount; ++k) {
-    LoadUnlockPack(packs, k, ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(k))));
-  }
-  return packs;
-}
-
-bool App::LoadPlayersData(std::string& problem) {
-  const std::string folder = PlayersDataFolder();
-  RepairReplacedDataFolder(folder, files_);
-  playersData_.reset();
-  std::string unread;
-  if (files_.Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
-  const MOD_Main packs = UnlockPacks();  // the packs' positions must hold 0 in the player's base profile too
-  DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files_);
-  if (!read.data) {
-    problem = read.problem;
-    return false;
-  }
-  playersData_ = std::move(read.data);
-  return true;
-}
-
-bool App::BuildOnProfile(HWND owner, std::string_view path) {
-  const MOD_Main packs = UnlockPacks();
-  const LearnResult result = LearnFromFile(path, files_, packs.UnlockPacks);
-  if (!result.learned) {
-    ShowText(owner, RefusedProfileText(result.problem), "", MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
-  const std::string folder = PlayersDataFolder();
-  RepairReplacedDataFolder(folder, files_);
-  const DataFolderNow now = DataFolderAt(folder, files_, packs.UnlockPacks);
-  if (now.kind == DataFolderNow::Kind::InTheWay) {
-    ShowText(owner, CannotWriteDataText(now.problem), "", MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
-  // Yes is the default: the player brought this profile on purpose.
-  if (ShowText(owner, BuildOnQuestion(*result.learned, now), "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
-    return false;
-  if (const std::optional<std::string> problem = WriteLearnedData(folder, *result.learned, now, files_)) {
-    ShowText(owner, CannotWriteDataText(*problem), "", MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
-  return true;
-}
-
-void App::OfferDroppedProfile(HWND owner) {
-  const std::vector<std::string> dropped = std::exchange(dropped_, {});
-  if (dropped.size() > 1) ShowText(owner, SeveralFilesText(dropped.size()), "", MB_OK | MB_ICONEXCLAMATION);
-  if (dropped.size() == 1) BuildOnProfile(owner, dropped.front());
-}
-
-bool App::BuildOnChosenProfile(HWND owner, const LayoutScale& scale) {
-  const MOD_Main packs = UnlockPacks();
-  const std::vector<CareerProfile> careers = CareerProfiles(state_, files_, packs.UnlockPacks);
-  const std::optional<std::string> chosen = ChooseCareerProfile(owner, careers, state_.SaveFolder, scale);
-  return chosen && BuildOnProfile(owner, *chosen);
-}
-
-std::string App::DataNotice(bool wayOutBeside) const {
-  return playersData_ ? PlayersDataNotice(*playersData_, kPlayersDataFolderName) : StandInDataNotice(wayOutBeside);
-}
-
-ProfileData App::Data() const { return playersData_ ? playersData_->View() : BuiltInData(ResourceBytes(L"SG")); }
-
-HBITMAP App::Picture(const wchar_t* name, const LayoutScale& scale) {
-  auto [it, inserted] = pictures_.try_emplace({name, scale.Dpi()});
-  if (inserted) it->second.reset(LoadPicture(instance_, name, scale));
-  return it->second.get();
-}
-
-std::span<const uint8_t> App::ResourceBytes(const wchar_t* name) const {
-  return startgrid::ResourceBytes(instance_, name);
 }
 
 }  // namespace startgrid

@@ -44,8 +44,8 @@ class Frm01 final : public Page {
   void Continue() override {
     // Besides the listed profiles, anything else at the profile's place refuses the name here, so that
     // the money page never ends on a name the writer cannot take.
-    const NameDecision decision =
-        CheckNewProfileName(app_.state(), Narrow(WindowText(Text1_)), app_.codePage(), app_.store());
+    const NameDecision decision = CheckNewProfileName(app_.state(), Narrow(WindowText(Text1_)),
+                                                      app_.services().codePage(), app_.services().store());
     if (!decision.accepted) {
       Message(decision.message, decision.title, MB_OK | MB_ICONEXCLAMATION);
       if (decision.clearText) SetWindowTextW(Text1_, L"");

@@ -44,10 +44,9 @@ class Frm02 final : public Page {
          L"from the first race to the end. Not more.",
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
-    const bool wayOut = !app_.UsesPlayersData();
-    const std::vector<std::string> notices =
-        DataAndFolderNotices(app_.DataNotice(/*wayOutBeside=*/wayOut), app_.SaveFolderOfAnotherUser(),
-                             app_.state().SaveFolder);
+    const bool wayOut = !app_.playersData().Used();
+    const std::vector<std::string> notices = DataAndFolderNotices(
+        app_.playersData().Notice(/*wayOutBeside=*/wayOut), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder);
     if (!wayOut) {
       std::string text;
       for (const std::string& notice : notices) text += (text.empty() ? "" : "\n") + notice;
@@ -86,10 +85,10 @@ class Frm02 final : public Page {
 
   // The player chose a profile and built on it: the page now says what the profile is made from.
   void BuildOnAProfile() {
-    if (!app_.BuildOnChosenProfile(hwnd(), scale())) return;
+    if (!app_.playersData().BuildOnChosenProfile(hwnd(), app_.state(), scale())) return;
     std::string problem;
-    if (!app_.LoadPlayersData(problem)) Message(problem, "", MB_OK | MB_ICONEXCLAMATION);
-    if (app_.UsesPlayersData() && link_) {
+    if (!app_.playersData().Load(problem)) Message(problem, "", MB_OK | MB_ICONEXCLAMATION);
+    if (app_.playersData().Used() && link_) {
       DestroyWindow(link_);
       link_ = nullptr;
       SetFocus(hwnd());

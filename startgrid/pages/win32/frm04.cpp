@@ -39,8 +39,8 @@ class Frm04 final : public Page {
     // The hourglass while another run may keep the save folder for a few seconds; the page goes on
     // painting meanwhile (the application's file calls wait that way).
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const CreateResult result =
-        CreateProfile(app_.state(), Narrow(WindowText(Text1_)), app_.store(), app_.codePage(), app_.Data());
+    const CreateResult result = CreateProfile(app_.state(), Narrow(WindowText(Text1_)), app_.services().store(),
+                                              app_.services().codePage(), app_.playersData().Data());
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     switch (result.status) {
       case CreateResult::Status::Written: app_.HandOverTo(id(), PageAfterCreate(result.status)); return;
@@ -54,7 +54,7 @@ class Frm04 final : public Page {
         // Another run took the name after the name page looked: this page has no name box, so the
         // name page takes over again, with the name listed as taken and ready to be typed over.
         Message(result.message, result.title, MB_OK | MB_ICONEXCLAMATION);
-        ListExistingProfiles(app_.state(), app_.files());
+        ListExistingProfiles(app_.state(), app_.services().files());
         app_.HandOverTo(id(), PageAfterCreate(result.status));
         return;
       case CreateResult::Status::WriteFailed:

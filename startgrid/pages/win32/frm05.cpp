@@ -88,7 +88,7 @@ class Frm05 final : public Page {
     if (state.UnlockPacks[static_cast<size_t>(pack - 1)].RecordCount == 0) return;  // the box just toggles
     EnableWindow(hwnd(), FALSE);  // no clicks or keys while the file is open
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const ApplyResult result = ApplyUnlockPack(state, pack, app_.store());
+    const ApplyResult result = ApplyUnlockPack(state, pack, app_.services().store());
     if (result.ok) {
       EnableWindow(box, FALSE);  // applied: stays pressed, cannot be clicked again
     } else {

@@ -63,11 +63,11 @@ class FrmIntro final : public Form {
 
   void Load() override {
     // A profile dropped on startgrid.exe is offered first: the data built on it is the data this run uses.
-    app_.OfferDroppedProfile(hwnd());
+    app_.playersData().OfferDroppedProfile(hwnd());
     // A player's data folder that cannot be used ends the program before anything is written; the
     // program never falls back to its own data when the player meant to replace it.
     std::string problem;
-    if (!app_.LoadPlayersData(problem)) {
+    if (!app_.playersData().Load(problem)) {
       const std::wstring text =
           L"The folder startgrid-data beside startgrid.exe holds profile data that cannot be "
           L"used:\r\n\r\n" +
@@ -99,7 +99,7 @@ class FrmIntro final : public Form {
         case LoaderOp::SetMessage: Label1_[3].text = Widen(step.text); break;
         case LoaderOp::FindSaveFolder: {
           SaveFolderSearch search;
-          if (!startgrid::FindSaveFolder(app_.state(), system, app_.files(), &search)) {
+          if (!startgrid::FindSaveFolder(app_.state(), system, app_.services().files(), &search)) {
             Message(NoSaveFolderText(search, RunningUnderWine()), kNoSaveFolderTitle, MB_OK | MB_ICONEXCLAMATION);
             app_.Unload(id());  // no window is left: the program ends
             return;
@@ -109,17 +109,20 @@ class FrmIntro final : public Form {
         }
         case LoaderOp::LoadUnlockPack:
           // The pack's bytes come straight from its numbered RCDATA resource.
-          LoadUnlockPack(app_.state(), step.value, app_.ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));
+          LoadUnlockPack(app_.state(), step.value,
+                         app_.services().ResourceBytes(MAKEINTRESOURCEW(static_cast<WORD>(step.value))));
           break;
-        case LoaderOp::ListExistingProfiles: startgrid::ListExistingProfiles(app_.state(), app_.files()); break;
+        case LoaderOp::ListExistingProfiles:
+          startgrid::ListExistingProfiles(app_.state(), app_.services().files());
+          break;
         case LoaderOp::EnableTimer: SetTimer(hwnd(), kTimer1, kLoaderHandOverDelayMs, nullptr); break;
       }
     }
     // While the timer runs: decode the name page's background and one button picture (which also
     // loads the PNG decoder), so the page appears at once when the timer fires.
     if (!hwnd()) return;
-    app_.Picture(L"BG1", scale());
-    app_.Picture(L"CONTINUE", scale());
+    app_.services().Picture(L"BG1", scale());
+    app_.services().Picture(L"CONTINUE", scale());
   }
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -155,7 +158,7 @@ class FrmIntro final : public Form {
     SelectObjectGuard select(layer.get(), staticLayer_.get());
     const RECT all{0, 0, s.Size(kClientWidth), s.Size(kClientHeight)};
     FillRect(layer.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    DrawPicture(layer.get(), app_.Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
+    DrawPicture(layer.get(), app_.services().Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
     for (int i : {0, 1, 2, 4}) DrawTextLabel(layer.get(), Label1_[i], s);
   }
 
@@ -165,7 +168,7 @@ class FrmIntro final : public Form {
     if (staticLayer_) {
       DrawOpaquePicture(dc, staticLayer_.get(), 0, 0);
     } else {
-      DrawPicture(dc, app_.Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
+      DrawPicture(dc, app_.services().Picture(L"TITLE", s), 0, 0, s.Size(400), s.Size(300));
       for (int i : {0, 1, 2, 4}) DrawTextLabel(dc, Label1_[i], s);
     }
     if (messageVisible_) DrawTextLabel(dc, Label1_[3], s);

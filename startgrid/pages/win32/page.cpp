@@ -116,7 +116,7 @@ LRESULT Page::OnCommand(int id, int code, HWND) {
 }
 
 void Page::Paint(HDC dc, const RECT&) {
-  DrawOpaquePicture(dc, app_.Picture(look_.background, scale()), 0, 0);
+  DrawOpaquePicture(dc, app_.services().Picture(look_.background, scale()), 0, 0);
   for (const TextLabel& label : labels_) DrawTextLabel(dc, label, scale());
 }
 

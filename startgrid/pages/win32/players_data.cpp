@@ -1,0 +1,91 @@
+#include "pages/win32/players_data.h"
+
+#include "cardata/build_on_profile.h"
+#include "cardata/data_notice.h"
+#include "core/win32/text.h"
+#include "pages/win32/form.h"
+#include "pages/win32/profile_chooser.h"
+
+namespace startgrid {
+namespace {
+
+// The folder that holds the program's executable.
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string PlayersData::Folder() const { return Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName)); }
+
+bool PlayersData::Load(std::string& problem) {
+  const std::string folder = Folder();
+  RepairReplacedDataFolder(folder, services_.files());
+  data_.reset();
+  std::string unread;
+  if (services_.files().Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
+  const MOD_Main packs = services_.UnlockPacks();  // the packs' positions must hold 0 in the player's base profile too
+  DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services_.files());
+  if (!read.data) {
+    problem = read.problem;
+    return false;
+  }
+  data_ = std::move(read.data);
+  return true;
+}
+
+bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
+  const MOD_Main packs = services_.UnlockPacks();
+  const LearnResult result = LearnFromFile(path, services_.files(), packs.UnlockPacks);
+  if (!result.learned) {
+    ShowText(owner, RefusedProfileText(result.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const std::string folder = Folder();
+  RepairReplacedDataFolder(folder, services_.files());
+  const DataFolderNow now = DataFolderAt(folder, services_.files(), packs.UnlockPacks);
+  if (now.kind == DataFolderNow::Kind::InTheWay) {
+    ShowText(owner, CannotWriteDataText(now.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  // Yes is the default: the player brought this profile on purpose.
+  if (ShowText(owner, BuildOnQuestion(*result.learned, now), "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+    return false;
+  if (const std::optional<std::string> problem = WriteLearnedData(folder, *result.learned, now, services_.files())) {
+    ShowText(owner, CannotWriteDataText(*problem), "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void PlayersData::OfferDroppedProfile(HWND owner) {
+  const std::vector<std::string> dropped = std::exchange(dropped_, {});
+  if (dropped.size() > 1) ShowText(owner, SeveralFilesText(dropped.size()), "", MB_OK | MB_ICONEXCLAMATION);
+  if (dropped.size() == 1) BuildOnProfile(owner, dropped.front());
+}
+
+bool PlayersData::BuildOnChosenProfile(HWND owner, const MOD_Main& state, const LayoutScale& scale) {
+  const MOD_Main packs = services_.UnlockPacks();
+  const std::vector<CareerProfile> careers = CareerProfiles(state, services_.files(), packs.UnlockPacks);
+  const std::optional<std::string> chosen = ChooseCareerProfile(owner, careers, state.SaveFolder, scale);
+  return chosen && BuildOnProfile(owner, *chosen);
+}
+
+std::string PlayersData::Notice(bool wayOutBeside) const {
+  return data_ ? PlayersDataNotice(*data_, kPlayersDataFolderName) : StandInDataNotice(wayOutBeside);
+}
+
+ProfileData PlayersData::Data() const { return data_ ? data_->View() : BuiltInData(services_.ResourceBytes(L"SG")); }
+
+}  // namespace startgrid

@@ -31,4 +31,9 @@ void PaintParentBackground(HWND child, HDC dc, int width, int height) {
   SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
+void NotifyClicked(HWND control) {
+  SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+               reinterpret_cast<LPARAM>(control));
+}
+
 }  // namespace startgrid::detail

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "controls/win32/dpi.h"
+#include "controls/win32/gdi.h"
 
 namespace startgrid::detail {
 
@@ -64,6 +65,26 @@ bool RegisterControlClass(const wchar_t* className, HCURSOR cursor) {
 // Fills dc (the child's client coordinates) with what the parent shows behind the child: the
 // parent's class brush, then whatever the parent paints for WM_PRINTCLIENT.
 void PaintParentBackground(HWND child, HDC dc, int width, int height);
+
+// Paints a control through an off-screen buffer, against flicker: `draw(dc, client)` draws the whole client
+// area into the buffer, which is then copied to the screen.
+template <typename Draw>
+void PaintBuffered(HWND control, Draw draw) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(control, &ps);
+  RECT client;
+  GetClientRect(control, &client);
+  {
+    MemoryDC buffer(dc, client.right, client.bottom);
+    draw(buffer.dc(), client);
+    buffer.CopyTo(dc);
+  }
+  EndPaint(control, &ps);
+}
+
+// Tells the control's parent that it was clicked: WM_COMMAND(MAKEWPARAM(id, BN_CLICKED), control). The
+// parent may do anything meanwhile, destroy the control included: the caller touches it no more after.
+void NotifyClicked(HWND control);
 
 // The executable holding the pictures and cursors.
 inline HINSTANCE ResourceModule() { return GetModuleHandleW(nullptr); }

@@ -131,19 +131,11 @@ class GraphicCheck {
   void ToggleAndNotify() {
     checked_ = !checked_;
     Redraw();
-    HWND self = hwnd_;
-    SendMessageW(GetParent(self), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(self), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(self));
+    detail::NotifyClicked(hwnd_);
   }
 
   void OnPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
-    {
-      MemoryDC buffer(dc, rc.right, rc.bottom);
-      HDC m = buffer.dc();
+    detail::PaintBuffered(hwnd_, [this](HDC m, const RECT& rc) {
       const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
       // Applied: the box stays pressed at full strength, and a tick says it is done.
       const bool done = !enabled && checked_;
@@ -172,9 +164,7 @@ class GraphicCheck {
         InflateRect(&focus, -scale_.Edge(3), -scale_.Edge(3));
         DrawFocusRect(m, &focus);
       }
-      buffer.CopyTo(dc);
-    }
-    EndPaint(hwnd_, &ps);
+    });
   }
 
   static constexpr int32_t kTickInset = 4;  // from the bottom right corner, layout units

@@ -74,20 +74,10 @@ class LinkLabel {
   }
 
  private:
-  void Notify() {
-    HWND self = hwnd_;
-    SendMessageW(GetParent(self), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(self), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(self));
-  }
+  void Notify() { detail::NotifyClicked(hwnd_); }
 
   void OnPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
-    {
-      MemoryDC buffer(dc, rc.right, rc.bottom);
-      HDC m = buffer.dc();
+    detail::PaintBuffered(hwnd_, [this](HDC m, const RECT& rc) {
       detail::PaintParentBackground(hwnd_, m, rc.right, rc.bottom);
       GdiObject<HFONT> plain = CreateLabelFont(look_, scale_);
       LOGFONTW underlined{};
@@ -108,9 +98,7 @@ class LinkLabel {
         SetTextColor(m, look_.colour);
         DrawFocusRect(m, &focus);
       }
-      buffer.CopyTo(dc);
-    }
-    EndPaint(hwnd_, &ps);
+    });
   }
 
   HWND hwnd_;

@@ -190,16 +190,7 @@ class NFSUList {
   }
 
   void OnPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    {
-      MemoryDC buffer(dc, client.right, client.bottom);
-      Draw(buffer.dc(), client);
-      buffer.CopyTo(dc);
-    }
-    EndPaint(hwnd_, &ps);
+    detail::PaintBuffered(hwnd_, [this](HDC dc, const RECT& client) { Draw(dc, client); });
   }
 
   void Draw(HDC dc, const RECT& client) {

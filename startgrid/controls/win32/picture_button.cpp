@@ -46,18 +46,11 @@ class PictureButton {
 
  private:
   void OnPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
-    {
-      MemoryDC buffer(dc, rc.right, rc.bottom);
+    detail::PaintBuffered(hwnd_, [this](HDC dc, const RECT& rc) {
       // The picture may have transparent corners: show the page behind it there.
-      detail::PaintParentBackground(hwnd_, buffer.dc(), rc.right, rc.bottom);
-      DrawPicture(buffer.dc(), picture_.get(), 0, 0, rc.right, rc.bottom);
-      buffer.CopyTo(dc);
-    }
-    EndPaint(hwnd_, &ps);
+      detail::PaintParentBackground(hwnd_, dc, rc.right, rc.bottom);
+      DrawPicture(dc, picture_.get(), 0, 0, rc.right, rc.bottom);
+    });
   }
 
   // A click counts only when press and release both land on the button.
@@ -68,9 +61,7 @@ class PictureButton {
     RECT rc;
     GetClientRect(hwnd_, &rc);
     if (!PtInRect(&rc, at)) return;
-    HWND self = hwnd_;
-    SendMessageW(GetParent(self), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(self), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(self));
+    detail::NotifyClicked(hwnd_);
   }
 
   HWND hwnd_;

@@ -83,10 +83,12 @@ def learned_by_the_command_line(w, profile, beside):
     return learned
 
 
-def answer(w, key, expect, page=None, timeout=30):
+def answer(w, key, expect, page=None, shot=None, timeout=30):
     """The one message box open (over `page`, when a page is open): its text must hold each of `expect`;
-    answered with `key`."""
+    answered with `key`, after a screenshot named `shot` when one is asked for."""
     box = wz.wait_box(w, "Startgrid", page=page, timeout=timeout)
+    if shot:
+        w.screenshot(shot)
     text = " ".join(wz.box_text(w))
     for words in expect:
         check(words in text, f"the box says: {text}")
@@ -121,7 +123,7 @@ def test_a_profile_dropped_on_startgrid_exe_is_built_on():
         proc = w.start(exe, w.to_windows_path(tiburon))
         answer(w, "Return", ["Your game wrote car 12, Hyundai Tiburon: new profiles will be built on it.",
                              "The data is written into the folder startgrid-data beside startgrid.exe.",
-                             "Build new profiles on this profile?"])
+                             "Build new profiles on this profile?"], shot="29_box_of_a_dropped_profile")
         data = os.path.join(program, "startgrid-data")
         check(files_of(data) == learned_by_the_command_line(w, tiburon, program),
               "startgrid-data holds what data learn writes, byte for byte")
@@ -182,7 +184,7 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
                  ["2 files were dropped on startgrid.exe: drop one profile at a time"]),
                 ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):
             proc = w.start(exe, *args)
-            answer(w, key, expect)
+            answer(w, key, expect, shot="29b_refused" if args[0] == w.to_windows_path(later) else None)
             if args[0] == w.to_windows_path(later):
                 name_page(w)  # the wizard goes on; for the other cases it is enough that it still runs
             time.sleep(0.5)
@@ -193,7 +195,6 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
             subprocess.run([harness.WINESERVER, "-k"], env=w.env(), timeout=60, capture_output=True)
             while wz.pages(w):
                 time.sleep(0.1)
-        w.screenshot("29b_refused")
 
         if subprocess.run(["chattr", "+i", program], capture_output=True).returncode != 0:
             print("     (the read-only folder is skipped: this file system has no immutable mark)")
@@ -201,8 +202,7 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
         proc = w.start(exe, w.to_windows_path(good))
         answer(w, "Return", ["Build new profiles on this profile?"])
         answer(w, "Return", ["The folder startgrid-data cannot be written beside startgrid.exe",
-                             "Move startgrid.exe to a folder of your own"])
-        w.screenshot("29c_read_only_folder")
+                             "Move startgrid.exe to a folder of your own"], shot="29c_read_only_folder")
         page = name_page(w)
         subprocess.run(["chattr", "-i", program], check=True)
         check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"left behind: {os.listdir(program)}")

@@ -116,11 +116,16 @@ mount_into() {
   done < <(((${#folders[@]})) && printf '%s\n' "${folders[@]}" | sort -u)
 }
 
+# The machine's /proc, where every process shows: inside the set-up's namespace that is the one the
+# set-up opened before entering it (its own /proc shows only the namespace's processes).
+host_proc=/proc
+[[ ${1:-} != build ]] || host_proc=/proc/self/fd/8
+
 # Processes with anything mounted at or below the folder $1, in any namespace ("pid mount-point" lines).
 mounts_below() {
   local f pid
-  for f in /proc/[0-9]*/mountinfo; do
-    pid=${f#/proc/}
+  for f in "$host_proc"/[0-9]*/mountinfo; do
+    pid=${f#"$host_proc"/}
     awk -v dir="$1" -v pid="${pid%/mountinfo}" \
       '$5 == dir || index($5, dir "/") == 1 { print pid, $5 }' "$f" 2>/dev/null || true
   done | sort -u
@@ -157,8 +162,11 @@ unavailable() {
   skip "$*"
 }
 
-# The set-up, in its own namespace (see setup): whatever it starts and mounts ends with it.
-setup_in_namespace() {
+# The set-up's first part: leaves at once when the runner is ready; else removes what an earlier set-up
+# left, and skips when the runner cannot be made here. Then the set-up goes on in a namespace of its own
+# (build), holding the lock: whatever it starts and mounts ends with it.
+setup() {
+  needs_root
   mkdir -p "$home"
   exec 9>"$home/lock"
   if ! flock -n 9; then
@@ -167,7 +175,7 @@ setup_in_namespace() {
   fi
   if ready; then
     say "ready in $root ($(sed -n 's/^version=//p' "$stamp"))"
-    return 0
+    exit 0
   fi
   rm -f "$unavailable"
   if [[ -e $root ]]; then
@@ -185,7 +193,11 @@ setup_in_namespace() {
   ((free >= NEEDED_MB)) || unavailable "$home has $free MB free; the runner needs about $NEEDED_MB MB"
   wget -q --spider -T 20 -t 2 "$mirror/dists/$suite/Release" 2>/dev/null ||
     unavailable "the first set-up downloads Debian $suite's Wine from $mirror, which cannot be reached"
+  exec 8</proc
+  exec "${NAMESPACE[@]}" bash "$0" build
+}
 
+build() {
   local started=$SECONDS
   say "making the runner in $root: Debian $suite with $packages (log: $log)"
   mkdir -p "$partial"
@@ -232,11 +244,8 @@ abandon() {
 }
 
 case ${1:-} in
-  setup)
-    needs_root
-    exec "${NAMESPACE[@]}" bash "$0" setup-in-namespace
-    ;;
-  setup-in-namespace) setup_in_namespace ;;
+  setup) setup ;;
+  build) build ;;
   run)
     shift
     (($#)) || fail "run needs a command"
@@ -260,7 +269,13 @@ case ${1:-} in
     exit $?
     ;;
   status)
-    if ready; then say "ready in $root ($(sed -n 's/^version=//p' "$stamp"))"; else say "not set up in $root"; fi
+    if ready; then
+      say "ready in $root ($(sed -n 's/^version=//p' "$stamp"))"
+    elif [[ -f $unavailable ]]; then
+      say "not set up in $root: $(cat "$unavailable")"
+    else
+      say "not set up in $root"
+    fi
     echo "root=$root"
     echo "recipe=$recipe"
     ready

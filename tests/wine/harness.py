@@ -1,16 +1,20 @@
 """Runs the Windows programs of one build under Wine on a private X server, for end-to-end tests.
 
-The architecture is WINE_ARCH: x86_64 (the default) runs the programs of WIN64_BUILD_DIR with the machine's
-own Wine; i686 runs those of WIN32_BUILD_DIR with the 32-bit Wine in the chroot WINE32_ROOT, inside the
-namespace that tests/wine/wine32.sh run gives each test (the chroot sees the build folders at their own
-paths). One Wine prefix per architecture lives in the build folder (created once, Mono and Gecko prompts
-and the crash dialog off); every test session starts its own Xvfb, picks the display number Xvfb
-reports, and stops exactly the processes it started.
+The architecture is WINE_ARCH: x86_64 (the default) runs the programs of WIN64_BUILD_DIR, i686 those of
+WIN32_BUILD_DIR. The i686 programs run with the 32-bit Wine in the chroot WINE32_ROOT, inside the namespace
+that tests/wine/wine32.sh run gives each test (the chroot sees the build folders at their own paths); the
+x86_64 ones with the machine's own Wine, or with the chroot's where WINE32_ROOT is set (the benchmarks
+compare both builds under one Wine so). One Wine prefix per architecture lives in the build folder
+(created once, Mono and Gecko prompts and the crash dialog off); every test session starts its own Xvfb,
+picks the display number Xvfb reports, and stops exactly the processes it started, also when the test
+ends by a signal.
 """
 import contextlib
+import ctypes
 import fcntl
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -29,8 +33,11 @@ def skip(reason):
 
 
 def _chroot_tools():
-    """The chroot of the 32-bit Wine and its programs ({"wine": path, ...}), as its set-up wrote them down."""
+    """The chroot of the 32-bit Wine and its programs ({"wine": path, ...}), as its set-up wrote them down;
+    None for the machine's own Wine."""
     root = os.environ.get("WINE32_ROOT")
+    if not root and ARCH != "i686":
+        return None
     if not root or not os.path.isdir(os.path.join(root, "proc", "self")):
         skip("the i686 programs run only through tests/wine/wine32.sh run, which mounts the 32-bit Wine")
     with open(os.path.join(root, ".startgrid-wine32")) as f:
@@ -39,7 +46,7 @@ def _chroot_tools():
     return tools
 
 
-CHROOT = _chroot_tools() if ARCH == "i686" else None
+CHROOT = _chroot_tools()
 
 
 def wine_command(program, *args, loader="wine"):
@@ -47,11 +54,26 @@ def wine_command(program, *args, loader="wine"):
     architecture's Wine. In the chroot it runs in the current folder when the chroot sees it."""
     if CHROOT is None:
         return [WINESERVER if loader == "wineserver" else WINE64, *([program] if program else []), *args]
+    if loader == "wine" and ARCH == "x86_64":
+        loader = "wine64"
     cwd = os.getcwd()
     if not os.path.isdir(CHROOT["root"] + cwd):
         cwd = "/"
     return ["chroot", CHROOT["root"], "/usr/bin/env", "-C", cwd, "XDG_RUNTIME_DIR=/tmp", CHROOT[loader],
             *([program] if program else []), *args]
+
+
+_PR_SET_PDEATHSIG = 1
+
+
+def _ends_with_the_test():
+    """In a child before it runs: SIGTERM once the test's process is gone, however it ended (killed too)."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+# A test ended with SIGTERM (a timeout, say) leaves its sessions as it leaves them on an error: each stops
+# what it started.
+signal.signal(signal.SIGTERM, lambda signum, _frame: sys.exit(128 + signum))
 
 
 def wineserver_command(*args):
@@ -80,6 +102,22 @@ def artifacts_dir():
     d = os.path.join(work_dir(), "artifacts")
     os.makedirs(d, exist_ok=True)
     return d
+
+
+def prefix_processes(prefix):
+    """[(pid, program)] of the processes running with WINEPREFIX=prefix: Wine's server and programs."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                program = f.read().split(b"\0")[0].decode(errors="replace")
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read()
+        except OSError:
+            continue
+        if b"\0WINEPREFIX=" + prefix.encode() + b"\0" in b"\0" + environ:
+            found.append((int(entry), program))
+    return found
 
 
 def find_exe(name):
@@ -144,16 +182,21 @@ class Wine:
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen,
                                       "-ardelay", "600000", "-nolisten", "tcp"],
-                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=_ends_with_the_test)
         os.close(w)
-        with os.fdopen(r) as f:
-            number = f.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self._ensure_prefix()
-        if self.dpi:
-            self.set_dpi(self.dpi)
+        try:
+            with os.fdopen(r) as f:
+                number = f.readline().strip()
+            if not number:
+                raise RuntimeError("Xvfb did not start")
+            self.display = ":" + number
+            self._ensure_prefix()
+            if self.dpi:
+                self.set_dpi(self.dpi)
+        except BaseException:
+            self.__exit__(None, None, None)  # a session that could not start stops what it started
+            raise
         return self
 
     def set_dpi(self, dpi):
@@ -184,16 +227,25 @@ class Wine:
         for p in self.procs:
             with contextlib.suppress(Exception):
                 p.wait(timeout=10)
+        with contextlib.suppress(Exception):  # the server ends once its programs have
+            subprocess.run(wineserver_command("-w"), env=self.env(), timeout=60)
         if self.xvfb:
             self.xvfb.terminate()
             with contextlib.suppress(Exception):
                 self.xvfb.wait(timeout=10)
         return False
 
+    def left_running(self):
+        """What the session started and still runs once it has ended: its Xvfb, or processes of its prefix."""
+        left = [f"{pid} {program}" for pid, program in prefix_processes(self.prefix)]
+        if self.xvfb and self.xvfb.poll() is None:
+            left.append(f"{self.xvfb.pid} Xvfb")
+        return left
+
     # --- programs ----------------------------------------------------------------------------
     def start(self, exe, *args, env=None, stdout=subprocess.DEVNULL):
         p = subprocess.Popen(wine_command(exe, *args), env=self.env(**(env or {})),
-                             stdout=stdout, stderr=subprocess.DEVNULL)
+                             stdout=stdout, stderr=subprocess.DEVNULL, preexec_fn=_ends_with_the_test)
         self.procs.append(p)
         return p
 

@@ -246,7 +246,7 @@ def cases(session):
         os.symlink("/dev/zero", os.path.join(folder, "zero"))
         os.symlink("loop", os.path.join(folder, "loop"))
         windows = session.wine.to_windows_path(folder)
-        for name, told in (("fifo", "is a FIFO, not a file."), ("zero", "is a link, not a file."),
+        for name, told in (("fifo", "is a FIFO, not a file."), ("zero", f"is a {harness.LINK_TO_DEVICE}, not a file."),
                            ("loop", "is a link, not a file."), ("dir", "is a folder, not a file."),
                            ("none", "is missing.")):
             code, out, err = session.run("show", windows + "\\" + name)

@@ -13,6 +13,7 @@ import contextlib
 import ctypes
 import fcntl
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -62,6 +63,22 @@ def wine_command(program, *args, loader="wine"):
     return ["chroot", CHROOT["root"], "/usr/bin/env", "-C", cwd, "XDG_RUNTIME_DIR=/tmp", CHROOT[loader],
             *([program] if program else []), *args]
 
+
+def _wine_version():
+    """(major, minor) of the Wine the programs run under."""
+    if CHROOT is not None:
+        text = CHROOT["version"]  # "bookworm 8.0~repack-4"
+    else:
+        text = subprocess.run([WINE64, "--version"], capture_output=True, text=True, timeout=60).stdout
+    found = re.search(r"(\d+)\.(\d+)", text)
+    return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
+
+
+WINE_VERSION = _wine_version()
+# What the programs take a link to a device for. Wine 10 cannot tell the final path of a device
+# (GetFinalPathNameByHandle fails on it), so there the link is taken for the device it leads to; Wine 8
+# tells the link. Either way the programs read nothing through it.
+LINK_TO_DEVICE = "link" if WINE_VERSION < (10, 0) else "device"
 
 _PR_SET_PDEATHSIG = 1
 

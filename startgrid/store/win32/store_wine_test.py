@@ -61,7 +61,8 @@ def cases(wine):
             else:
                 os.symlink({"link-to-file": os.path.join(outside, "file"), "link-to-folder": os.path.join(outside, "folder"),
                             "link-to-device": "/dev/zero"}[made], path)
-        code, out, err = wine.run(test_exe, "--fixture", wine.to_windows_path(folder), timeout=60)
+        seen_as_device = ["--link-to-device-is-a-device"] if harness.LINK_TO_DEVICE == "device" else []
+        code, out, err = wine.run(test_exe, "--fixture", wine.to_windows_path(folder), *seen_as_device, timeout=60)
         check(code == 0, f"{out} {err}")
         check(open(os.path.join(outside, "file")).read() == "keep" and not os.listdir(os.path.join(outside, "folder")),
               "written through a link")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: the native unit tests, the
-# end-to-end tests that run the x86_64 programs under Wine, and the unit tests again as 32-bit code.
+# end-to-end tests that run the x86_64 programs under Wine and the i686 programs under a 32-bit Wine (set up
+# by the test wine32_setup the first time), and the unit tests again as 32-bit code.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup-deps.sh"
@@ -9,4 +10,6 @@ status=0
 (cd "$root/build/native" && ctest --output-on-failure -j 2 "$@") || status=1
 # The game is 32-bit: the portable cores with the release's data model, each test under qemu-i386-static.
 (cd "$root/build/native32" && ctest --output-on-failure -j 2 "$@") || status=1
+# Whether the i686 programs' Wine tests could run, and if not, why they were skipped.
+bash "$root/tests/wine/wine32.sh" status | head -n 1 || true
 exit $status

@@ -204,6 +204,8 @@ build() {
   if ! debootstrap --variant=minbase --arch=amd64 "$suite" "$partial" "$mirror" >"$log" 2>&1; then
     abandon "debootstrap could not make Debian $suite"
   fi
+  local downloaded
+  downloaded=$(du -sm "$partial/var/cache/apt/archives" | cut -f1)  # debootstrap's packages
   cp -L /etc/resolv.conf "$partial/etc/resolv.conf"
   printf '#!/bin/sh\nexit 101\n' >"$partial/usr/sbin/policy-rc.d"  # no service starts in the chroot
   chmod +x "$partial/usr/sbin/policy-rc.d"
@@ -227,12 +229,15 @@ build() {
     usr/lib/x86_64-linux-gnu/wine/wineserver)
   [[ -n $wine64 && -n $wineserver ]] || abandon "no wine64 loader or no wineserver in the chroot"
   umount -R "$partial/proc" "$partial/sys" "$partial/dev"
+  # apt's downloads as it tells them ("Fetched 277 MB in 2s"), and debootstrap's.
+  downloaded=$(grep -o 'Fetched [0-9.,]* [kMG]B' "$log" | tr -d , |
+    awk -v mb="$downloaded" '{ mb += $2 / ($3 == "kB" ? 1000 : $3 == "GB" ? 0.001 : 1) } END { printf "%d", mb }')
   # wine runs a program; wine64 makes the prefix (a 64-bit one, as most players' Windows is).
   printf 'recipe=%s\nversion=%s %s\nwine=/usr/bin/wine\nwine64=/%s\nwineserver=/%s\n' "$recipe" "$mode" \
     "$version" "$wine64" "$wineserver" >"$partial/.startgrid-wine32"
   mv "$partial" "$root"
-  say "ready in $root: Debian $suite, Wine $version, $(du -sm "$root" | cut -f1) MB on disk, made in" \
-    "$((SECONDS - started)) s (log: $log)"
+  say "ready in $root: Debian $suite, Wine $version; $downloaded MB downloaded, $(du -sm "$root" | cut -f1) MB on" \
+    "disk, made in $((SECONDS - started)) s (log: $log)"
 }
 
 # Ends a set-up that failed half-way: what it made goes once nothing is mounted in it.
@@ -269,7 +274,9 @@ case ${1:-} in
     exit $?
     ;;
   status)
-    if ready; then
+    if [[ $(id -u) != 0 ]]; then
+      say "not usable: the 32-bit Wine runs in a chroot, which needs root (chroot, mounts)"
+    elif ready; then
       say "ready in $root ($(sed -n 's/^version=//p' "$stamp"))"
     elif [[ -f $unavailable ]]; then
       say "not set up in $root: $(cat "$unavailable")"
@@ -278,7 +285,7 @@ case ${1:-} in
     fi
     echo "root=$root"
     echo "recipe=$recipe"
-    ready
+    [[ $(id -u) == 0 ]] && ready
     ;;
   remove)
     needs_root

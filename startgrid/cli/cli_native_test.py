@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 from folder_cases import run_cases
+from private_mounts import keep_mounts_private
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
 CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
@@ -619,6 +620,7 @@ def test_version_is_the_release_version(save):
 
 
 def main():
+    keep_mounts_private()  # the full disk's tmpfs
     run_cases(globals(), "sg_cli_")
 
 

@@ -8,6 +8,7 @@ import subprocess
 import harness
 from expected_profile import differing_positions, car3_money5000_pack2, read
 from harness import Wine, check
+from private_mounts import keep_mounts_private
 
 OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile", "\u00d6de", "\u00d6df", "\u0178s", "sgwleft",
              "~startgrid-0.tmp", "~startgrid-1.tmp", "~startgrid-2.tmp", "~startgrid-x.tmp")
@@ -313,6 +314,7 @@ def cases(session):
 
 
 if __name__ == "__main__":
+    keep_mounts_private()  # the full disk's tmpfs
     with Wine() as wine:
         session = Session(wine)
         try:

@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "game_layout.h"
+#include "probe_dpi_awareness.h"
 
 namespace {
 
@@ -260,6 +261,7 @@ int Quit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SeeWindowsInDevicePixels();
   if (argc >= 2 && std::strcmp(argv[1], "dump") == 0) return Dump();
   if (argc >= 2 && std::strcmp(argv[1], "set") == 0) return Set(argc - 2, argv + 2);
   if (argc >= 2 && std::strcmp(argv[1], "clipboard") == 0) return Clipboard();

@@ -5,6 +5,8 @@
 # and the licence in startgrid-nitrokit-VERSION-linux-x86_64.tar.gz; and SHA256SUMS over the three.
 # The archives are reproducible: one commit gives the same bytes in any folder at any time. The programs carry
 # no link time and no build folder, and every file in an archive is stamped with the commit's time.
+# The programs of the i686 zip, what players download, are then run from the zip under a 32-bit Wine
+# (tests/wine/release_zip_wine.py; where that Wine cannot be set up, the release says so and goes on).
 #
 # Usage: scripts/release.sh            build dist/
 #        scripts/release.sh --verify   build the current commit twice, from two clones in two temporary
@@ -80,6 +82,28 @@ build_release() {
   (cd "$dist" && sha256sum -- *.zip *.tar.gz >SHA256SUMS)
   echo "Release $version in $dist:"
   cat "$dist/SHA256SUMS"
+  run_i686_zip "$dist/startgrid-nitrokit-$version-i686.zip"
+}
+
+# The i686 zip's programs under the 32-bit Wine of the tests: --version, a profile made and read back, each
+# window's first page. A check that fails fails the release; one that cannot run here is told.
+run_i686_zip() {
+  local runner="$root/tests/wine/wine32.sh" status=0
+  if [ "${RELEASE_RUN_I686_ZIP:-yes}" = no ]; then
+    echo "The i686 zip was not run under Wine (RELEASE_RUN_I686_ZIP=no)."
+    return 0
+  fi
+  echo "Running the programs of ${1##*/} under a 32-bit Wine ..."
+  bash "$runner" setup || status=$?
+  if [ $status -eq 0 ]; then
+    WINE32_BIND="$root" bash "$runner" run python3 "$root/tests/wine/release_zip_wine.py" "$1" || status=$?
+  fi
+  case $status in
+    0) echo "The i686 zip's programs ran under Wine." ;;
+    77) echo "warning: the i686 zip's programs were NOT run under Wine: this machine cannot (see above)." >&2 ;;
+    *) echo "The i686 zip's programs failed under Wine (see above)." >&2
+       exit 1 ;;
+  esac
 }
 
 # Lists the files that differ between two archives of the same name.
@@ -106,7 +130,8 @@ verify() {
     git clone --quiet --no-hardlinks --no-checkout "$root" "$clone"
     git -C "$clone" fetch --quiet "$root" HEAD  # the commit, even when no branch holds it
     git -C "$clone" checkout --quiet --detach "$commit"
-    if ! bash "$clone/scripts/release.sh" >"$base/build$((i + 1)).log" 2>&1; then
+    # The clones' zips are compared, not run: the release's own are.
+    if ! RELEASE_RUN_I686_ZIP=no bash "$clone/scripts/release.sh" >"$base/build$((i + 1)).log" 2>&1; then
       tail -n 30 "$base/build$((i + 1)).log" >&2
       echo "Build $((i + 1)) failed." >&2
       exit 1

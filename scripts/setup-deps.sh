@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev git
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
           g++-multilib qemu-user-static googletest
           wine64 xvfb xdotool x11-utils imagemagick fonts-liberation python3 python3-pil strace
-          clang libclang-rt-dev)
+          clang libclang-rt-dev debootstrap)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

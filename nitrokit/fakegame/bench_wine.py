@@ -6,7 +6,8 @@
    timed inside the fake game from the key event to the moment its nitrous counter changes.
 
 Run from anywhere:  WIN64_BUILD_DIR=<x86_64 build> python3 bench_wine.py [--idle-seconds N]
-(--idle-seconds 0 measures the latency only.)
+(--idle-seconds 0 measures the latency only.) The i686 build, and both builds under one Wine:
+tests/wine/bench_i686.sh. Everything it starts (Xvfb, the Wine server and programs) has ended when it ends.
 """
 import os
 import random
@@ -27,19 +28,8 @@ def cpu_seconds(pid):
 
 
 def wineserver_pid(wine):
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                cmd = f.read().split(b"\0")[0]
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                env = f.read()
-        except OSError:
-            continue
-        if os.path.basename(cmd).startswith(b"wineserver") and b"WINEPREFIX=" + wine.prefix.encode() + b"\0" in env:
-            return int(entry)
-    return None
+    return next((pid for pid, program in harness.prefix_processes(wine.prefix)
+                 if os.path.basename(program).startswith("wineserver")), None)
 
 
 def measure_idle(wine, trainer, seconds, what):
@@ -85,6 +75,8 @@ def main():
             wine.xdotool("keyup", "Insert")
             time.sleep(0.15 + random.random() * 0.05)  # a random phase against the 50 ms poll
         time.sleep(0.3)
+    left = wine.left_running()
+    print(f"left running: {', '.join(left)}" if left else "everything it started has ended", flush=True)
     rows = []
     if os.path.exists(latency_file):
         with open(latency_file) as f:

@@ -1,7 +1,9 @@
 """End-to-end test of nitrokit under Wine: the trainer against a fake game, keys pressed with xdotool.
 
-The fake game (fakegame.exe) owns memory at the game's addresses; the probe (nkprobe.exe) reads and
-writes it from outside and reports the trainer window's controls and the clipboard.
+The fake game (fakegame.exe) of the same build as the trainer owns memory at the game's addresses, each at
+its own number (the i686 one, like the game, a 32-bit program at 0x400000 with its records on the heap);
+the probe (nkprobe.exe) reads and writes it from outside and reports the trainer window's controls and the
+clipboard.
 """
 import os
 import struct
@@ -14,15 +16,16 @@ from harness import check
 HOLD = 0.25    # a key held this long is seen by at least two 50 ms ticks, Wine latency included
 SETTLE = 0.15  # after a release, before looking at the game
 
-CAR = 0x89E000
-NITROUS = 0x89F000
 MONEY = 0x861E74
 CAMERA = 0x447270
-ENGINE = 0x5A0F1A
-ENGINE_ALT = 0x5A119A
 START_STATE = {80: 10.0, 84: 20.0, 88: 30.0, 96: 0.6, 100: 0.8, 104: 0.0, 112: -0.8, 116: 0.6, 120: 0.0,
                128: 0.0, 132: 0.0, 136: 1.0, 160: 1.5, 164: -2.0, 168: 3.25, 176: 0.1, 180: 0.2, 184: 0.3}
 NOPS = "909090909090"
+ENGINE_CODE_2 = "837D08000F848B"     # the fake game's code at 0x5A0F1A in the build with 0x83 there
+ENGINE_ALT_CODE = "0F84200100008B"  # ... and at 0x5A119A
+
+# What IsWow64Process says of the trainer and the fake game: 1 for 32-bit programs on 64-bit Windows.
+WOW64 = "1" if harness.ARCH == "i686" else "0"
 
 NOT_RUNNING = "Game not running: start it in the same Wine prefix, as the same user"
 FOUND = "Game found"
@@ -38,6 +41,8 @@ class Session:
     trainer = None
     game = None
     probe = None
+    car = None      # the car record's address, C, in the running fake game
+    nitrous = None  # the nitrous record's address, P
 
 
 S = Session()
@@ -72,11 +77,15 @@ def car(d, offset):
     return f32(float(d[f"car{offset}"]))  # printed with 9 digits: back to the exact float
 
 
-def reset_car():
+def set_car(state):
     args = []
-    for offset, value in START_STATE.items():
-        args += [hex(CAR + offset), "f32", value]
-    check(probe("set", *args)["set"] == "ok", "resetting the car failed")
+    for offset, value in state.items():
+        args += [hex(S.car + offset), "f32", value]
+    check(probe("set", *args)["set"] == "ok", "setting the car's fields failed")
+
+
+def reset_car():
+    set_car(START_STATE)
 
 
 def press(*keys, hold=HOLD):
@@ -92,6 +101,9 @@ def start_game(*args):
     S.game = S.wine.start(harness.find_exe("fakegame.exe"), *args)
     wid = S.wine.wait_window("Fake Game", timeout=60)
     S.wine.focus(wid)  # keys reach Wine only while one of its windows has the X focus
+    d = dump()
+    S.car, S.nitrous = int(d["car_record"], 16), int(d["nitrous_record"], 16)
+    check(d["memory"] != "0000000000000000", f"the fake game's memory cannot be read whole: {d}")
     return wid
 
 
@@ -143,6 +155,7 @@ def test_window_at_start_without_game():
     time.sleep(0.5)
     t = probe("trainer")
     check(t["client"] == "285,245", f"client area {t['client']}")
+    check(t.get("trainer_wow64") == WOW64, f"the trainer is a {harness.ARCH} program: {t.get('trainer_wow64')}")
     style = int(t["style"], 16)
     check(not style & 0x00010000 and not style & 0x00040000, f"maximise box or sizing border: {style:#x}")
     check(style & 0x00020000, "minimise box expected")
@@ -174,6 +187,8 @@ def test_window_at_start_without_game():
 
 def test_game_started_after_trainer():
     start_game()
+    print(f"     the car record at {S.car:#x}, the nitrous record at {S.nitrous:#x}", flush=True)
+    check(dump()["wow64"] == WOW64, f"the fake game is a {harness.ARCH} program")
     check_status(FOUND)
     check(GAME_FOUND_COLOUR in status_line_colours("nitrokit_game_found.png"), "the status line is not green")
     before = dump()
@@ -189,7 +204,7 @@ def test_nitrous_rows_fire_once_per_press():
     time.sleep(HOLD)
     d = dump()
     check(d["nitrous1"] == "9999999" and d["nitrous2"] == "9999999", f"Insert: {d['nitrous1']}, {d['nitrous2']}")
-    probe("set", hex(NITROUS + 0x454), "i32", 0, hex(NITROUS + 0x45C), "i32", 0)
+    probe("set", hex(S.nitrous + 0x454), "i32", 0, hex(S.nitrous + 0x45C), "i32", 0)
     time.sleep(0.3)  # still held: no second refill
     d = dump()
     S.wine.xdotool("keyup", "Insert")
@@ -227,19 +242,17 @@ def test_car_rows():
     check(all(car(d, o) == 0.0 for o in (160, 164, 168, 176, 180, 184)), "Page Down: velocities not zero")
     check(car(d, 80) != 0.0, "Page Down touched the position")
     clip = probe("clipboard")["clipboard"]
-    check(clip == "89E000", f"Page Down clipboard text {clip!r}")
+    check(clip == f"{S.car:X}", f"Page Down clipboard text {clip!r}, the car record is at {S.car:X}")
 
 
 def test_code_patches():
-    press("u")
-    d = dump()
-    check(d["engine"] == NOPS + "8B" and d["engine_alt"] == "0F84200100008B", f"U: {d['engine']} {d['engine_alt']}")
+    """U in the build whose engine code lies at 0x5A0F1A (any byte but 0x83 there): six NOPs there, and there
+    again on the next press (its first byte is now 0x90); L writes the camera routine's opening, then RET 8."""
+    for _ in range(2):
+        press("u")
+        d = dump()
+        check(d["engine"] == NOPS + "8B" and d["engine_alt"] == ENGINE_ALT_CODE, f"U: {d['engine']} {d['engine_alt']}")
     check(d["prot.engine"] in ("0x40", "0x80"), f"engine code left executable and writable: {d['prot.engine']}")
-
-    probe("set", hex(ENGINE), "hex", "830000000000")
-    press("u")
-    d = dump()
-    check(d["engine_alt"] == NOPS + "8B" and d["engine"] == "8300000000008B", f"U at 0x83: {d['engine']} {d['engine_alt']}")
 
     probe("set", hex(CAMERA), "hex", "C20800")
     press("l")
@@ -250,21 +263,50 @@ def test_code_patches():
     check(dump()["camera"] == "C2080083E4F8", "second L")
 
 
-def test_positions():
+def test_positions_in_all_ten_slots():
+    """Shift with each digit 1 ... 9, 0 stores the car's eighteen fields in its own slot; Control with the
+    digit writes them back. A slot never stored and a digit alone write nothing; Shift and Control together
+    store."""
+    def state(n):
+        return {offset: f32(100.0 * n + offset / 4) for offset in START_STATE}
+
+    def check_car(expected, what):
+        d = dump()
+        wrong = {o: car(d, o) for o, v in expected.items() if car(d, o) != f32(v)}
+        check(not wrong, f"{what}: fields {wrong}")
+
     reset_car()
-    press("Shift_L", "1")
-    moved = []
-    for offset in START_STATE:
-        moved += [hex(CAR + offset), "f32", 500.0 + offset]
-    probe("set", *moved)
     press("4", "Control_L")  # slot 3 never stored: writes nothing
-    check(car(dump(), 80) == 580.0, "restore from an empty slot wrote")
     press("1")  # no modifier: nothing
-    check(car(dump(), 80) == 580.0, "a digit alone restored")
-    press("Control_L", "1")
+    check_car(START_STATE, "Control+4 with an empty slot, or 1 alone, wrote")
+    digits = "1234567890"  # slots 0 to 9
+    for n, digit in enumerate(digits, 1):
+        set_car(state(n))
+        press("Shift_L", digit)
+    set_car(state(0))
+    for n, digit in reversed(list(enumerate(digits, 1))):
+        press("Control_L", digit)
+        check_car(state(n), f"Control+{digit}")
+    set_car(state(11))
+    press("Shift_L", "Control_L", "2")  # stores: Shift is tested first
+    reset_car()
+    press("Control_L", "2")
+    check_car(state(11), "Shift+Control+2 then Control+2")
+
+
+def test_the_other_known_build():
+    """The build with 0x83 at 0x5A0F1A: found, and U writes its six NOPs at 0x5A119A, leaving 0x5A0F1A."""
+    close_game()
+    start_game("--engine-code-2")
+    check_status(FOUND)
+    before = dump()
+    check(before["engine"] == ENGINE_CODE_2, f"the other build's engine code: {before['engine']}")
+    press("u")
     d = dump()
-    for offset, value in START_STATE.items():
-        check(car(d, offset) == f32(value), f"Control+1: field {offset} is {car(d, offset)}")
+    check(d["engine_alt"] == NOPS + "8B" and d["engine"] == ENGINE_CODE_2, f"U: {d['engine']} {d['engine_alt']}")
+    check(d["prot.engine_alt"] in ("0x40", "0x80"), f"engine code protection {d['prot.engine_alt']}")
+    press("o")
+    check(dump()["money"] == "99999999", "O in the other build")
 
 
 def test_game_closed_and_started_again():
@@ -289,8 +331,11 @@ def test_unknown_game_version_turns_the_hotkeys_off():
     before = dump()
     check(before["camera"] == "8BFF5583E4F8", f"the other build's camera code: {before['camera']}")
     check(probe("setclipboard", "copied-by-the-player")["exit"] == 0, "putting a text on the clipboard")
-    for key in ("o", "Insert", "u", "l", "End", "Next"):
-        press(key)
+    # Every row of the poll, the digits with Shift and with Control (slot 0 holds a stored car) included.
+    for keys in (["Insert"], ["Delete"], ["y"], ["End"], ["Prior"], ["Next"], ["u"], ["i"], ["o"], ["l"],
+                 ["Shift_L", "1"], ["Control_L", "1"]):
+        press(*keys)
+        key = "+".join(keys)
         d = dump()
         changed = {k: (before[k], d[k]) for k in before if d.get(k) != before[k]}
         check(not changed, f"{key} changed the game of an unknown build: {changed}")
@@ -357,7 +402,8 @@ def main():
         try:
             harness.main([test_window_at_start_without_game, test_game_started_after_trainer,
                           test_nitrous_rows_fire_once_per_press, test_car_rows, test_code_patches,
-                          test_positions, test_game_closed_and_started_again,
+                          test_positions_in_all_ten_slots, test_the_other_known_build,
+                          test_game_closed_and_started_again,
                           test_unknown_game_version_turns_the_hotkeys_off, test_slider_keys_and_label])
         finally:
             S.wine.screenshot("nitrokit_end.png")

@@ -1,9 +1,13 @@
 // Looks at the fake game and the trainer from outside, for the end-to-end tests under Wine.
-//   nkprobe dump                      game memory as name=value lines (with page protections)
+//   nkprobe dump                      game memory as name=value lines: the records the pointers lead to, the
+//                                     values, page protections, and a hash of every byte of the game's
+//                                     memory section and of the records; wow64=1 for a 32-bit game on 64-bit
+//                                     Windows
 //   nkprobe set ADDR TYPE VALUE ...   writes into the game; TYPE is i32, f32 or hex (bytes)
 //   nkprobe clipboard                 the clipboard's text
 //   nkprobe setclipboard TEXT         puts the text on the clipboard
-//   nkprobe trainer                   the trainer window's controls: class, text, place, slider value, focus
+//   nkprobe trainer                   the trainer window's controls: class, text, place, slider value, focus;
+//                                     trainer_wow64=1 for a 32-bit trainer
 //   nkprobe status                    the trainer's status line, asked for with WM_GETTEXT
 //   nkprobe quit                      closes the fake game
 #include <windows.h>
@@ -11,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "game_layout.h"
+#include "probe_dpi_awareness.h"
 
 namespace {
 
@@ -27,6 +33,12 @@ HANDLE OpenGame(DWORD access, DWORD* pidOut) {
   GetWindowThreadProcessId(window, &pid);
   if (pidOut) *pidOut = pid;
   return OpenProcess(access, FALSE, pid);
+}
+
+// 1 for a 32-bit process on 64-bit Windows (or Wine), 0 for a 64-bit one.
+int IsWow64(HANDLE process) {
+  BOOL wow64 = FALSE;
+  return IsWow64Process(process, &wow64) && wow64 ? 1 : 0;
 }
 
 void* Ptr(std::uint32_t address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
@@ -56,6 +68,22 @@ void PrintProtection(HANDLE process, const char* name, std::uint32_t address) {
   }
 }
 
+std::uint32_t ReadPointer(HANDLE process, std::uint32_t address) {
+  std::uint32_t value = 0;
+  Read(process, address, &value, 4);
+  return value;
+}
+
+// FNV-1a over the bytes of [start, end), read in pages; 0 when a page cannot be read.
+std::uint64_t HashMemory(HANDLE process, std::uint32_t start, std::uint32_t end, std::uint64_t hash) {
+  unsigned char page[kRecordPage];
+  for (std::uint32_t at = start; at < end; at += kRecordPage) {
+    if (!Read(process, at, page, kRecordPage)) return 0;
+    for (unsigned char byte : page) hash = (hash ^ byte) * 0x100000001B3ull;
+  }
+  return hash;
+}
+
 int Dump() {
   DWORD pid = 0;
   HANDLE process = OpenGame(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, &pid);
@@ -63,23 +91,34 @@ int Dump() {
     std::printf("game=none\n");
     return 2;
   }
-  std::printf("pid=%lu\n", pid);
-  PrintInt(process, "nitrous1", kNitrous + 0x454);
-  PrintInt(process, "nitrous2", kNitrous + 0x45C);
+  // The records, found as the trainer finds them: C = [[0x89CDA8] + 32] - 48, P = [0x89CCF8].
+  const std::uint32_t link = ReadPointer(process, kCarPointer);
+  const std::uint32_t car = ReadPointer(process, link + 32) - 48;
+  const std::uint32_t nitrous = ReadPointer(process, kNitrousPointer);
+  std::printf("pid=%lu\nwow64=%d\ncar_record=0x%08X\nnitrous_record=0x%08X\n", pid, IsWow64(process), car, nitrous);
+  PrintInt(process, "nitrous1", nitrous + 0x454);
+  PrintInt(process, "nitrous2", nitrous + 0x45C);
   PrintInt(process, "money", kMoney);
   PrintBytes(process, "camera", kCameraCode, 6);
   PrintBytes(process, "engine", kEngineCode, 7);
   PrintBytes(process, "engine_alt", kEngineCodeAlt, 7);
   for (int k = 0; k < 18; ++k) {
     float value = 0;
-    if (Read(process, kCar + kCarOffsets[k], &value, 4)) std::printf("car%d=%.9g\n", kCarOffsets[k], value);
+    if (Read(process, car + kCarOffsets[k], &value, 4)) std::printf("car%d=%.9g\n", kCarOffsets[k], value);
   }
   PrintProtection(process, "camera", kCameraCode);
   PrintProtection(process, "engine", kEngineCode);
   PrintProtection(process, "engine_alt", kEngineCodeAlt);
   PrintProtection(process, "money", kMoney);
-  PrintProtection(process, "car", kCar);
-  PrintProtection(process, "nitrous", kNitrous);
+  PrintProtection(process, "car", car);
+  PrintProtection(process, "nitrous", nitrous);
+  // Every byte the game owns at the game's addresses, and the pages of the three records.
+  std::uint64_t hash = HashMemory(process, kSectionStart, kSectionEnd, 0xCBF29CE484222325ull);
+  for (const std::uint32_t record : {link, car, nitrous}) {
+    const std::uint32_t page = record & ~(kRecordPage - 1);
+    if (hash) hash = HashMemory(process, page, page + kRecordPage, hash);
+  }
+  std::printf("memory=%016llX\n", static_cast<unsigned long long>(hash));
   CloseHandle(process);
   return 0;
 }
@@ -186,6 +225,10 @@ int Trainer() {
   GetGUIThreadInfo(thread, &gui);
   std::printf("trainer_pid=%lu\nclient=%ld,%ld\nstyle=0x%08lX\n", pid, client.right, client.bottom,
               static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
+  if (HANDLE trainer = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    std::printf("trainer_wow64=%d\n", IsWow64(trainer));
+    CloseHandle(trainer);
+  }
   EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(gui.hwndFocus));
   return 0;
 }
@@ -218,6 +261,7 @@ int Quit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SeeWindowsInDevicePixels();
   if (argc >= 2 && std::strcmp(argv[1], "dump") == 0) return Dump();
   if (argc >= 2 && std::strcmp(argv[1], "set") == 0) return Set(argc - 2, argv + 2);
   if (argc >= 2 && std::strcmp(argv[1], "clipboard") == 0) return Clipboard();

@@ -4,6 +4,7 @@ interrupted create leaves behind.
 
     cli_native_test.py [EMULATOR] PATH/TO/startgrid-cli
 """
+import contextlib
 import hashlib
 import json
 import os
@@ -16,6 +17,7 @@ import sys
 import tempfile
 
 from folder_cases import run_cases
+from private_mounts import keep_mounts_private
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
 CLI = sys.argv[1:]  # the program, after the emulator that runs it when it is built for another machine
@@ -167,14 +169,18 @@ def test_a_lock_file_of_another_user_is_named(save):
     if os.geteuid() != 0:
         print("     (not root: no lock file of another user can be made here)")
         return
-    os.chmod(save, 0o777)
-    check(create(save, "root")[0] == 0, "the run with more rights")
-    os.chmod(os.path.join(save, LOCK), 0o644)
-    r = subprocess.run([*CLI, "create", "--save-folder", save, "--name", "mine", "--car", "1", "--money", "1"],
-                       capture_output=True, text=True, timeout=60, preexec_fn=as_nobody)
-    check(r.returncode == 1 and "~startgrid.lock belongs to another user" in r.stderr and
-          "removing it is safe while no startgrid runs" in r.stderr, f"{r.returncode} {r.stderr}")
-    check(listing(save) == ["root"], listing(save))
+    with reachable_by_nobody(save) as place:
+        if not place:
+            return
+        save, program = place
+        os.chmod(save, 0o777)
+        check(create(save, "root")[0] == 0, "the run with more rights")
+        os.chmod(os.path.join(save, LOCK), 0o644)
+        r = subprocess.run([*program, "create", "--save-folder", save, "--name", "mine", "--car", "1", "--money", "1"],
+                           capture_output=True, text=True, timeout=60, preexec_fn=as_nobody)
+        check(r.returncode == 1 and "~startgrid.lock belongs to another user" in r.stderr and
+              "removing it is safe while no startgrid runs" in r.stderr, f"{r.returncode} {r.stderr}")
+        check(listing(save) == ["root"], listing(save))
 
 
 def test_a_full_disk_leaves_nothing(save):
@@ -251,10 +257,41 @@ def as_nobody():
         os.setuid(65534)
 
 
+@contextlib.contextmanager
+def reachable_by_nobody(save):
+    """A folder, and beside it a copy of the program, that the unprivileged user of as_nobody can reach: the
+    checkout and the temporary folder may lie under a folder only their owner can enter (a mktemp -d folder,
+    mode 700). Both lie in a new folder in the first place the user can reach (beside `save`, else a
+    system-wide temporary folder), removed afterwards. Yields (folder, the command that runs the copy), or None,
+    saying why, where no such place exists."""
+    bases = [b for b in (os.path.dirname(save), "/tmp", "/var/tmp", "/dev/shm") if os.path.isdir(b)]
+    base = next((b for b in bases if subprocess.run(["test", "-x", b], preexec_fn=as_nobody).returncode == 0), None)
+    if base is None:
+        print(f"     (skipped: an unprivileged user can enter none of {', '.join(bases)})")
+        yield None
+        return
+    reachable = tempfile.mkdtemp(prefix="sg_cli_nobody_", dir=base)
+    try:
+        os.chmod(reachable, 0o755)
+        folder = os.path.join(reachable, "folder")
+        os.mkdir(folder, 0o755)
+        program = os.path.join(reachable, "startgrid-cli")
+        shutil.copy(CLI[-1], program)  # the program, after its emulator (which lies with the system's programs)
+        yield folder, [*CLI[:-1], program]
+    finally:
+        shutil.rmtree(reachable, ignore_errors=True)
+
+
 def test_prefix_layouts_login_first_then_steamuser_then_others(save):
     """The login's user folder first, then steamuser (a Proton prefix), then the others by name, never Public;
     an unreadable place or a missing prefix is told, not passed over."""
-    os.chmod(save, 0o755)  # the unprivileged run of the unreadable layout reaches the prefix
+    with reachable_by_nobody(save) as place:  # the unprivileged run of the unreadable layout reaches the prefix
+        if place:
+            check_prefix_layouts(*place)
+
+
+def check_prefix_layouts(save, program):
+    """The cases of the test above, with their prefixes in save, running the program as given."""
     local, roaming, german, english = ([p] for p in PLACES)
     cases = [  # (what, {user: [places with a save folder]}, unreadable user folder, expected user or message)
         ("login folder", {"player": roaming, "steamuser": local}, None, "player"),
@@ -281,7 +318,7 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
                 os.makedirs(os.path.join(users, user, *place, "NFS Underground 2"))
         if unreadable:
             os.chmod(os.path.join(users, unreadable), 0)
-        r = subprocess.run([*CLI, "profiles"], capture_output=True, text=True, timeout=60,
+        r = subprocess.run([*program, "profiles"], capture_output=True, text=True, timeout=60,
                            env={**os.environ, "WINEPREFIX": prefix, "USER": login, "LOGNAME": login},
                            preexec_fn=as_nobody if unreadable else None)
         if unreadable:
@@ -671,6 +708,7 @@ def test_version_is_the_release_version(save):
 
 
 def main():
+    keep_mounts_private()  # the full disk's tmpfs
     run_cases(globals(), "sg_cli_")
 
 

@@ -8,6 +8,7 @@ import subprocess
 import harness
 from expected_profile import differing_positions, car3_money5000_pack2, read
 from harness import Wine, check
+from private_mounts import keep_mounts_private
 
 OUR_NAMES = ("sgw3", "sgwall", "sgwnone", "J\u00f6rg", "sgwfile", "\u00d6de", "\u00d6df", "\u0178s", "sgwleft",
              "~startgrid-0.tmp", "~startgrid-1.tmp", "~startgrid-2.tmp", "~startgrid-x.tmp")
@@ -212,6 +213,33 @@ def cases(session):
         check(code == 1 and "base_profile.bin is longer than 54966 bytes" in err, err)
         shutil.rmtree(folder)
 
+    def data_learned_from_a_profile_makes_that_profile_again():
+        """data learn on a new career's profile (one startgrid-cli.exe wrote stands in for the game's) makes a
+        folder that data check finds sound, and create with it makes that very profile again for the same car,
+        money and name; a file that is no profile is refused and no folder is made."""
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli learn")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "again"))
+        saves = session.wine.to_windows_path(folder)
+        create = ["create", "--name", "sgwlrn", "--car", "5", "--money", "1234"]
+        code, _, err = session.run(*create, "--save-folder", saves)
+        check(code == 0, err)
+        learned = saves + "\\learned"
+        code, out, err = session.run("data", "learn", saves + "\\sgwlrn\\sgwlrn", learned)
+        check(code == 0 and sorted(os.listdir(os.path.join(folder, "learned"))) == ["base_profile.bin", "car_table.txt"],
+              f"{code} {out} {err}")
+        code, out, err = session.run("data", "check", learned)
+        check(code == 0, f"{code} {out} {err}")
+        code, _, err = session.run(*create, "--save-folder", saves + "\\again", "--data", learned)
+        check(code == 0, err)
+        check(read(os.path.join(folder, "again", "sgwlrn", "sgwlrn")) == read(os.path.join(folder, "sgwlrn", "sgwlrn")),
+              "the profile made from the learned data differs from the one it was learned from")
+        with open(os.path.join(folder, "short"), "wb") as f:
+            f.write(bytes(100))
+        code, _, err = session.run("data", "learn", saves + "\\short", saves + "\\refused")
+        check(code == 1 and err and not os.path.exists(os.path.join(folder, "refused")), f"{code} {err}")
+        shutil.rmtree(folder)
+
     def a_file_that_is_no_file_is_named_for_what_it_is():
         """show names what is at the place: a FIFO, a link to a device, a link in a loop, a folder; missing only
         when nothing is there."""
@@ -222,7 +250,7 @@ def cases(session):
         os.symlink("/dev/zero", os.path.join(folder, "zero"))
         os.symlink("loop", os.path.join(folder, "loop"))
         windows = session.wine.to_windows_path(folder)
-        for name, told in (("fifo", "is a FIFO, not a file."), ("zero", "is a link, not a file."),
+        for name, told in (("fifo", "is a FIFO, not a file."), ("zero", f"is a {harness.LINK_TO_DEVICE}, not a file."),
                            ("loop", "is a link, not a file."), ("dir", "is a folder, not a file."),
                            ("none", "is missing.")):
             code, out, err = session.run("show", windows + "\\" + name)
@@ -232,7 +260,7 @@ def cases(session):
     def learning_names_what_is_in_the_way_and_clears_what_killed_runs_left():
         """data learn under Windows' rules: a device's name in any folder is the device, a file or a folder in the
         new folder's place is named and kept, and a temporary folder a killed learn left beside is cleared."""
-        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli learn")
+        folder = os.path.join(session.wine.prefix, "drive_c", "sgcli learn names")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(os.path.join(folder, "taken"))
         windows = session.wine.to_windows_path(folder)
@@ -287,8 +315,8 @@ def cases(session):
         check(code == 0 and out == "" and err == f"startgrid-cli: No existing profiles in {win_folder}\n",
               f"{code} {out!r} {err!r}")
         # Both streams into one pipe, as a terminal or 2>&1 shows them.
-        r = subprocess.run([harness.WINE64, session.exe, "create", "--save-folder", win_folder, "--name", "sgwboth",
-                            "--car", "1", "--money", "1"], env=session.wine.env(), stdout=subprocess.PIPE,
+        r = subprocess.run(harness.wine_command(session.exe, "create", "--save-folder", win_folder, "--name",
+                                               "sgwboth", "--car", "1", "--money", "1"), env=session.wine.env(), stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, text=True, timeout=120)
         lines = r.stdout.replace("\r\n", "\n").splitlines()
         check(r.returncode == 0 and len(lines) == 3 and lines[0].startswith("startgrid-cli: The new profile is made")
@@ -316,12 +344,14 @@ def cases(session):
             a_file_in_the_folders_place_is_reported_and_kept, name_in_the_ansi_code_page,
             names_are_compared_in_upper_case_as_windows_does, leftovers_of_interrupted_runs_are_cleared_and_nothing_else,
             a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all, players_data_and_reading_profiles_back,
+            data_learned_from_a_profile_makes_that_profile_again,
             another_wine_users_save_folder_when_the_user_has_none, no_profiles_are_told_and_standard_error_comes_first,
             a_linux_save_folder_is_printed_with_one_separator, a_file_that_is_no_file_is_named_for_what_it_is,
             learning_names_what_is_in_the_way_and_clears_what_killed_runs_left]
 
 
 if __name__ == "__main__":
+    keep_mounts_private()  # the full disk's tmpfs
     with Wine() as wine:
         session = Session(wine)
         try:

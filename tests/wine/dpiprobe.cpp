@@ -19,6 +19,8 @@
 #include <cwchar>
 #include <string>
 
+#include "probe_dpi_awareness.h"
+
 namespace {
 
 HWND FindVisibleWindow(const wchar_t* title) {
@@ -155,6 +157,7 @@ int Paints(HWND window) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  SeeWindowsInDevicePixels();
   if (argc < 3) {
     std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | paints TITLE | controls TITLE\n");
     return 2;

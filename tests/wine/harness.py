@@ -1,20 +1,100 @@
-"""Runs Windows programs of the x86_64 build under Wine on a private X server, for end-to-end tests.
+"""Runs the Windows programs of one build under Wine on a private X server, for end-to-end tests.
 
-One Wine prefix lives in the build folder (created once, Mono and Gecko prompts and the crash dialog
-off); every test session starts its own Xvfb, picks the display number Xvfb reports, and stops
-exactly the processes it started.
+The architecture is WINE_ARCH: x86_64 (the default) runs the programs of WIN64_BUILD_DIR, i686 those of
+WIN32_BUILD_DIR. The i686 programs run with the 32-bit Wine in the chroot WINE32_ROOT, inside the namespace
+that tests/wine/wine32.sh run gives each test (the chroot sees the build folders at their own paths); the
+x86_64 ones with the machine's own Wine, or with the chroot's where WINE32_ROOT is set (the benchmarks
+compare both builds under one Wine so). One Wine prefix per architecture lives in the build folder
+(created once, Mono and Gecko prompts and the crash dialog off); every test session starts its own Xvfb,
+picks the display number Xvfb reports, and stops exactly the processes it started, also when the test
+ends by a signal.
 """
 import contextlib
+import ctypes
 import fcntl
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
 
+ARCH = os.environ.get("WINE_ARCH", "x86_64")
+SKIPPED = 77  # the exit status CTest counts as a skipped test
+
 WINE_DIR = "/usr/lib/wine"
 WINE64 = shutil.which("wine64") or os.path.join(WINE_DIR, "wine64")
 WINESERVER = shutil.which("wineserver") or os.path.join(WINE_DIR, "wineserver")
+
+
+def skip(reason):
+    print(f"skipped: {reason}", flush=True)
+    sys.exit(SKIPPED)
+
+
+def _chroot_tools():
+    """The chroot of the 32-bit Wine and its programs ({"wine": path, ...}), as its set-up wrote them down;
+    None for the machine's own Wine."""
+    root = os.environ.get("WINE32_ROOT")
+    if not root and ARCH != "i686":
+        return None
+    if not root or not os.path.isdir(os.path.join(root, "proc", "self")):
+        skip("the i686 programs run only through tests/wine/wine32.sh run, which mounts the 32-bit Wine")
+    with open(os.path.join(root, ".startgrid-wine32")) as f:
+        tools = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    tools["root"] = root
+    return tools
+
+
+CHROOT = _chroot_tools()
+
+
+def wine_command(program, *args, loader="wine"):
+    """The command that runs a Windows program (or one of Wine's, such as wineboot) with this
+    architecture's Wine. In the chroot it runs in the current folder when the chroot sees it."""
+    if CHROOT is None:
+        return [WINESERVER if loader == "wineserver" else WINE64, *([program] if program else []), *args]
+    if loader == "wine" and ARCH == "x86_64":
+        loader = "wine64"
+    cwd = os.getcwd()
+    if not os.path.isdir(CHROOT["root"] + cwd):
+        cwd = "/"
+    return ["chroot", CHROOT["root"], "/usr/bin/env", "-C", cwd, "XDG_RUNTIME_DIR=/tmp", CHROOT[loader],
+            *([program] if program else []), *args]
+
+
+def _wine_version():
+    """(major, minor) of the Wine the programs run under."""
+    if CHROOT is not None:
+        text = CHROOT["version"]  # "bookworm 8.0~repack-4"
+    else:
+        text = subprocess.run([WINE64, "--version"], capture_output=True, text=True, timeout=60).stdout
+    found = re.search(r"(\d+)\.(\d+)", text)
+    return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
+
+
+WINE_VERSION = _wine_version()
+# What the programs take a link to a device for. Wine 10 cannot tell the final path of a device
+# (GetFinalPathNameByHandle fails on it), so there the link is taken for the device it leads to; Wine 8
+# tells the link. Either way the programs read nothing through it.
+LINK_TO_DEVICE = "link" if WINE_VERSION < (10, 0) else "device"
+
+_PR_SET_PDEATHSIG = 1
+
+
+def _ends_with_the_test():
+    """In a child before it runs: SIGTERM once the test's process is gone, however it ended (killed too)."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+# A test ended with SIGTERM (a timeout, say) leaves its sessions as it leaves them on an error: each stops
+# what it started.
+signal.signal(signal.SIGTERM, lambda signum, _frame: sys.exit(128 + signum))
+
+
+def wineserver_command(*args):
+    return wine_command(None, *args, loader="wineserver")
 
 
 # The high-DPI tests run in a prefix of their own, whose screen DPI they change at will, on a screen
@@ -26,7 +106,7 @@ HIDPI_SCREEN = "2560x1600x24"
 # Absolute paths throughout: Wine refuses a relative WINEPREFIX (wineboot exits 1), and the README gives the
 # build folder relative to the checkout.
 def build_dir():
-    return os.path.abspath(os.environ["WIN64_BUILD_DIR"])
+    return os.path.abspath(os.environ["WIN32_BUILD_DIR" if ARCH == "i686" else "WIN64_BUILD_DIR"])
 
 
 def work_dir():
@@ -39,6 +119,22 @@ def artifacts_dir():
     d = os.path.join(work_dir(), "artifacts")
     os.makedirs(d, exist_ok=True)
     return d
+
+
+def prefix_processes(prefix):
+    """[(pid, program)] of the processes running with WINEPREFIX=prefix: Wine's server and programs."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                program = f.read().split(b"\0")[0].decode(errors="replace")
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read()
+        except OSError:
+            continue
+        if b"\0WINEPREFIX=" + prefix.encode() + b"\0" in b"\0" + environ:
+            found.append((int(entry), program))
+    return found
 
 
 def find_exe(name):
@@ -89,45 +185,50 @@ class Wine:
             if os.path.exists(stamp):
                 return
             os.makedirs(self.prefix, exist_ok=True)
-            subprocess.run([WINE64, "wineboot", "--init"], env=self.env(), check=True,
+            subprocess.run(wine_command("wineboot", "--init", loader="wine64"), env=self.env(), check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-            subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+            subprocess.run(wineserver_command("-w"), env=self.env(), timeout=300)
             # No crash dialog: a crashing program just ends.
-            subprocess.run([WINE64, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
-                            "/t", "REG_DWORD", "/d", "0", "/f"], env=self.env(),
+            subprocess.run(wine_command("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                                        "/t", "REG_DWORD", "/d", "0", "/f", loader="wine64"), env=self.env(),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-            subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+            subprocess.run(wineserver_command("-w"), env=self.env(), timeout=300)
             open(stamp, "w").close()
 
     def __enter__(self):
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen,
                                       "-ardelay", "600000", "-nolisten", "tcp"],
-                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=_ends_with_the_test)
         os.close(w)
-        with os.fdopen(r) as f:
-            number = f.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self._ensure_prefix()
-        if self.dpi:
-            self.set_dpi(self.dpi)
+        try:
+            with os.fdopen(r) as f:
+                number = f.readline().strip()
+            if not number:
+                raise RuntimeError("Xvfb did not start")
+            self.display = ":" + number
+            self._ensure_prefix()
+            if self.dpi:
+                self.set_dpi(self.dpi)
+        except BaseException:
+            self.__exit__(None, None, None)  # a session that could not start stops what it started
+            raise
         return self
 
     def set_dpi(self, dpi):
         """Sets the prefix's screen DPI (LogPixels), which Wine reads when a program starts. Stops every
         program of the prefix first."""
-        subprocess.run([WINESERVER, "-k"], env=self.env(), timeout=60,
+        subprocess.run(wineserver_command("-k"), env=self.env(), timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # The killed server goes first: a reg started while it is still ending may fail (seen on a loaded
         # machine). A reg that fails anyway is run again once the server it started has ended.
-        subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+        subprocess.run(wineserver_command("-w"), env=self.env(), timeout=300)
         for _ in range(3):
-            reg = subprocess.run([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-                                  "REG_DWORD", "/d", str(dpi), "/f"], env=self.env(), timeout=120,
+            reg = subprocess.run(wine_command("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                                              "REG_DWORD", "/d", str(dpi), "/f", loader="wine64"), env=self.env(), timeout=120,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            subprocess.run([WINESERVER, "-w"], env=self.env(), timeout=300)
+            subprocess.run(wineserver_command("-w"), env=self.env(), timeout=300)
             if reg.returncode == 0:
                 break
         else:
@@ -138,27 +239,36 @@ class Wine:
         for p in self.procs:
             if p.poll() is None:
                 p.kill()
-        subprocess.run([WINESERVER, "-k"], env=self.env(), timeout=60,
+        subprocess.run(wineserver_command("-k"), env=self.env(), timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for p in self.procs:
             with contextlib.suppress(Exception):
                 p.wait(timeout=10)
+        with contextlib.suppress(Exception):  # the server ends once its programs have
+            subprocess.run(wineserver_command("-w"), env=self.env(), timeout=60)
         if self.xvfb:
             self.xvfb.terminate()
             with contextlib.suppress(Exception):
                 self.xvfb.wait(timeout=10)
         return False
 
+    def left_running(self):
+        """What the session started and still runs once it has ended: its Xvfb, or processes of its prefix."""
+        left = [f"{pid} {program}" for pid, program in prefix_processes(self.prefix)]
+        if self.xvfb and self.xvfb.poll() is None:
+            left.append(f"{self.xvfb.pid} Xvfb")
+        return left
+
     # --- programs ----------------------------------------------------------------------------
     def start(self, exe, *args, env=None, stdout=subprocess.DEVNULL):
-        p = subprocess.Popen([WINE64, exe, *args], env=self.env(**(env or {})),
-                             stdout=stdout, stderr=subprocess.DEVNULL)
+        p = subprocess.Popen(wine_command(exe, *args), env=self.env(**(env or {})),
+                             stdout=stdout, stderr=subprocess.DEVNULL, preexec_fn=_ends_with_the_test)
         self.procs.append(p)
         return p
 
     def run(self, exe, *args, env=None, timeout=120, input_text=None):
         """Runs a console program to its end; returns (exit code, stdout, stderr) with CR LF folded."""
-        r = subprocess.run([WINE64, exe, *args], env=self.env(**(env or {})), capture_output=True,
+        r = subprocess.run(wine_command(exe, *args), env=self.env(**(env or {})), capture_output=True,
                            text=True, timeout=timeout, input=input_text)
         return r.returncode, r.stdout.replace("\r\n", "\n"), r.stderr.replace("\r\n", "\n")
 

@@ -1,6 +1,7 @@
 """Both programs at 96, 144 and 192 DPI under Wine: they lay themselves out at the screen's DPI (window
 sizes measured at all three), every page of the wizard and the trainer are shot at 144 and 192 DPI for a
 person to look at, and a window told that it moved to a monitor with another DPI lays itself out anew.
+The i686 programs, which share the layout code with the x86_64 ones, are held to 96 and 192 DPI only.
 
 The wizard's whole path at 192 DPI, with its profile checked byte for byte, is in the wizard's own
 end-to-end test; these cases share its Wine prefix."""
@@ -15,6 +16,10 @@ from harness import check
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "startgrid", "pages", "tests"))
 import wizard as wz  # noqa: E402 - the wizard's helpers live beside its own tests
+
+# The screen DPIs the sizes are measured at, and those the screenshots are taken at.
+SIZE_DPIS = (96, 192) if harness.ARCH == "i686" else (96, 144, 192)
+SHOT_DPIS = tuple(dpi for dpi in SIZE_DPIS if dpi != 96)
 
 # Client areas: the loader, a wizard page, the trainer.
 EXPECTED_SIZES = {
@@ -53,10 +58,10 @@ def start_trainer(w):
     return proc, wid
 
 
-def test_window_sizes_at_96_144_and_192_dpi():
+def test_window_sizes_at_each_dpi():
     measured = {}
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN) as w:
-        for dpi in (96, 144, 192):
+        for dpi in SIZE_DPIS:
             w.set_dpi(dpi)
             wz.fresh_save_folder(w)
             proc = wz.start_wizard(w)
@@ -73,18 +78,19 @@ def test_window_sizes_at_96_144_and_192_dpi():
             trainer.kill()
             measured[dpi] = sizes
             print(f"     {dpi} DPI: " + ", ".join(f"{k} {v[0]}x{v[1]}" for k, v in sizes.items()), flush=True)
-    for dpi, expected in EXPECTED_SIZES.items():
+    for dpi in SIZE_DPIS:
+        expected = EXPECTED_SIZES[dpi]
         for window, size in expected.items():
             check(measured[dpi][window] == size, f"{window} at {dpi} DPI: {measured[dpi][window]}, expected {size}")
         check(measured[dpi]["page (X window)"] == expected["page"], f"page's X window at {dpi} DPI")
         check(measured[dpi]["trainer (X window)"] == expected["trainer"], f"trainer's X window at {dpi} DPI")
 
 
-def test_screenshots_of_every_window_at_144_and_192_dpi():
-    """Every window at 144 and 192 DPI into the artifacts, with an applied pack (its tick) on the extras
+def test_screenshots_of_every_window_at_high_dpi():
+    """Every window at each high DPI (SHOT_DPIS) into the artifacts, with an applied pack (its tick) on the extras
     page. A short path through the wizard: it checks the car the clicks chose, in the written profile."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN) as w:
-        for dpi in (144, 192):
+        for dpi in SHOT_DPIS:
             w.set_dpi(dpi)
             name = f"Hi{dpi}"
             folder = wz.fresh_save_folder(w, profiles=["Abc"])
@@ -170,5 +176,5 @@ def test_a_move_to_a_monitor_with_another_dpi_lays_the_windows_out_anew():
 
 
 if __name__ == "__main__":
-    harness.main([test_window_sizes_at_96_144_and_192_dpi, test_screenshots_of_every_window_at_144_and_192_dpi,
+    harness.main([test_window_sizes_at_each_dpi, test_screenshots_of_every_window_at_high_dpi,
                   test_a_move_to_a_monitor_with_another_dpi_lays_the_windows_out_anew])

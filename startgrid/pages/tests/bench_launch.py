@@ -3,6 +3,7 @@ executable. The loader's fixed pauses add up to 5625 ms; the goal is at most 150
 measured from the moment the loader window shows to the moment the "Startgrid" page window shows.
 
 Usage: WIN64_BUILD_DIR=<x86_64 build> [WIN32_BUILD_DIR=<i686 build>] python3 bench_launch.py [runs]
+The i686 build, and both builds under one Wine: tests/wine/bench_i686.sh.
 """
 import os
 import subprocess
@@ -81,7 +82,9 @@ def main():
     with harness.Wine() as w:
         wz.fresh_save_folder(w)
         results = [one_launch(w) for _ in range(runs)]
-    print(f"launch to name page under Wine, {runs} runs "
+    left = w.left_running()
+    print(f"left running: {', '.join(left)}" if left else "everything it started has ended")
+    print(f"launch to name page under Wine ({harness.ARCH} build), {runs} runs "
           f"(fixed pauses {FIXED_WAIT_MS} ms, goal <= {FIXED_WAIT_MS + 150} ms)")
     for i, (to_loader, loader_to_page, total) in enumerate(results, 1):
         lp = f"{loader_to_page:7.0f} ms" if loader_to_page is not None else "      ?"

@@ -234,13 +234,14 @@ def device_rows(w, page, shot, left, top, width, height):
 
 def text_rows(w, page, shot, colour, top, bottom, dpi=96):
     """The lines of text in a colour between the layout rows top and bottom of the page, in the screenshot:
-    bands of rows holding pixels of that colour, a gap of one or two rows (under the body of the letters)
-    not ending a band."""
+    bands of rows holding pixels of that colour. A gap of one layout row (under the body of the letters) does
+    not end a band, two do: Wine 8 leaves three between lines, Wine 10 two."""
     _, _, width, _ = w.geometry(page)
     top, bottom = at((0, top), dpi)[1], at((0, bottom), dpi)[1]
     rows = [any(row[i:i + 3] == bytes(colour) for i in range(0, len(row), 3))
             for row in device_rows(w, page, shot, 0, top, width, bottom - top)]
-    return sum(1 for r in range(len(rows)) if rows[r] and not any(rows[max(r - 3, 0):r]))
+    gap = 2 * dpi // 96
+    return sum(1 for r in range(len(rows)) if rows[r] and not any(rows[max(r - gap, 0):r]))
 
 
 LIGHT_YELLOW = (255, 255, 192)

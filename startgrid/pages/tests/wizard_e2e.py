@@ -308,8 +308,8 @@ def test_the_page_paints_while_another_run_writes():
     with harness.Wine() as w:
         folder = wz.fresh_save_folder(w)
         proc, page = wz.start_and_name(w, "Wait1", enters=2)  # notices, car 1: the money page
-        holder = subprocess.Popen([harness.WINE64, harness.find_exe("win32_store_test.exe"), "--hold",
-                                   w.to_windows_path(folder), "4000"], env=w.env(), stdout=subprocess.PIPE,
+        holder = subprocess.Popen(harness.wine_command(harness.find_exe("win32_store_test.exe"), "--hold",
+                                                       w.to_windows_path(folder), "4000"), env=w.env(), stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True)
         try:
             check(holder.stdout.readline().strip() == "held", "the other run did not take the lock")

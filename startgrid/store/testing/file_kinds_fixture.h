@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/file_system.h"
@@ -59,15 +60,18 @@ inline constexpr Outcome kOutcomes[] = {
 };
 
 // The fixture at `folder` read through `files`: one line for each outcome that is not as above, none
-// when all are. The fixture is left as it was.
-inline std::vector<std::string> Check(FileSystem& files, const std::string& folder) {
+// when all are. The fixture is left as it was. `linkToDevice` is what a link to a device is taken for: a
+// link, or a device where the system cannot tell a device's final path (Wine 10 cannot).
+inline std::vector<std::string> Check(FileSystem& files, const std::string& folder,
+                                      EntryKind linkToDevice = EntryKind::Link) {
+  const auto listedAs = [&](const Outcome& o) { return std::string_view(o.name) == "zlink" ? linkToDevice : o.listed; };
   std::vector<std::string> wrong;
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
   if (!opened) return {"cannot open " + folder + ": " + status.reason};
   std::map<std::string, EntryKind> expected, listed;
   for (const Outcome& o : kOutcomes) {
-    if (*o.folder == '\0') expected[o.name] = o.listed;
+    if (*o.folder == '\0') expected[o.name] = listedAs(o);
   }
   if (const auto entries = opened->List("", status)) {
     for (const FolderEntry& entry : *entries) listed[entry.name] = entry.kind;
@@ -80,11 +84,11 @@ inline std::vector<std::string> Check(FileSystem& files, const std::string& fold
   const std::vector<uint8_t> copy = {1, 2, 3};
   for (const Outcome& o : kOutcomes) {
     const std::string at = std::string(o.folder) + "/" + o.name;
-    if (opened->KindOf(o.folder, o.name) != o.listed) wrong.push_back(at + ": KindOf");
+    if (opened->KindOf(o.folder, o.name) != listedAs(o)) wrong.push_back(at + ": KindOf");
     FileIdentity identity;
     opened->ReadFile(o.folder, o.name, 1000, status, &identity);
     if (status.code != o.read) wrong.push_back(at + ": ReadFile answers " + status.reason);
-    if (status.code == FileStatus::Code::NotAFile && status.found != o.listed) {
+    if (status.code == FileStatus::Code::NotAFile && status.found != listedAs(o)) {
       wrong.push_back(at + ": ReadFile finds " + KindName(status.found));
     }
     std::unique_ptr<HeldFile> held;

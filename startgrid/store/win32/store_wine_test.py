@@ -61,7 +61,8 @@ def cases(wine):
             else:
                 os.symlink({"link-to-file": os.path.join(outside, "file"), "link-to-folder": os.path.join(outside, "folder"),
                             "link-to-device": "/dev/zero"}[made], path)
-        code, out, err = wine.run(test_exe, "--fixture", wine.to_windows_path(folder), timeout=60)
+        seen_as_device = ["--link-to-device-is-a-device"] if harness.LINK_TO_DEVICE == "device" else []
+        code, out, err = wine.run(test_exe, "--fixture", wine.to_windows_path(folder), *seen_as_device, timeout=60)
         check(code == 0, f"{out} {err}")
         check(open(os.path.join(outside, "file")).read() == "keep" and not os.listdir(os.path.join(outside, "folder")),
               "written through a link")
@@ -106,7 +107,7 @@ def cases(wine):
 
     def a_wine_run_keeps_a_native_run_out():
         folder = fresh("wine holds")
-        holder = subprocess.Popen([harness.WINE64, test_exe, "--hold", wine.to_windows_path(folder), "8000"],
+        holder = subprocess.Popen(harness.wine_command(test_exe, "--hold", wine.to_windows_path(folder), "8000"),
                                   env=wine.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
             check(holder.stdout.readline().strip() == "held", "the Wine run did not take the lock")
@@ -125,7 +126,7 @@ def cases(wine):
         same = ["abc", "ABC", "Abc", "aBc", "abC"]
         for round_number in range(4):
             folder = fresh(f"round {round_number}")
-            runs = [subprocess.Popen([harness.WINE64, cli_exe, *create_args(folder, name), "--pack", str(i % 4 + 1)],
+            runs = [subprocess.Popen(harness.wine_command(cli_exe, *create_args(folder, name), "--pack", str(i % 4 + 1)),
                                      env=wine.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                     for i, name in enumerate(same)]
             results = [(r.wait(timeout=120), r.stderr.read()) for r in runs]
@@ -134,7 +135,7 @@ def cases(wine):
             check(all(i in winners or "a profile of that name exists already" in err for i, (_, err) in enumerate(results)),
                   str(results))
             names = [f"n{k}" for k in range(5)]
-            runs = [subprocess.Popen([harness.WINE64, cli_exe, *create_args(folder, name), "--pack", "2", "--pack", "4"],
+            runs = [subprocess.Popen(harness.wine_command(cli_exe, *create_args(folder, name), "--pack", "2", "--pack", "4"),
                                      env=wine.env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
                     for name in names]
             for name, r in zip(names, runs):

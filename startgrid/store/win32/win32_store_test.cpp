@@ -6,7 +6,10 @@
 //   win32_store_test.exe SCRATCH_FOLDER
 //   win32_store_test.exe --hold SAVE_FOLDER MILLISECONDS
 //   win32_store_test.exe --fixture-plan       the fixture of file_kinds_fixture.h, a "MADE PATH" line a part
-//   win32_store_test.exe --fixture FOLDER     checks the fixture made at FOLDER; a line for each wrong outcome
+//   win32_store_test.exe --fixture FOLDER [--link-to-device-is-a-device]
+//                                             checks the fixture made at FOLDER; a line for each wrong outcome
+//                                             (with the option, as a Wine that cannot tell a device's final
+//                                             path sees the link to a device)
 #include <windows.h>
 
 #include <cstdio>
@@ -292,15 +295,19 @@ int wmain(int argc, wchar_t** argv) {
     for (const fixture::Part& part : fixture::kParts) std::printf("%s %s\n", fixture::MadeName(part.made), part.path);
     return 0;
   }
-  if (argc == 3 && std::wstring_view(argv[1]) == L"--fixture") {
+  const bool linkToDeviceIsADevice = argc == 4 && std::wstring_view(argv[3]) == L"--link-to-device-is-a-device";
+  if ((argc == 3 || linkToDeviceIsADevice) && std::wstring_view(argv[1]) == L"--fixture") {
     Win32FileSystem files;
-    const std::vector<std::string> wrong = fixture::Check(files, Narrow(argv[2]));
+    const std::vector<std::string> wrong =
+        fixture::Check(files, Narrow(argv[2]), linkToDeviceIsADevice ? EntryKind::Device : EntryKind::Link);
     for (const std::string& line : wrong) std::printf("%s\n", line.c_str());
     return wrong.empty() ? 0 : 1;
   }
   if (argc != 2) {
-    std::fputs("usage: win32_store_test.exe SCRATCH_FOLDER | --hold SAVE_FOLDER MILLISECONDS | --fixture-plan | "
-               "--fixture FOLDER\n", stderr);
+    std::fputs(
+        "usage: win32_store_test.exe SCRATCH_FOLDER | --hold SAVE_FOLDER MILLISECONDS | --fixture-plan | "
+        "--fixture FOLDER [--link-to-device-is-a-device]\n",
+        stderr);
     return 2;
   }
   const std::string root = Narrow(argv[1]);

@@ -123,7 +123,13 @@ def run_windows_route(w, block, version):
     career = write_career(save)
     with open(os.path.join(folder, "route.bat"), "w", newline="\r\n") as f:
         f.write("\n".join(block) + "\n")
-    proc = subprocess.Popen([harness.WINE64, "cmd", "/c", "route.bat"], cwd=folder, env=w.env(),
+    here = os.getcwd()
+    os.chdir(folder)  # the command prompt starts in the folder, with the Wine of the programs' build
+    try:
+        command = harness.wine_command("cmd", "/c", "route.bat")
+    finally:
+        os.chdir(here)
+    proc = subprocess.Popen(command, cwd=folder, env=w.env(),
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     finish_with_the_wizard(w, proc, "routes_windows_frm02", folder, career, save)
 
@@ -137,7 +143,11 @@ def run_wine_route(w, block, version):
     os.symlink(w.prefix, os.path.join(home, ".wine-nfsu2"))
     os.makedirs(os.path.join(home, "bin"))
     with open(os.path.join(home, "bin", "wine"), "w") as f:
-        f.write(f'#!/bin/sh\nexec "{harness.WINE64}" "$@"\n')
+        if harness.CHROOT:  # the 32-bit Wine of the i686 programs, in the folder the shell stands in
+            f.write(f'#!/bin/sh\nexec chroot "{harness.CHROOT["root"]}" /usr/bin/env -C "$PWD" XDG_RUNTIME_DIR=/tmp '
+                    f'"{harness.CHROOT["wine"]}" "$@"\n')
+        else:
+            f.write(f'#!/bin/sh\nexec "{harness.WINE64}" "$@"\n')
     os.chmod(os.path.join(home, "bin", "wine"), 0o755)
     save = wz.fresh_save_folder(w)
     career = write_career(save)

@@ -112,14 +112,13 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
   }
   // Names the learned car cannot check, slot by slot.
   std::vector<int32_t> slots;
-  for (const UncheckedName& unchecked : learned.unchecked) {
-    if (std::find(slots.begin(), slots.end(), unchecked.name->slot) == slots.end())
-      slots.push_back(unchecked.name->slot);
+  for (const SlotName* unchecked : learned.unchecked) {
+    if (std::find(slots.begin(), slots.end(), unchecked->slot) == slots.end()) slots.push_back(unchecked->slot);
   }
   for (int32_t slot : slots) {
     std::vector<std::string> cars;
-    for (const UncheckedName& unchecked : learned.unchecked) {
-      if (unchecked.name->slot == slot) cars.push_back("the " + CarName(unchecked.name->car));
+    for (const SlotName* unchecked : learned.unchecked) {
+      if (unchecked->slot == slot) cars.push_back("the " + CarName(unchecked->car));
     }
     std::string sentence = PartWords(slot) + " of " + Listed(cars) +
                            " cannot be checked with your car: " + (cars.size() == 1 ? "it gets" : "they get") +

@@ -78,6 +78,13 @@ bool IsDataLeftoverFolder(std::span<const FolderEntry> inside) {
   });
 }
 
+// Removes a folder of data: its two files, then the folder if nothing else is in it.
+void RemoveDataFolder(OpenFolder& parent, std::string_view name) {
+  parent.RemoveFile(name, kBaseProfileFileName);
+  parent.RemoveFile(name, kCarTableFileName);
+  parent.RemoveEmptyFolder(name);
+}
+
 // Clears what interrupted runs left in `parent` while making a new data folder there. A writer still at
 // work holds its files, and keeps what it made.
 void ClearDataLeftovers(OpenFolder& parent) {
@@ -92,8 +99,7 @@ void ClearDataLeftovers(OpenFolder& parent) {
                     [&](const FolderEntry& file) { return parent.InUse(entry.name, file.name); })) {
       continue;
     }
-    for (const FolderEntry& file : *inside) parent.RemoveFile(entry.name, file.name);
-    parent.RemoveEmptyFolder(entry.name);
+    RemoveDataFolder(parent, entry.name);
   }
 }
 
@@ -172,13 +178,6 @@ class TemporaryDataFolder {
   bool published_ = false;
 };
 
-// Removes a folder of data: its two files, then the folder if nothing else is in it.
-void RemoveDataFolder(OpenFolder& parent, std::string_view name) {
-  parent.RemoveFile(name, kBaseProfileFileName);
-  parent.RemoveFile(name, kCarTableFileName);
-  parent.RemoveEmptyFolder(name);
-}
-
 // Mends what an interrupted replacement of the data folder `name` left in `parent`: the former data,
 // set aside, goes back to its place when no new folder took it, or goes when one did.
 void RepairReplaced(OpenFolder& parent, std::string_view name) {
@@ -213,8 +212,6 @@ std::optional<std::string> WriteDataFolderWhole(std::string_view folder, std::sp
   if (name.empty() || name == "." || name == ".." || (windows && name.find(':') != std::string::npos)) {
     return "The folder " + path + " cannot be made: give the path of a new folder.";
   }
-  // Windows keeps a device's name in every folder: NUL is a device there, whatever the folder holds.
-  if (windows && IsReservedDeviceName(name)) return InTheWay(path, EntryKind::Device);
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
   if (!opened && status.code == FileStatus::Code::NotAFolder) {
@@ -253,11 +250,6 @@ std::optional<std::string> WriteDataFolderWhole(std::string_view folder, std::sp
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing) {
   const auto [parent, name] = SplitPath(path, files.Separator());
-  // Windows keeps a device's name in every folder: NUL there is the device, whatever the folder holds.
-  if (files.Separator() == '\\' && IsReservedDeviceName(name)) {
-    problem = std::string(path) + " is " + KindName(EntryKind::Device) + ", not a file.";
-    return std::nullopt;
-  }
   FileStatus status;
   const std::unique_ptr<OpenFolder> folder = files.Open(parent, status);
   if (!folder) {

@@ -110,7 +110,7 @@ void ChooseSources(LearnedData& learned) {
                                        [&](int32_t t) { return !NameOf(car, t) || Checks(learned.car, car, t); });
       if (!checked) {
         learned.sources.TakeFromProfile(car, slot);
-        learned.unchecked.push_back({NameOf(car, slot)});
+        learned.unchecked.push_back(NameOf(car, slot));
       }
     }
   }
@@ -230,9 +230,9 @@ std::string LearnReport(const LearnedData& learned) {
   }
   if (!learned.unchecked.empty()) {
     report += "Not checked: kept as your game wrote them:\n";
-    for (const UncheckedName& unchecked : learned.unchecked) {
-      report += "  " + SlotText(unchecked.name->slot) + " of " + CarText(unchecked.name->car) + ": hash(\"" +
-                unchecked.name->name + "\"), " + ConfidenceText(unchecked.name->confidence) + "\n";
+    for (const SlotName* unchecked : learned.unchecked) {
+      report += "  " + SlotText(unchecked->slot) + " of " + CarText(unchecked->car) + ": hash(\"" + unchecked->name +
+                "\"), " + ConfidenceText(unchecked->confidence) + "\n";
     }
   }
   if (!learned.ownBytes.empty()) {

@@ -27,12 +27,6 @@ struct DifferingSlot {
   const SlotName* named;  // the name whose hash was expected
 };
 
-// A car's name the profile could not check: the car the game wrote has no name made the same way for
-// that slot. The car keeps the profile's bytes there.
-struct UncheckedName {
-  const SlotName* name;
-};
-
 // A byte where the learned car's bytes differ from the game's bytes known for that car: the game that
 // wrote the profile is right about its own car.
 struct DifferingKnownByte {
@@ -48,7 +42,9 @@ struct LearnedData {
   // The slots every car takes from the profile: the differing ones and the slots tied to them (the car
   // record repeats a byte of one in the other), but where a car's known bytes confirm its name.
   std::vector<int32_t> profileSlots;
-  std::vector<UncheckedName> unchecked;
+  // The cars' names the profile could not check: the car the game wrote has no name made the same way for
+  // that slot. Those cars keep the profile's bytes there.
+  std::vector<const SlotName*> unchecked;
   std::vector<DifferingKnownByte> ownBytes;
   SlotSources sources;            // per car and slot: the names' bytes or the profile's
   int32_t derivedPositions = 0;   // car-record positions the names give for `car`

@@ -66,8 +66,6 @@ class LinkLabel {
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
       case BM_CLICK: Notify(); return 0;
-      case WM_GETTEXT:
-      case WM_GETTEXTLENGTH: break;  // the window text is the link's text, for whoever reads it
       default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);

@@ -234,6 +234,8 @@ std::optional<EntryKind> MemoryFileSystem::KindAt(const std::string& path) const
   if (folders.contains(path)) return EntryKind::Folder;
   if (links.contains(path)) return EntryKind::Link;
   if (pipes.contains(path)) return EntryKind::Pipe;
+  // As on Windows, a device's name leads to the device in every folder.
+  if (IsReservedDeviceName(path.substr(path.find_last_of('\\') + 1))) return EntryKind::Device;
   return std::nullopt;
 }
 

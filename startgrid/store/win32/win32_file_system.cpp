@@ -150,6 +150,8 @@ class Win32OpenFolder : public OpenFolder {
   }
 
   std::optional<EntryKind> KindOf(std::string_view folder, std::string_view name) override {
+    // A device's name (NUL, com1) leads to the device in every folder, whatever the folder holds.
+    if (IsReservedDeviceName(name)) return EntryKind::Device;
     const std::wstring path = Path(Widen(folder), Widen(name));
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -197,6 +199,10 @@ class Win32OpenFolder : public OpenFolder {
 
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
                                                FileStatus& status, FileIdentity* identity) override {
+    if (IsReservedDeviceName(name)) {
+      status = FileStatus::NotAFileBut(EntryKind::Device);
+      return std::nullopt;
+    }
     const std::wstring path = Path(Widen(folder), Widen(name));
     const UniqueHandle file(
         calls_.createFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kNoFollow, nullptr));

@@ -1,23 +1,16 @@
 #include "cardata/byte_origins.h"
 
-#include <algorithm>
-
 #include "cardata/car_catalogue.h"
-#include "cardata/profile_data.h"
+#include "cardata/car_record_table.h"
 
 namespace startgrid {
-namespace {
-
-bool IsKnownByte(const CarPatchEntry& pair) { return KnownByteOf(pair.Car, pair.Position) == pair.Value; }
-
-}  // namespace
 
 SlotSources::SlotSources() : names_(static_cast<size_t>(kCarCount + 1) * CarRecordSlots().size(), true) {}
 
 bool SlotSources::TakesNames(int32_t car, int32_t slot) const {
   if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return false;
   return names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] &&
-         NameOf(car, slot) != nullptr;
+         CarRecordTable::Get().NameOf(car, slot) != nullptr;
 }
 
 void SlotSources::TakeFromProfile(int32_t car, int32_t slot) {
@@ -26,16 +19,27 @@ void SlotSources::TakeFromProfile(int32_t car, int32_t slot) {
 }
 
 std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSources* sources) {
-  const std::optional<int32_t> slot = SlotAt(position);
+  const std::optional<int32_t> slot = CarRecordTable::Get().SlotAt(position);
   if (slot && sources && !sources->TakesNames(car, *slot)) return std::nullopt;
   return DerivedByteAt(car, position);
 }
 
 PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules) {
-  PairOrigin origin{rules.rest, SlotAt(pair.Position), nullptr};
-  const std::optional<DerivedByte> derived = NamesByte(pair.Car, pair.Position, rules.sources);
-  if (derived && derived->value == pair.Value) origin.name = derived->from;
-  if (IsKnownByte(pair))
+  const CarRecordTable& table = CarRecordTable::Get();
+  PairOrigin origin{rules.rest, table.SlotAt(pair.Position), nullptr};
+  const CarPositionFacts* facts = table.Find(pair.Car, pair.Position);
+  if (!facts) {
+    // A position no car list may hold is never the game's known byte; the names may still give it.
+    const std::optional<DerivedByte> derived = NamesByte(pair.Car, pair.Position, rules.sources);
+    if (derived && derived->value == pair.Value) {
+      origin.name = derived->from;
+      origin.origin = ByteOrigin::Derived;
+    }
+    return origin;
+  }
+  const bool takesNames = !origin.slot || !rules.sources || rules.sources->TakesNames(pair.Car, *origin.slot);
+  if (facts->name && takesNames && facts->namesByte == pair.Value) origin.name = facts->name;
+  if (facts->known && facts->knownByte == pair.Value)
     origin.origin = ByteOrigin::Sample;
   else if (origin.name)
     origin.origin = ByteOrigin::Derived;

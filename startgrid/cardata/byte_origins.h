@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cardata/car_patch.h"
+#include "cardata/car_record_table.h"
 #include "cardata/game_names.h"
 
 namespace startgrid {

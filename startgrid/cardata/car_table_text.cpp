@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 
 #include "core/utf8.h"
 #include "cardata/car_catalogue.h"
-#include "cardata/profile_data.h"
+#include "cardata/car_record_table.h"
 #include "core/profile_layout.h"
 
 namespace startgrid {
@@ -89,7 +88,9 @@ CarTableText ParseCarTable(std::string_view text) {
   CarTableText result;
   std::array<std::vector<CarPatchEntry>, kCarCount + 1> lists;
   std::array<int, kCarCount + 1> carLine{};
-  std::map<int32_t, int> positionLine;  // of the current car
+  const CarRecordTable& facts = CarRecordTable::Get();
+  // The line of each position of the current car, by its index among the positions car lists may hold.
+  std::vector<int> positionLine(facts.Positions().size(), 0);
   int32_t car = 0;
   int lineNumber = 0;
   auto fail = [&result, &lineNumber](const std::string& why) {
@@ -120,7 +121,7 @@ CarTableText ParseCarTable(std::string_view text) {
                     std::to_string(carLine[static_cast<size_t>(car)]) + ").");
       }
       carLine[static_cast<size_t>(car)] = lineNumber;
-      positionLine.clear();
+      std::fill(positionLine.begin(), positionLine.end(), 0);
       continue;
     }
     if (words.size() != 2) return fail("a pair is two numbers, the position and the byte.");
@@ -134,24 +135,26 @@ CarTableText ParseCarTable(std::string_view text) {
                   std::to_string(kProfileSize) + ").");
     }
     if (*value > 255) return fail(std::to_string(*value) + " is not a byte value (0 to 255).");
-    if (!InCarRuns(*position)) {
+    const CarPositionFacts* at = facts.Find(car, *position);
+    if (!at) {
       return fail("position " + std::to_string(*position) +
                   " is none that a car list holds (they lie in twenty runs from 22641 to 50130).");
     }
-    if (!MayHold(car, *position)) {
+    if (!at->mayHold) {
       return fail("position " + std::to_string(*position) + " is one that the list of car " + std::to_string(car) +
                   " leaves out.");
     }
-    if (const auto seen = positionLine.find(*position); seen != positionLine.end()) {
+    int& seen = positionLine[static_cast<size_t>(*facts.IndexOf(*position))];
+    if (seen != 0) {
       return fail("car " + std::to_string(car) + " has position " + std::to_string(*position) +
-                  " a second time (first on line " + std::to_string(seen->second) + ").");
+                  " a second time (first on line " + std::to_string(seen) + ").");
     }
     std::vector<CarPatchEntry>& list = lists[static_cast<size_t>(car)];
     if (!list.empty() && list.back().Position > *position) {
       return fail("position " + std::to_string(*position) + " comes after " + std::to_string(list.back().Position) +
                   "; a car's positions go up.");
     }
-    positionLine[*position] = lineNumber;
+    seen = lineNumber;
     list.push_back({car, *position, static_cast<uint8_t>(*value)});
   }
 

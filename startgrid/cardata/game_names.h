@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace startgrid {
 
@@ -61,38 +59,8 @@ const CarByteCounts& BuiltInCarBytes();
 // The catalogue car's name in the game, such as "FOCUS"; empty outside 1..31.
 const char* InternalCarName(int32_t car);
 
-// The slot whose 4 bytes hold `position`; nullopt outside every slot.
-std::optional<int32_t> SlotAt(int32_t position);
-
-// The name car `car`'s slot holds, where the names give one.
-const SlotName* NameOf(int32_t car, int32_t slot);
-
-// The byte the names give car `car` at `position`, and the name it comes from.
-struct DerivedByte {
-  uint8_t value;
-  const SlotName* from;
-};
-std::optional<DerivedByte> DerivedByteAt(int32_t car, int32_t position);
-
-// A known name whose hash is `hash`; nullptr when none is.
-const SlotName* KnownNameOf(uint32_t hash);
-
-// The catalogue car whose car type hash is `carType`.
-std::optional<int32_t> CarOfType(uint32_t carType);
-
 const char* ConfidenceText(NameConfidence confidence);  // "confirmed", "pattern", "guess", "unknown"
 
 std::string Hex32(uint32_t value);  // "0x4B10070A"
-
-// A profile's car record read back, slot by slot.
-struct SlotReading {
-  const CarRecordSlot* slot;
-  uint32_t held;              // the 4 bytes at the slot, little-endian
-  const SlotName* knownName;  // the known name whose hash they are, or nullptr
-};
-// Every slot of the car record in `profile` (a whole profile); empty when it is too short.
-std::vector<SlotReading> ReadCarRecord(std::span<const uint8_t> profile);
-// The car type's hash at 22661; nullopt when the profile is too short.
-std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile);
 
 }  // namespace startgrid

@@ -2,6 +2,7 @@
 
 #include "assets/data/embedded_data.h"
 #include "cardata/byte_origins.h"
+#include "cardata/car_record_table.h"
 #include "cardata/game_names.h"
 #include "cardata/profile_data.h"
 #include "core/profile_layout.h"

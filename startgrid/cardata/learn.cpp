@@ -18,34 +18,18 @@ bool Contains(std::span<const int32_t> slots, int32_t slot) {
   return std::find(slots.begin(), slots.end(), slot) != slots.end();
 }
 
-// `slot` and the slots tied to it: the car record repeats a byte of one in the other, so a table that
-// took one from the names and the other from a profile could hold two different bytes there.
-std::vector<int32_t> TiedSlots(int32_t slot) {
-  std::vector<int32_t> tied{slot};
-  for (size_t i = 0; i < tied.size(); ++i) {  // grows while ties are found
-    for (const RepeatedByte& repeat : kRepeatedBytes) {
-      const std::optional<int32_t> copy = SlotAt(repeat.copy), source = SlotAt(repeat.source);
-      if (!copy || !source) continue;
-      if (*copy == tied[i] && !Contains(tied, *source)) tied.push_back(*source);
-      if (*source == tied[i] && !Contains(tied, *copy)) tied.push_back(*copy);
-    }
-  }
-  return tied;
-}
-
 uint8_t ByteOf(uint32_t value, int32_t i) { return static_cast<uint8_t>(value >> (8 * i)); }
 
 // Whether the game's bytes known for `car` confirm its name for `slot`: some are known, and each is the
 // name's byte.
-bool KnownBytesConfirm(int32_t car, int32_t slot) {
-  const SlotName* name = NameOf(car, slot);
+bool KnownBytesConfirm(const CarRecordTable& facts, int32_t car, int32_t slot) {
+  const SlotName* name = facts.NameOf(car, slot);
   if (!name) return false;
   bool confirmed = false;
   for (int32_t i = 0; i < kSlotSize; ++i) {
-    const std::optional<uint8_t> known =
-        KnownByteOf(car, CarRecordSlots()[static_cast<size_t>(slot)].firstPosition + i);
-    if (!known) continue;
-    if (*known != ByteOf(name->hash, i)) return false;
+    const CarPositionFacts* at = facts.Find(car, CarRecordSlots()[static_cast<size_t>(slot)].firstPosition + i);
+    if (!at || !at->known) continue;
+    if (at->knownByte != ByteOf(name->hash, i)) return false;
     confirmed = true;
   }
   return confirmed;
@@ -54,19 +38,19 @@ bool KnownBytesConfirm(int32_t car, int32_t slot) {
 // Whether the profile of `learnedCar` checks car `car`'s name for `slot`: the learned car has a name
 // there made by the same rule. A slot with one pattern for every car is checked by any car's name; a
 // slot named car by car (the names give those no confidence of their own) only by the very same name.
-bool Checks(int32_t learnedCar, int32_t car, int32_t slot) {
-  const SlotName* own = NameOf(learnedCar, slot);
-  const SlotName* other = NameOf(car, slot);
+bool Checks(const CarRecordTable& facts, int32_t learnedCar, int32_t car, int32_t slot) {
+  const SlotName* own = facts.NameOf(learnedCar, slot);
+  const SlotName* other = facts.NameOf(car, slot);
   if (!own || !other) return false;
   if (CarRecordSlots()[static_cast<size_t>(slot)].confidence != NameConfidence::Unknown) return true;
   return std::string_view(own->name) == other->name;
 }
 
 // Compares the profile's car record with the names of the car it holds, slot by slot.
-void CompareWithTheNames(std::span<const uint8_t> profile, LearnedData& learned) {
+void CompareWithTheNames(const CarRecordTable& facts, std::span<const uint8_t> profile, LearnedData& learned) {
   for (const SlotReading& reading : ReadCarRecord(profile)) {
     const auto slot = static_cast<int32_t>(reading.slot - CarRecordSlots().data());
-    const SlotName* named = NameOf(learned.car, slot);
+    const SlotName* named = facts.NameOf(learned.car, slot);
     if (!named) continue;
     for (int32_t i = 0; i < kSlotSize; ++i) {
       ++learned.derivedPositions;
@@ -74,10 +58,9 @@ void CompareWithTheNames(std::span<const uint8_t> profile, LearnedData& learned)
     }
     if (reading.held != named->hash) learned.differing.push_back({slot, reading.held, named});
   }
-  for (const KnownByte& known : kKnownBytes) {
+  for (const KnownByte& known : facts.KnownBytesOf(learned.car)) {
     const uint8_t held = profile[static_cast<size_t>(known.position) - 1];
-    if (known.car == learned.car && held != known.value)
-      learned.ownBytes.push_back({known.position, known.value, held});
+    if (held != known.value) learned.ownBytes.push_back({known.position, known.value, held});
   }
 }
 
@@ -85,9 +68,9 @@ void CompareWithTheNames(std::span<const uint8_t> profile, LearnedData& learned)
 // takes a slot, with the slots tied to it, from the names where the profile shows that slot's names right
 // and checks this car's names there; else from the profile. The game's known bytes of a car that confirm
 // its name keep that name whole.
-void ChooseSources(LearnedData& learned) {
+void ChooseSources(const CarRecordTable& facts, LearnedData& learned) {
   for (const DifferingSlot& differing : learned.differing) {
-    for (int32_t tied : TiedSlots(differing.slot)) {
+    for (int32_t tied : facts.TiedSlots(differing.slot)) {
       if (!Contains(learned.profileSlots, tied)) learned.profileSlots.push_back(tied);
     }
   }
@@ -95,22 +78,23 @@ void ChooseSources(LearnedData& learned) {
   const auto slots = static_cast<int32_t>(CarRecordSlots().size());
   for (int32_t car = 1; car <= kCarCount; ++car) {
     for (int32_t slot = 0; slot < slots; ++slot) {
-      if (!NameOf(car, slot)) continue;
+      if (!facts.NameOf(car, slot)) continue;
       if (car == learned.car) {
         learned.sources.TakeFromProfile(car, slot);
         continue;
       }
-      const std::vector<int32_t> tied = TiedSlots(slot);
-      if (std::any_of(tied.begin(), tied.end(), [&](int32_t t) { return KnownBytesConfirm(car, t); })) continue;
+      const std::span<const int32_t> tied = facts.TiedSlots(slot);
+      if (std::any_of(tied.begin(), tied.end(), [&](int32_t t) { return KnownBytesConfirm(facts, car, t); })) continue;
       if (std::any_of(tied.begin(), tied.end(), [&](int32_t t) { return Contains(learned.profileSlots, t); })) {
         learned.sources.TakeFromProfile(car, slot);
         continue;
       }
-      const bool checked = std::all_of(tied.begin(), tied.end(),
-                                       [&](int32_t t) { return !NameOf(car, t) || Checks(learned.car, car, t); });
+      const bool checked = std::all_of(tied.begin(), tied.end(), [&](int32_t t) {
+        return !facts.NameOf(car, t) || Checks(facts, learned.car, car, t);
+      });
       if (!checked) {
         learned.sources.TakeFromProfile(car, slot);
-        learned.unchecked.push_back(NameOf(car, slot));
+        learned.unchecked.push_back(facts.NameOf(car, slot));
       }
     }
   }
@@ -119,20 +103,23 @@ void ChooseSources(LearnedData& learned) {
 // Each car's list, and the car-record positions beyond it where the car's slot takes the names' bytes.
 // The learned car's bytes are the profile's; another car's are the names' where its slot takes them, else
 // the game's known byte, else the profile's own.
-std::vector<CarPatchEntry> CarTable(std::span<const uint8_t> profile, const LearnedData& learned) {
+std::vector<CarPatchEntry> CarTable(const CarRecordTable& facts, std::span<const uint8_t> profile,
+                                    const LearnedData& learned) {
   std::vector<CarPatchEntry> table;
+  const std::span<const int32_t> positions = facts.Positions();
   for (int32_t car = 1; car <= kCarCount; ++car) {
-    for (const PositionRun& run : kCarRuns) {
-      for (int32_t position = run.first; position <= run.last; ++position) {
-        const bool listed = InCarList(car, position);
-        const uint8_t held = profile[static_cast<size_t>(position) - 1];
-        if (car == learned.car) {
-          if (listed) table.push_back({car, position, held});
-        } else if (const std::optional<DerivedByte> names = NamesByte(car, position, &learned.sources)) {
-          table.push_back({car, position, names->value});
-        } else if (listed) {
-          table.push_back({car, position, KnownByteOf(car, position).value_or(held)});
-        }
+    for (size_t i = 0; i < positions.size(); ++i) {
+      const int32_t position = positions[i];
+      const CarPositionFacts& at = facts.At(car, static_cast<int32_t>(i));
+      const uint8_t held = profile[static_cast<size_t>(position) - 1];
+      const std::optional<int32_t> slot = facts.SlotAt(position);
+      const bool takesNames = at.name && (!slot || learned.sources.TakesNames(car, *slot));
+      if (car == learned.car) {
+        if (at.listed) table.push_back({car, position, held});
+      } else if (takesNames) {
+        table.push_back({car, position, at.namesByte});
+      } else if (at.listed) {
+        table.push_back({car, position, at.known ? at.knownByte : held});
       }
     }
   }
@@ -186,12 +173,13 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
     result.refusal = LearnRefusal::NotAsTheGameWrote;
     return result;
   }
+  const CarRecordTable& facts = CarRecordTable::Get();
   LearnedData learned;
   learned.car = *car;
   learned.data.baseProfile.assign(profile.begin(), profile.end());
-  CompareWithTheNames(profile, learned);
-  ChooseSources(learned);
-  learned.data.carTable = CarTable(profile, learned);
+  CompareWithTheNames(facts, profile, learned);
+  ChooseSources(facts, learned);
+  learned.data.carTable = CarTable(facts, profile, learned);
   // What is written must be data every run of startgrid takes; the choices above make sure of it, and
   // this holds them to it.
   if (const std::optional<std::string> broken = CheckProfileData(learned.data.View(), packs)) {

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <vector>
 
 #include "core/byte_io.h"
 #include "cardata/car_catalogue.h"
-#include "cardata/car_rules.h"
-#include "cardata/game_names.h"
 #include "core/profile_layout.h"
 
 namespace startgrid {
@@ -17,16 +13,6 @@ namespace {
 
 // The message below names the runs in words.
 static_assert(std::size(kCarRuns) == 20 && kCarRuns[0].first == 22641 && std::end(kCarRuns)[-1].last == 50130);
-
-std::vector<int32_t> ExpectedPositions(int32_t car) {
-  std::vector<int32_t> positions;
-  for (const PositionRun& run : kCarRuns) {
-    for (int32_t p = run.first; p <= run.last; ++p) {
-      if (InCarList(car, p)) positions.push_back(p);
-    }
-  }
-  return positions;
-}
 
 std::string Car(int32_t car) { return "car " + std::to_string(car) + " (" + CarName(car) + ")"; }
 
@@ -37,77 +23,56 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
              std::to_string(list[i - 1].Position) + ".";
     }
   }
-  const std::vector<int32_t> expected = ExpectedPositions(car);
+  const CarRecordTable& facts = CarRecordTable::Get();
+  const std::span<const int32_t> expected = facts.ListedIndexes(car);
   const std::string count =
       Car(car) + " has " + std::to_string(list.size()) + " pairs, its list " + std::to_string(expected.size()) + ": ";
-  std::set<int32_t> held;
-  for (const CarPatchEntry& e : list) held.insert(e.Position);
   for (const CarPatchEntry& e : list) {
-    if (!InCarRuns(e.Position)) {
+    const CarPositionFacts* at = facts.Find(car, e.Position);
+    if (!at) {
       return count + "position " + std::to_string(e.Position) +
              " is none that a car list holds (they lie in twenty runs from 22641 to 50130).";
     }
-    if (!MayHold(car, e.Position)) {
+    if (!at->mayHold) {
       return count + "position " + std::to_string(e.Position) + " is one that this car's list leaves out.";
     }
   }
-  for (int32_t p : expected) {
-    if (!held.contains(p)) return count + "position " + std::to_string(p) + " is missing.";
+  // Both go up: the list is walked once beside the positions it must hold.
+  size_t next = 0;
+  for (int32_t index : expected) {
+    const int32_t p = facts.Positions()[static_cast<size_t>(index)];
+    while (next < list.size() && list[next].Position < p) ++next;
+    if (next == list.size() || list[next].Position != p) return count + "position " + std::to_string(p) + " is missing.";
   }
   return std::nullopt;
 }
 
-// `base` is the base profile when `car` is its car, else empty: the game that wrote a base profile is
-// right about its own car, also where its bytes differ from the ones known.
-std::optional<std::string> CheckCarValues(int32_t car, const std::map<int32_t, uint8_t>& values,
+// `values` holds the car's list by position index (-1: none). `base` is the base profile when `car` is its
+// car, else empty: the game that wrote a base profile is right about its own car, also where its bytes
+// differ from the ones known.
+std::optional<std::string> CheckCarValues(int32_t car, std::span<const int16_t> values,
                                           std::span<const uint8_t> base) {
-  for (const auto& [copy, source] : kRepeatedBytes) {
-    if (values.contains(copy) && values.contains(source) && values.at(copy) != values.at(source)) {
-      return Car(car) + " holds " + std::to_string(values.at(copy)) + " at " + std::to_string(copy) + " but " +
-             std::to_string(values.at(source)) + " at " + std::to_string(source) +
+  const CarRecordTable& facts = CarRecordTable::Get();
+  for (const RepeatedIndex& repeat : facts.Repeated()) {
+    const int16_t copy = values[static_cast<size_t>(repeat.copy)], source = values[static_cast<size_t>(repeat.source)];
+    if (copy >= 0 && source >= 0 && copy != source) {
+      return Car(car) + " holds " + std::to_string(copy) + " at " +
+             std::to_string(facts.Positions()[static_cast<size_t>(repeat.copy)]) + " but " + std::to_string(source) +
+             " at " + std::to_string(facts.Positions()[static_cast<size_t>(repeat.source)]) +
              "; the car record repeats that byte, so the two are equal.";
     }
   }
-  for (const KnownByte& known : kKnownBytes) {
-    if (known.car != car) continue;
-    const auto held = values.find(known.position);
-    if (held == values.end() || held->second == known.value) continue;
-    if (!base.empty() && base[static_cast<size_t>(known.position) - 1] == held->second) continue;
-    return Car(car) + " holds " + std::to_string(held->second) + " at " + std::to_string(known.position) +
+  for (const KnownByte& known : facts.KnownBytesOf(car)) {
+    const int16_t held = values[static_cast<size_t>(*facts.IndexOf(known.position))];
+    if (held < 0 || held == known.value) continue;
+    if (!base.empty() && base[static_cast<size_t>(known.position) - 1] == held) continue;
+    return Car(car) + " holds " + std::to_string(held) + " at " + std::to_string(known.position) +
            "; the game's byte there is " + std::to_string(known.value) + ".";
   }
   return std::nullopt;
 }
 
 }  // namespace
-
-bool InCarRuns(int32_t position) {
-  for (const PositionRun& run : kCarRuns) {
-    if (position >= run.first && position <= run.last) return true;
-  }
-  return false;
-}
-
-bool InCarList(int32_t car, int32_t position) {
-  if (!InCarRuns(position)) return false;
-  for (const CarPosition& left : kLeftOutPositions) {
-    if (left.car == car && left.position == position) return false;
-  }
-  return true;
-}
-
-std::optional<uint8_t> KnownByteOf(int32_t car, int32_t position) {
-  for (const KnownByte& known : kKnownBytes) {
-    if (known.car == car && known.position == position) return known.value;
-  }
-  return std::nullopt;
-}
-
-bool MayHold(int32_t car, int32_t position) {
-  // Beyond its list a car may hold car-record positions: the lists leave out the positions where a
-  // car's byte equals car 3's, which the base profile's car need not hold.
-  return InCarList(car, position) || (InCarRuns(position) && position <= kCarRecordLastPosition);
-}
 
 std::optional<LayoutProblem> CheckProfileLayout(std::span<const uint8_t> profile, std::span<const UnlockPack> packs,
                                                 std::string_view subject) {
@@ -180,12 +145,14 @@ std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<c
       return "The car table names car " + std::to_string(e.Car) + "; cars are 1 to 31.";
   }
   const int32_t baseCar = BaseCar(base);
+  const CarRecordTable& facts = CarRecordTable::Get();
+  std::vector<int16_t> values(facts.Positions().size());  // one car's list by position index; -1: none
   for (int32_t car = 1; car <= kCarCount; ++car) {
     const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
     if (list.empty()) return "The car table has no list for " + Car(car) + ".";
     if (std::optional<std::string> problem = CheckCarList(car, list)) return problem;
-    std::map<int32_t, uint8_t> values;
-    for (const CarPatchEntry& e : list) values[e.Position] = e.Value;
+    std::fill(values.begin(), values.end(), int16_t{-1});
+    for (const CarPatchEntry& e : list) values[static_cast<size_t>(*facts.IndexOf(e.Position))] = e.Value;
     const std::span<const uint8_t> own = car == baseCar ? base : std::span<const uint8_t>();
     if (std::optional<std::string> problem = CheckCarValues(car, values, own)) return problem;
   }

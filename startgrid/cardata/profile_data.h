@@ -10,6 +10,7 @@
 
 #include "core/mod_main.h"
 #include "cardata/car_patch.h"
+#include "cardata/car_record_table.h"
 
 namespace startgrid {
 
@@ -20,18 +21,6 @@ struct ProfileData {
 
 // The data the program carries: the "SG" resource's bytes and the built-in car table.
 inline ProfileData BuiltInData(std::span<const uint8_t> sgResource) { return {sgResource, CarPatchTable()}; }
-
-// Whether `position` is one that car lists hold: twenty runs from 22641 to 50130.
-bool InCarRuns(int32_t position);
-// Whether the list of car `car` (1..31) holds `position`: the runs, but for the positions this car's
-// list leaves out.
-bool InCarList(int32_t car, int32_t position);
-// Whether a car table may give car `car` a byte at `position`: its list's positions, and the positions
-// of the car record (runs 1 to 9) that its list leaves out.
-bool MayHold(int32_t car, int32_t position);
-
-// The game's own byte of car `car` at `position`, where it is known.
-std::optional<uint8_t> KnownByteOf(int32_t car, int32_t position);
 
 // Whether `profile` is laid out as every profile is: its length, the header's "20CM" and length fields,
 // the five block identifiers, and 0 at every position of the unlock `packs` (a new career's profile has

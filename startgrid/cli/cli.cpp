@@ -10,6 +10,7 @@
 #include "packs/unlock_packs.h"
 #include "cardata/build_on_profile.h"
 #include "cardata/car_catalogue.h"
+#include "cardata/car_record_table.h"
 #include "cardata/data_folder.h"
 #include "cardata/game_names.h"
 #include "cardata/learn.h"

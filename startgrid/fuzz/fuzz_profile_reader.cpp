@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_property.h"
 #include "packs/unlock_packs.h"
 #include "cardata/car_catalogue.h"
+#include "cardata/car_record_table.h"
 #include "cardata/car_rules.h"
 #include "cardata/car_table_text.h"
 #include "cardata/game_names.h"

@@ -6,6 +6,7 @@
 #include "assets/data/embedded_data.h"
 #include "packs/unlock_packs.h"
 #include "cardata/car_patch.h"
+#include "cardata/car_record_table.h"
 #include "store/testing/memory_file_system.h"
 #include "cardata/game_names.h"
 #include "core/profile_layout.h"

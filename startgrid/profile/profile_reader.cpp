@@ -4,6 +4,7 @@
 
 #include "core/byte_io.h"
 #include "cardata/car_catalogue.h"
+#include "cardata/car_record_table.h"
 #include "cardata/game_names.h"
 #include "core/profile_layout.h"
 

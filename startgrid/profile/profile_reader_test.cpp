@@ -4,6 +4,7 @@
 #include "packs/unlock_packs.h"
 #include "store/testing/memory_file_system.h"
 #include "cardata/game_names.h"
+#include "cardata/car_record_table.h"
 #include "core/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"

@@ -24,7 +24,24 @@ std::span<const CarPatchEntry> CarPatchOf(std::span<const CarPatchEntry> table, 
   return {first, last};
 }
 
-std::span<const CarPatchEntry> CarPatchOf(int32_t car) { return CarPatchOf(CarPatchTable(), car); }
+std::span<const CarPatchEntry> CarPatchOf(int32_t car) {
+  static const CarLists builtIn = CarListsOf(CarPatchTable());
+  return car < 1 || car > kCarCount ? std::span<const CarPatchEntry>() : builtIn[static_cast<size_t>(car)];
+}
+
+CarLists CarListsOf(std::span<const CarPatchEntry> table) {
+  CarLists lists;
+  size_t start = 0;
+  for (size_t i = 1; i <= table.size(); ++i) {
+    if (i < table.size() && table[i].Car == table[start].Car) continue;
+    // A car's first run of pairs is its list, as CarPatchOf finds it.
+    const int32_t car = table[start].Car;
+    if (car >= 1 && car <= kCarCount && lists[static_cast<size_t>(car)].empty())
+      lists[static_cast<size_t>(car)] = table.subspan(start, i - start);
+    start = i;
+  }
+  return lists;
+}
 
 void LoadCarPatch(MOD_Main& state, int32_t car, std::span<const CarPatchEntry> table) {
   if (car < 1 || car > kCarCount) return;

@@ -2,9 +2,11 @@
 // profile's car into that car.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
+#include "cardata/car_catalogue.h"
 #include "core/mod_main.h"
 
 namespace startgrid {
@@ -23,6 +25,10 @@ std::span<const CarPatchEntry> CarPatchTable();
 // One car's pairs in `table` (empty outside 1..31); the built-in table without one.
 std::span<const CarPatchEntry> CarPatchOf(std::span<const CarPatchEntry> table, int32_t car);
 std::span<const CarPatchEntry> CarPatchOf(int32_t car);
+
+// Every car's pairs in `table` by car number (0 stays empty), each what CarPatchOf gives, found in one pass.
+using CarLists = std::array<std::span<const CarPatchEntry>, kCarCount + 1>;
+CarLists CarListsOf(std::span<const CarPatchEntry> table);
 
 // For 1..31 replaces PatchPositions and PatchValues by that car's list in `table` (the built-in
 // table without one); any other number changes nothing.

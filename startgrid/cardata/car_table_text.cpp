@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 
 #include "core/utf8.h"
@@ -12,14 +13,26 @@
 namespace startgrid {
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
+// The first words of a line, and how many it has; a line of the table has at most two.
+struct LineWords {
+  std::array<std::string_view, 2> first;
+  size_t count = 0;
+
+  bool empty() const { return count == 0; }
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return first[i]; }
+};
+
+LineWords Words(std::string_view line) {
+  LineWords words;
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
+    if (i == start) continue;
+    if (words.count < words.first.size()) words.first[words.count] = line.substr(start, i - start);
+    ++words.count;
   }
   return words;
 }
@@ -65,6 +78,7 @@ std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRul
       "# The comment before each group of pairs tells where its bytes come from: the game's own bytes\n"
       "# (known), the game's hash of a name (SLOT = hash(\"NAME\"), and how sure the name is:\n"
       "# confirmed, pattern or guess), a stand-in, or the profile a game wrote.\n";
+  text.reserve(text.size() + 16 * table.size());
   auto carLine = [](int32_t n) { return "\ncar " + std::to_string(n) + "  # " + CarName(n) + "\n"; };
   int32_t car = 0;
   PairOrigin group;
@@ -78,7 +92,13 @@ std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRul
     if (e.Car != car || origin != group) text += "# " + OriginText(origin) + "\n";
     car = e.Car;
     group = origin;
-    text += std::to_string(e.Position) + " " + std::to_string(e.Value) + "\n";
+    // Written in place: a table has thousands of pairs.
+    std::array<char, 24> line;
+    char* end = std::to_chars(line.data(), line.data() + line.size(), e.Position).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, line.data() + line.size(), e.Value).ptr;
+    *end++ = '\n';
+    text.append(line.data(), end);
   }
   for (int32_t without = car + 1; without <= kCarCount; ++without) text += carLine(without);
   return text;
@@ -107,7 +127,7 @@ CarTableText ParseCarTable(std::string_view text) {
     std::string_view line = NextLine(text, start);
     ++lineNumber;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const std::vector<std::string_view> words = Words(line);
+    const LineWords words = Words(line);
     if (words.empty()) continue;
 
     if (words[0] == "car") {

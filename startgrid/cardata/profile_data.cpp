@@ -146,9 +146,10 @@ std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<c
   }
   const int32_t baseCar = BaseCar(base);
   const CarRecordTable& facts = CarRecordTable::Get();
+  const CarLists lists = CarListsOf(data.carTable);
   std::vector<int16_t> values(facts.Positions().size());  // one car's list by position index; -1: none
   for (int32_t car = 1; car <= kCarCount; ++car) {
-    const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
+    const std::span<const CarPatchEntry> list = lists[static_cast<size_t>(car)];
     if (list.empty()) return "The car table has no list for " + Car(car) + ".";
     if (std::optional<std::string> problem = CheckCarList(car, list)) return problem;
     std::fill(values.begin(), values.end(), int16_t{-1});
@@ -158,11 +159,11 @@ std::optional<std::string> CheckProfileData(const ProfileData& data, std::span<c
   }
   // A table grouped by car holds each car's list in one piece.
   size_t grouped = 0;
-  for (int32_t car = 1; car <= kCarCount; ++car) grouped += CarPatchOf(data.carTable, car).size();
+  for (int32_t car = 1; car <= kCarCount; ++car) grouped += lists[static_cast<size_t>(car)].size();
   if (grouped != data.carTable.size()) return "The car table does not hold each car's pairs together.";
 
   // The base profile is a profile with its car: it holds that car's bytes in the car record.
-  for (const CarPatchEntry& e : CarPatchOf(data.carTable, baseCar)) {
+  for (const CarPatchEntry& e : lists[static_cast<size_t>(baseCar)]) {
     if (e.Position > kCarRecordLastPosition) continue;
     const uint8_t held = base[static_cast<size_t>(e.Position) - 1];
     if (held != e.Value) {

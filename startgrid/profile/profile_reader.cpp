@@ -36,8 +36,7 @@ size_t HeldAfterRecord(std::span<const uint8_t> bytes, std::span<const CarPatchE
 }
 
 // As the writer leaves the base profile's car: the base profile's bytes at every position of its list.
-bool HoldsBaseCar(std::span<const uint8_t> bytes, const ProfileData& data, int32_t baseCar) {
-  const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, baseCar);
+bool HoldsBaseCar(std::span<const uint8_t> bytes, const ProfileData& data, std::span<const CarPatchEntry> list) {
   if (list.empty()) return false;
   for (const CarPatchEntry& e : list) {
     const size_t i = static_cast<size_t>(e.Position) - 1;
@@ -75,9 +74,10 @@ std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes,
   size_t matched = 0;
   const bool hasBase = data.baseProfile.size() >= static_cast<size_t>(kProfileSize);
   const int32_t baseCar = hasBase ? BaseCar(data.baseProfile.first(static_cast<size_t>(kProfileSize))) : 0;
+  const CarLists lists = CarListsOf(data.carTable);
   for (int32_t car = 1; car <= kCarCount && !summary.car; ++car) {
-    const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
-    if ((HoldsList(bytes, list) || (car == baseCar && HoldsBaseCar(bytes, data, baseCar))) && list.size() > matched) {
+    const std::span<const CarPatchEntry> list = lists[static_cast<size_t>(car)];
+    if ((HoldsList(bytes, list) || (car == baseCar && HoldsBaseCar(bytes, data, list))) && list.size() > matched) {
       summary.car = car;
       summary.carNamedBy = CarNamedBy::CarBytes;
       matched = list.size();
@@ -85,7 +85,7 @@ std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes,
   }
   std::optional<int32_t> afterRecord;
   for (int32_t car = 1; car <= kCarCount && !summary.car; ++car) {
-    const std::span<const CarPatchEntry> list = CarPatchOf(data.carTable, car);
+    const std::span<const CarPatchEntry> list = lists[static_cast<size_t>(car)];
     size_t held = HeldAfterRecord(bytes, list);
     if (car == baseCar) held = std::max(held, HeldAfterRecord(bytes, list, data.baseProfile));
     if (held > matched) {

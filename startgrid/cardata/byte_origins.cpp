@@ -46,17 +46,28 @@ PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules) {
   return origin;
 }
 
-std::string OriginText(const PairOrigin& origin) {
-  std::string slot = origin.slot ? CarRecordSlots()[static_cast<size_t>(*origin.slot)].slot : "";
-  const std::string hashed = origin.name ? slot + " = hash(\"" + origin.name->name + "\")" : slot;
-  const std::string lead = hashed.empty() ? "" : hashed + (origin.origin == ByteOrigin::Derived ? ", " : ": ");
+void AppendOriginText(std::string& text, const PairOrigin& origin) {
+  const size_t start = text.size();
+  if (origin.slot) text += CarRecordSlots()[static_cast<size_t>(*origin.slot)].slot;
+  if (origin.name) {
+    text += " = hash(\"";
+    text += origin.name->name;
+    text += "\")";
+  }
+  if (text.size() > start) text += origin.origin == ByteOrigin::Derived ? ", " : ": ";
   switch (origin.origin) {
-    case ByteOrigin::Sample: return lead + "the game's own bytes (known)";
-    case ByteOrigin::Derived: return lead + ConfidenceText(origin.name->confidence);
-    case ByteOrigin::Learned: return lead + "from the learned profile";
+    case ByteOrigin::Sample: text += "the game's own bytes (known)"; return;
+    case ByteOrigin::Derived: text += ConfidenceText(origin.name->confidence); return;
+    case ByteOrigin::Learned: text += "from the learned profile"; return;
     case ByteOrigin::StandIn: break;
   }
-  return lead + "stand-in";
+  text += "stand-in";
+}
+
+std::string OriginText(const PairOrigin& origin) {
+  std::string text;
+  AppendOriginText(text, origin);
+  return text;
 }
 
 }  // namespace startgrid

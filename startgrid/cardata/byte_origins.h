@@ -53,5 +53,7 @@ std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSo
 // The comment that tells a group of pairs of one origin, such as
 // FRONT_BUMPER = hash("CORSA_KIT00_FRONT_BUMPER"), pattern
 std::string OriginText(const PairOrigin& origin);
+// The same, added to the end of `text`: a car table's text tells hundreds of groups.
+void AppendOriginText(std::string& text, const PairOrigin& origin);
 
 }  // namespace startgrid

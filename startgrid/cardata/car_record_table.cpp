@@ -99,31 +99,6 @@ CarRecordTable::CarRecordTable() {
   for (const RepeatedByte& repeat : kRepeatedBytes) repeated_.push_back({*IndexOf(repeat.copy), *IndexOf(repeat.source)});
 }
 
-std::optional<int32_t> CarRecordTable::IndexOf(int32_t position) const {
-  const int64_t offset = int64_t{position} - positions_.front();
-  if (offset < 0 || offset >= static_cast<int64_t>(indexByOffset_.size())) return std::nullopt;
-  const int32_t index = indexByOffset_[static_cast<size_t>(offset)];
-  return index < 0 ? std::nullopt : std::optional<int32_t>(index);
-}
-
-const CarPositionFacts* CarRecordTable::Find(int32_t car, int32_t position) const {
-  if (car < 1 || car > kCarCount) return nullptr;
-  const std::optional<int32_t> index = IndexOf(position);
-  return index ? &At(car, *index) : nullptr;
-}
-
-std::optional<int32_t> CarRecordTable::SlotAt(int32_t position) const {
-  const int64_t offset = int64_t{position} - firstSlotPosition_;
-  if (offset < 0 || offset >= static_cast<int64_t>(slotByOffset_.size())) return std::nullopt;
-  const int32_t slot = slotByOffset_[static_cast<size_t>(offset)];
-  return slot < 0 ? std::nullopt : std::optional<int32_t>(slot);
-}
-
-const SlotName* CarRecordTable::NameOf(int32_t car, int32_t slot) const {
-  if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= slotCount_) return nullptr;
-  return names_[static_cast<size_t>(car) * slotCount_ + static_cast<size_t>(slot)];
-}
-
 const SlotName* CarRecordTable::KnownNameOf(uint32_t hash) const {
   const auto found = std::lower_bound(byHash_.begin(), byHash_.end(), hash,
                                       [](const auto& entry, uint32_t h) { return entry.first < h; });
@@ -194,14 +169,5 @@ std::vector<SlotReading> ReadCarRecord(std::span<const uint8_t> profile) {
 }
 
 std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile) { return ReadUInt32LE(profile, kCarTypePosition); }
-
-CarTableGrid::CarTableGrid(std::span<const CarPatchEntry> table)
-    : width_(CarRecordTable::Get().Positions().size()), values_(static_cast<size_t>(kCarCount + 1) * width_, -1) {
-  for (const CarPatchEntry& e : table) {
-    if (e.Car < 1 || e.Car > kCarCount) continue;
-    if (const std::optional<int32_t> index = CarRecordTable::Get().IndexOf(e.Position))
-      values_[static_cast<size_t>(e.Car) * width_ + static_cast<size_t>(*index)] = e.Value;
-  }
-}
 
 }  // namespace startgrid

@@ -42,18 +42,35 @@ class CarRecordTable {
   // Every position a car list may hold (the twenty runs), going up; a position's index is its place here.
   std::span<const int32_t> Positions() const { return positions_; }
   // The index of `position`; nullopt when no car list may hold it.
-  std::optional<int32_t> IndexOf(int32_t position) const;
+  std::optional<int32_t> IndexOf(int32_t position) const {
+    const int64_t offset = int64_t{position} - positions_.front();
+    if (offset < 0 || offset >= static_cast<int64_t>(indexByOffset_.size())) return std::nullopt;
+    const int32_t index = indexByOffset_[static_cast<size_t>(offset)];
+    return index < 0 ? std::nullopt : std::optional<int32_t>(index);
+  }
   // Car `car` (1..31) at the position of index `index`.
   const CarPositionFacts& At(int32_t car, int32_t index) const {
     return facts_[static_cast<size_t>(car) * positions_.size() + static_cast<size_t>(index)];
   }
   // Car `car` at `position`; nullptr for another car or a position no car list may hold.
-  const CarPositionFacts* Find(int32_t car, int32_t position) const;
+  const CarPositionFacts* Find(int32_t car, int32_t position) const {
+    if (car < 1 || car > kCarCount) return nullptr;
+    const std::optional<int32_t> index = IndexOf(position);
+    return index ? &At(car, *index) : nullptr;
+  }
 
   // The slot whose 4 bytes hold `position`; nullopt outside every slot.
-  std::optional<int32_t> SlotAt(int32_t position) const;
+  std::optional<int32_t> SlotAt(int32_t position) const {
+    const int64_t offset = int64_t{position} - firstSlotPosition_;
+    if (offset < 0 || offset >= static_cast<int64_t>(slotByOffset_.size())) return std::nullopt;
+    const int32_t slot = slotByOffset_[static_cast<size_t>(offset)];
+    return slot < 0 ? std::nullopt : std::optional<int32_t>(slot);
+  }
   // The name car `car`'s slot holds, where the names give one.
-  const SlotName* NameOf(int32_t car, int32_t slot) const;
+  const SlotName* NameOf(int32_t car, int32_t slot) const {
+    if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= slotCount_) return nullptr;
+    return names_[static_cast<size_t>(car) * slotCount_ + static_cast<size_t>(slot)];
+  }
   // `slot` first, then the slots tied to it: the car record repeats a byte of one in another, so a table
   // that took one from the names and the other from a profile could hold two different bytes there.
   std::span<const int32_t> TiedSlots(int32_t slot) const;
@@ -121,20 +138,5 @@ struct SlotReading {
 std::vector<SlotReading> ReadCarRecord(std::span<const uint8_t> profile);
 // The car type's hash at 22661; nullopt when the profile is too short.
 std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile);
-
-// A car table laid over the positions car lists may hold: per car and index, the byte it gives there.
-class CarTableGrid {
- public:
-  // `table` holds positions car lists may hold only; others are left out of the grid.
-  explicit CarTableGrid(std::span<const CarPatchEntry> table);
-  std::optional<uint8_t> ValueAt(int32_t car, int32_t index) const {
-    const int16_t value = values_[static_cast<size_t>(car) * width_ + static_cast<size_t>(index)];
-    return value < 0 ? std::nullopt : std::optional<uint8_t>(static_cast<uint8_t>(value));
-  }
-
- private:
-  size_t width_;
-  std::vector<int16_t> values_;  // -1 where the table gives none
-};
 
 }  // namespace startgrid

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "core/utf8.h"
@@ -59,7 +60,14 @@ std::string Quoted(std::string_view word) {
 // The next line of `text` from `start`, and where the one after it begins. An editor may end lines
 // with LF, CR LF or a lone CR.
 std::string_view NextLine(std::string_view text, size_t& start) {
-  const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+  // Found with memchr, which is far quicker over long comment lines than a test of each character.
+  size_t end = text.size();
+  if (start < text.size()) {
+    if (const void* lf = std::memchr(text.data() + start, '\n', end - start))
+      end = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
+    if (const void* cr = std::memchr(text.data() + start, '\r', end - start))
+      end = static_cast<size_t>(static_cast<const char*>(cr) - text.data());
+  }
   const std::string_view line = text.substr(start, end - start);
   start = end + 1;
   if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++start;
@@ -89,7 +97,11 @@ std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRul
       for (int32_t without = car + 1; without < e.Car; ++without) text += carLine(without);
       text += carLine(e.Car);
     }
-    if (e.Car != car || origin != group) text += "# " + OriginText(origin) + "\n";
+    if (e.Car != car || origin != group) {
+      text += "# ";
+      AppendOriginText(text, origin);
+      text += '\n';
+    }
     car = e.Car;
     group = origin;
     // Written in place: a table has thousands of pairs.

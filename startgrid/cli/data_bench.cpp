@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/data/embedded_data.h"
+#include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
 #include "cardata/learn.h"
 #include "cardata/profile_data.h"
@@ -80,9 +81,11 @@ int main(int argc, char** argv) {
   const DataFolderResult folder = ReadDataFolder((work / "learned").string(), packs.UnlockPacks, files);
   Time("  the check of the data read", runs,
        [&](int) { (void)CheckProfileData(folder.data->View(), packs.UnlockPacks); });
-  Time("  learning from the bytes read, the car table's text made", runs, [&](int) {
-    const LearnResult learned = LearnFromProfile(bytes, profile, packs.UnlockPacks);
-    (void)LearnedCarTableText(*learned.learned);
-  });
+  Time("  learning from the bytes read", runs,
+       [&](int) { (void)LearnFromProfile(bytes, profile, packs.UnlockPacks); });
+  const LearnResult learned = LearnFromProfile(bytes, profile, packs.UnlockPacks);
+  Time("  the learned car table's text made", runs, [&](int) { (void)LearnedCarTableText(*learned.learned); });
+  const std::string text = LearnedCarTableText(*learned.learned);
+  Time("  that text read back", runs, [&](int) { (void)ParseCarTable(text); });
   std::filesystem::remove_all(work);
 }

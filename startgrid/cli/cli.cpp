@@ -280,8 +280,8 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   const std::optional<ChosenData> data = ChooseData(options, services, state, err);
   if (!data) return kFailed;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
-  // One writer at a time in a save folder: the name is checked, the profile written and its packs
-  // applied in one turn, with no other run between them.
+  // One writer at a time in a save folder: the name is checked and the profile written, its packs in
+  // it, in one turn, with no other run between them.
   if (const StoreResult held = services.store.Hold(state.SaveFolder); !held.ok) {
     Report(err, held.reason + "\nNothing was written.");
     return kFailed;
@@ -301,7 +301,9 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   state.ProfileName = decision.name;
   state.CarNumber = *car;
 
-  const CreateResult created = CreateProfile(state, *options.money, services.store, services.codePage, data->view);
+  // The packs are applied to the profile in memory: it is written once, whole, with every one of them.
+  const CreateResult created =
+      CreateProfile(state, *options.money, services.store, services.codePage, data->view, options.packs);
   switch (created.status) {
     case CreateResult::Status::Written: break;
     case CreateResult::Status::MoneyRefused:
@@ -320,17 +322,8 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
   if (options.data) out << "Made from the data in " << *options.data << "\n";
 
-  int status = kOk;
-  for (int32_t pack : options.packs) {
-    const ApplyResult applied = ApplyUnlockPack(state, pack, services.store);
-    if (!applied.ok) {
-      Report(err, applied.message);
-      status = kFailed;
-      continue;
-    }
-    out << "Unlock pack " << pack << " (" << UnlockPackLabel(pack) << ") applied\n";
-  }
-  return status;
+  for (int32_t pack : options.packs) out << "Unlock pack " << pack << " (" << UnlockPackLabel(pack) << ") applied\n";
+  return kOk;
 }
 
 // Text as a JSON string: quotes and backslashes escaped, control characters as \u00XX.

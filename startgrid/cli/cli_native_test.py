@@ -478,10 +478,26 @@ def steps_of(args):
     return steps
 
 
+def test_a_create_with_packs_is_written_once(save):
+    """A create with all four packs makes the same writing steps as one without: its profile is written,
+    flushed and put in place once, with the packs in it."""
+    check(STRACE, "strace is missing: the setup installs it (scripts/setup-deps.sh)")
+    counted = {}
+    for label, packs in (("without packs", []), ("with four packs", ["--pack", "1", "--pack", "2", "--pack", "3",
+                                                                      "--pack", "4"])):
+        folder = os.path.join(save, label.replace(" ", "_"))
+        os.makedirs(folder)
+        steps = steps_of(["create", "--save-folder", folder, "--name", "w", "--car", "7", "--money", "5", *packs])
+        counted[label] = {call: sum(1 for c, _ in steps if c == call) for call in STEPS}
+        check(os.listdir(os.path.join(folder, "w")) == ["w"], f"{label}: {os.listdir(folder)}")
+    check(counted["with four packs"] == counted["without packs"], f"{counted}")
+    check(counted["without packs"]["fsync"] >= 1, f"nothing was flushed: {counted}")
+
+
 def test_a_killed_create_never_blocks_a_name(save):
     """Creates with two packs, each killed at another step of its writing (strace kills it as the step begins,
-    whatever the machine's speed): a profile folder, when there is one, holds a complete profile with each pack
-    whole or absent; leftovers never count as profiles, and the next create clears them and takes the name."""
+    whatever the machine's speed): a profile folder, when there is one, holds the whole profile with every pack
+    asked for; leftovers never count as profiles, and the next create clears them and takes the name."""
     check(STRACE, "strace is missing: the setup installs it (scripts/setup-deps.sh)")
     packs = {1: pack_positions(1), 3: pack_positions(3)}
     args = ["create", "--name", "k", "--car", "1", "--money", "5", "--pack", "1", "--pack", "3"]
@@ -505,7 +521,7 @@ def test_a_killed_create_never_blocks_a_name(save):
             check(len(data) == PROFILE_SIZE, f"{call} {when}: a profile of {len(data)} bytes")
             for k, positions in packs.items():
                 written = sum(data[p - 1] == 255 for p in positions)
-                check(written in (0, len(positions)), f"{call} {when}: pack {k} half applied ({written} bytes)")
+                check(written == len(positions), f"{call} {when}: pack {k}: {written} of {len(positions)} bytes")
         code, out, _ = run("profiles", "--save-folder", folder)
         check(code == 0 and out.split() == [e for e in entries if e == "k"], f"{call} {when}: {out}")
         name = "k2" if "k" in entries else "k"

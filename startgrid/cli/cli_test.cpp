@@ -5,6 +5,7 @@
 #include "assets/data/embedded_data.h"
 #include "cli/cli.h"
 #include "cardata/data_notice.h"
+#include "packs/unlock_packs.h"
 #include "store/testing/memory_file_system.h"
 #include "profile/windows1252.h"
 #include "savefolder/testing/memory_save_folder_system.h"
@@ -169,7 +170,7 @@ TEST_F(CliTest, ASaveFolderThatCannotBeListedIsReported) {
   EXPECT_EQ(store.folders.size(), 2u);
 }
 
-TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {
+TEST_F(CliTest, ReportsWhenNothingCouldBeWrittenAndWritesThePacksWithTheProfile) {
   folders.specialFolders.clear();
   EXPECT_EQ(Run({"create", "--name", "abc", "--car", "1", "--money", "1"}, true), 1);
   EXPECT_EQ(err.str().rfind("startgrid-cli: The directory with local settings", 0), 0u) << err.str();
@@ -180,13 +181,29 @@ TEST_F(CliTest, ReportsWhenNothingOrOnlyPartCouldBeWritten) {
             std::string::npos)
       << err.str();
 
+  // With packs too, a write that fails leaves no profile, and none of its packs.
+  std::vector<std::string> args = CreateArgs("abc", "1", "400");
+  args.insert(args.end(), {"--pack", "1", "--pack", "3"});
+  EXPECT_EQ(Run(args), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("The profile could not be written:"), std::string::npos) << err.str();
+  EXPECT_FALSE(store.files.contains(std::string(kSave) + "\\abc\\abc"));
+
+  MOD_Main packs;
+  for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(packs, k, UnlockPackResource(k));
+  // The packs go into the profile before it is written: no file is patched after, so a patch that would
+  // fail changes nothing, and the profile holds every pack asked for.
   store.failWrite = false;
   store.failPatch = true;
-  std::vector<std::string> args = CreateArgs("abc", "1", "400");
-  args.insert(args.end(), {"--pack", "1"});
-  EXPECT_EQ(Run(args), 1);
-  EXPECT_NE(out.str().find("Profile written"), std::string::npos);
-  EXPECT_NE(err.str().find("BODY PARTS could not be written"), std::string::npos);
+  EXPECT_EQ(Run(args), 0) << err.str();
+  EXPECT_NE(out.str().find("Unlock pack 1 (BODY PARTS) applied\nUnlock pack 3 (GRAPHICS) applied\n"), std::string::npos)
+      << out.str();
+  const std::vector<uint8_t>& written = store.files.at(std::string(kSave) + "\\abc\\abc");
+  for (int32_t pack : {1, 3}) {
+    for (const PatchRecord& record : PackRecords(packs.UnlockPacks[static_cast<size_t>(pack - 1)]))
+      ASSERT_EQ(written[static_cast<size_t>(record.Position) - 1], 255) << "pack " << pack << " at " << record.Position;
+  }
+  EXPECT_EQ(written[static_cast<size_t>(PackRecords(packs.UnlockPacks[1]).front().Position) - 1], 0) << "pack 2";
 }
 
 }  // namespace

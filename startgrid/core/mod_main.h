@@ -1,9 +1,11 @@
 // The program-wide state of the wizard, MOD_Main, and the small routines every page shares.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,12 @@ struct UnlockPack {
   std::vector<PatchRecord> Records;
   int32_t RecordCount = 0;
 };
+
+// Records(1) to Records(RecordCount) of `pack`, as far as the list holds them.
+inline std::span<const PatchRecord> PackRecords(const UnlockPack& pack) {
+  if (pack.RecordCount <= 0 || pack.Records.empty()) return {};
+  return {pack.Records.data() + 1, std::min(static_cast<size_t>(pack.RecordCount), pack.Records.size() - 1)};
+}
 
 inline constexpr int32_t kUnlockPackCount = 4;
 

@@ -36,11 +36,8 @@ void LoadUnlockPack(MOD_Main& state, int32_t pack, std::span<const uint8_t> reso
 
 ApplyResult ApplyUnlockPack(const MOD_Main& state, int32_t pack, ProfileStore& store) {
   if (pack < 1 || pack > kUnlockPackCount) return ApplyResult::Done();
-  const UnlockPack& source = state.UnlockPacks[static_cast<size_t>(pack - 1)];
-  if (source.RecordCount <= 0) return ApplyResult::Done();
-  const size_t count =
-      std::min(static_cast<size_t>(source.RecordCount), source.Records.empty() ? size_t{0} : source.Records.size() - 1);
-  const std::span<const PatchRecord> records(source.Records.data() + 1, count);
+  if (state.UnlockPacks[static_cast<size_t>(pack - 1)].RecordCount <= 0) return ApplyResult::Done();
+  const std::span<const PatchRecord> records = PackRecords(state.UnlockPacks[static_cast<size_t>(pack - 1)]);
   const std::string file = ProfileFilePath(state, store.Separator());
   const StoreResult patched = store.PatchProfile(state.SaveFolder, state.ProfileName, records);
   if (patched.ok) return ApplyResult::Done();

@@ -37,11 +37,17 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
   return bytes;
 }
 
-CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data) {
+CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data,
+                          std::span<const int32_t> packs) {
   using Status = CreateResult::Status;
   const std::string file = ProfileFilePath(state, store.Separator());
 
-  const std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, data);
+  std::optional<std::vector<uint8_t>> bytes = BuildProfile(state, codePage, data);
+  // The packs go into the bytes, so that the profile is written once, whole, with all of them.
+  for (int32_t pack : packs) {
+    if (!bytes || pack < 1 || pack > kUnlockPackCount) continue;
+    if (PatchBytes(*bytes, PackRecords(state.UnlockPacks[static_cast<size_t>(pack - 1)]))) bytes.reset();
+  }
   if (!bytes) {
     return Failed(Status::WriteFailed,
                   "The profile could not be put together for\r\n" + file + "\r\n\r\nNo profile was written.");
@@ -90,11 +96,11 @@ NameDecision CheckNewProfileName(const MOD_Main& state, std::string_view typed, 
 }
 
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
-                           const ProfileData& data) {
+                           const ProfileData& data, std::span<const int32_t> packs) {
   const std::optional<int32_t> money = ReadStartMoney(moneyText);
   if (!money) return {CreateResult::Status::MoneyRefused, kMoneyRefusedMessage, kMoneyRefusedTitle, {}};
   state.StartMoney = *money;
-  return WriteProfile(state, store, codePage, data);
+  return WriteProfile(state, store, codePage, data, packs);
 }
 
 }  // namespace startgrid

@@ -29,8 +29,10 @@ std::optional<std::vector<uint8_t>> BuildProfile(MOD_Main& state, const CodePage
 
 // Writes the new profile, folder and file, from SaveFolder, ProfileName, CarNumber and StartMoney:
 // whole or not at all. Nothing that exists is overwritten; a failure is reported, never passed off as
-// written, and leaves the save folder as it was.
-CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data);
+// written, and leaves the save folder as it was. The unlock packs `packs` (numbers 1 to 4, of
+// UnlockPacks) are applied to the bytes before the profile is written: it appears with every one of them.
+CreateResult WriteProfile(MOD_Main& state, ProfileStore& store, const CodePage& codePage, const ProfileData& data,
+                          std::span<const int32_t> packs = {});
 
 struct TakenName {
   std::string message, title;
@@ -48,6 +50,6 @@ NameDecision CheckNewProfileName(const MOD_Main& state, std::string_view typed, 
 
 // Reads and checks the money text, stores StartMoney, then WriteProfile.
 CreateResult CreateProfile(MOD_Main& state, std::string_view moneyText, ProfileStore& store, const CodePage& codePage,
-                           const ProfileData& data);
+                           const ProfileData& data, std::span<const int32_t> packs = {});
 
 }  // namespace startgrid

@@ -153,6 +153,7 @@ CarTableText ParseCarTable(std::string_view text) {
                     std::to_string(carLine[static_cast<size_t>(car)]) + ").");
       }
       carLine[static_cast<size_t>(car)] = lineNumber;
+      lists[static_cast<size_t>(car)].reserve(facts.Positions().size());  // a list holds at most these
       std::fill(positionLine.begin(), positionLine.end(), 0);
       continue;
     }
@@ -190,6 +191,9 @@ CarTableText ParseCarTable(std::string_view text) {
     list.push_back({car, *position, static_cast<uint8_t>(*value)});
   }
 
+  size_t pairs = 0;
+  for (const std::vector<CarPatchEntry>& list : lists) pairs += list.size();
+  result.table.reserve(pairs);
   for (int32_t c = 1; c <= kCarCount; ++c) {
     if (carLine[static_cast<size_t>(c)] == 0) {
       result.problem = "car " + std::to_string(c) + " is missing; the table has a list for each of the 31 cars.";

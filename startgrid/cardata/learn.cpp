@@ -107,6 +107,7 @@ std::vector<CarPatchEntry> CarTable(const CarRecordTable& facts, std::span<const
                                     const LearnedData& learned) {
   std::vector<CarPatchEntry> table;
   const std::span<const int32_t> positions = facts.Positions();
+  table.reserve(static_cast<size_t>(kCarCount) * positions.size());
   for (int32_t car = 1; car <= kCarCount; ++car) {
     for (size_t i = 0; i < positions.size(); ++i) {
       const int32_t position = positions[i];

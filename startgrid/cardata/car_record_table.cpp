@@ -96,7 +96,8 @@ CarRecordTable::CarRecordTable() {
     facts.known = true;
     facts.knownByte = known.value;
   }
-  for (const RepeatedByte& repeat : kRepeatedBytes) repeated_.push_back({*IndexOf(repeat.copy), *IndexOf(repeat.source)});
+  for (const RepeatedByte& repeat : kRepeatedBytes)
+    repeated_.push_back({*IndexOf(repeat.copy), *IndexOf(repeat.source)});
 }
 
 const SlotName* CarRecordTable::KnownNameOf(uint32_t hash) const {

@@ -89,12 +89,12 @@ class CarRecordTable {
   CarRecordTable();
 
   std::vector<int32_t> positions_;
-  std::vector<int32_t> indexByOffset_;  // by position - positions_.front(); -1 where no list may hold it
+  std::vector<int32_t> indexByOffset_;   // by position - positions_.front(); -1 where no list may hold it
   std::vector<CarPositionFacts> facts_;  // by car (0 unused) and index
   std::vector<int32_t> slotByOffset_;    // by position - first slot position; -1 between slots
   int32_t firstSlotPosition_ = 0;
   size_t slotCount_ = 0;
-  std::vector<const SlotName*> names_;  // by car and slot
+  std::vector<const SlotName*> names_;                        // by car and slot
   std::vector<std::pair<uint32_t, const SlotName*>> byHash_;  // going up by hash, the names' order within one
   std::vector<std::vector<int32_t>> tied_;
   std::array<std::vector<int32_t>, kCarCount + 1> listed_;

@@ -49,6 +49,34 @@ std::optional<int32_t> Number(std::string_view word) {
   return value;
 }
 
+// A line of one pair, "POSITION BYTE", each a number of at most nine digits with blanks around them, read
+// in one pass: most lines of a table are such. nullopt for every other line, which is read word by word.
+std::optional<std::pair<int32_t, int32_t>> PairLine(std::string_view line) {
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  };
+  auto number = [&]() -> std::optional<int32_t> {
+    const size_t first = i;
+    int32_t value = 0;
+    for (; i < line.size() && static_cast<unsigned char>(line[i] - '0') < 10; ++i) {
+      if (i - first == 9) return std::nullopt;  // a tenth digit
+      value = value * 10 + (line[i] - '0');
+    }
+    if (i == first) return std::nullopt;
+    return value;
+  };
+  blanks();
+  const std::optional<int32_t> position = number();
+  if (!position || i == line.size() || (line[i] != ' ' && line[i] != '\t')) return std::nullopt;
+  blanks();
+  const std::optional<int32_t> value = number();
+  if (!value) return std::nullopt;
+  blanks();
+  if (i != line.size()) return std::nullopt;
+  return std::pair(*position, *value);
+}
+
 // A word of the file in a message: a short piece of it, control bytes escaped.
 std::string Quoted(std::string_view word) {
   std::string text = "\"";  // built in steps: GCC 12 warns wrongly about "\"" + ... (its bug 105651)
@@ -139,30 +167,36 @@ CarTableText ParseCarTable(std::string_view text) {
     std::string_view line = NextLine(text, start);
     ++lineNumber;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const LineWords words = Words(line);
-    if (words.empty()) continue;
-
-    if (words[0] == "car") {
-      const std::optional<int32_t> number = words.size() == 2 ? Number(words[1]) : std::nullopt;
-      if (!number || *number < 1 || *number > kCarCount) {
-        return fail("\"car\" is followed by the car's number, 1 to 31.");
+    std::optional<int32_t> position, value;
+    if (const std::optional<std::pair<int32_t, int32_t>> pair = PairLine(line)) {
+      if (car == 0) return fail("a pair comes before the first \"car\" line.");
+      position = pair->first;
+      value = pair->second;
+    } else {
+      const LineWords words = Words(line);
+      if (words.empty()) continue;
+      if (words[0] == "car") {
+        const std::optional<int32_t> number = words.size() == 2 ? Number(words[1]) : std::nullopt;
+        if (!number || *number < 1 || *number > kCarCount) {
+          return fail("\"car\" is followed by the car's number, 1 to 31.");
+        }
+        car = *number;
+        if (carLine[static_cast<size_t>(car)] != 0) {
+          return fail("car " + std::to_string(car) + " is given a second time (first on line " +
+                      std::to_string(carLine[static_cast<size_t>(car)]) + ").");
+        }
+        carLine[static_cast<size_t>(car)] = lineNumber;
+        lists[static_cast<size_t>(car)].reserve(facts.Positions().size());  // a list holds at most these
+        std::fill(positionLine.begin(), positionLine.end(), 0);
+        continue;
       }
-      car = *number;
-      if (carLine[static_cast<size_t>(car)] != 0) {
-        return fail("car " + std::to_string(car) + " is given a second time (first on line " +
-                    std::to_string(carLine[static_cast<size_t>(car)]) + ").");
-      }
-      carLine[static_cast<size_t>(car)] = lineNumber;
-      lists[static_cast<size_t>(car)].reserve(facts.Positions().size());  // a list holds at most these
-      std::fill(positionLine.begin(), positionLine.end(), 0);
-      continue;
+      if (words.size() != 2) return fail("a pair is two numbers, the position and the byte.");
+      if (car == 0) return fail("a pair comes before the first \"car\" line.");
+      position = Number(words[0]);
+      if (!position) return fail(Quoted(words[0]) + " is not a position.");
+      value = Number(words[1]);
+      if (!value) return fail(Quoted(words[1]) + " is not a byte value.");
     }
-    if (words.size() != 2) return fail("a pair is two numbers, the position and the byte.");
-    if (car == 0) return fail("a pair comes before the first \"car\" line.");
-    const std::optional<int32_t> position = Number(words[0]);
-    if (!position) return fail(Quoted(words[0]) + " is not a position.");
-    const std::optional<int32_t> value = Number(words[1]);
-    if (!value) return fail(Quoted(words[1]) + " is not a byte value.");
     if (*position < 1 || *position > kProfileSize) {
       return fail("position " + std::to_string(*position) + " lies outside a profile (1 to " +
                   std::to_string(kProfileSize) + ").");

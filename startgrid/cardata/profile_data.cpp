@@ -42,7 +42,8 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
   for (int32_t index : expected) {
     const int32_t p = facts.Positions()[static_cast<size_t>(index)];
     while (next < list.size() && list[next].Position < p) ++next;
-    if (next == list.size() || list[next].Position != p) return count + "position " + std::to_string(p) + " is missing.";
+    if (next == list.size() || list[next].Position != p)
+      return count + "position " + std::to_string(p) + " is missing.";
   }
   return std::nullopt;
 }
@@ -50,8 +51,7 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
 // `values` holds the car's list by position index (-1: none). `base` is the base profile when `car` is its
 // car, else empty: the game that wrote a base profile is right about its own car, also where its bytes
 // differ from the ones known.
-std::optional<std::string> CheckCarValues(int32_t car, std::span<const int16_t> values,
-                                          std::span<const uint8_t> base) {
+std::optional<std::string> CheckCarValues(int32_t car, std::span<const int16_t> values, std::span<const uint8_t> base) {
   const CarRecordTable& facts = CarRecordTable::Get();
   for (const RepeatedIndex& repeat : facts.Repeated()) {
     const int16_t copy = values[static_cast<size_t>(repeat.copy)], source = values[static_cast<size_t>(repeat.source)];

@@ -176,6 +176,11 @@ TEST(CarTableText, TellsWhichLineCannotBeRead) {
       {"car 1\n" + std::string(1000000, '7') + "x 3\n", "line 2: \"777777777777777777777777...\" is not a position."},
       {"car 1\n22641 \x1B[2J\n", "line 2: \"\\x1B[2J\" is not a byte value."},
       {"car 1\n22641 -3\n", "line 2: \"-3\" is not a byte value."},
+      // Numbers have at most nine digits; blanks of either kind stand around them.
+      {"car 1\n1234567890 3\n", "line 2: \"1234567890\" is not a position."},
+      {"car 1\n22641 0000000255\n", "line 2: \"0000000255\" is not a byte value."},
+      {"car 1\n22641 1x\n", "line 2: \"1x\" is not a byte value."},
+      {"car 1\n \t022641\t 000000001 \t# a note\n" + allCars, ""},
       {"car 1\n22641 256\n", "line 2: 256 is not a byte value (0 to 255)."},
       {"car 1\n60000 1\n", "line 2: position 60000 lies outside a profile (1 to 54966)."},
       // Beyond its list a car may hold positions of its car record, and no other.

@@ -69,10 +69,12 @@ int main(int argc, char** argv) {
   run({"create", "--save-folder", saves, "--name", "game", "--car", "12", "--money", "400"});
   run({"data", "learn", profile, (work / "learned").string()});
 
-  Time("data check FOLDER (learned), whole command", runs,
-       [&](int) { run({"data", "check", (work / "learned").string()}); });
-  Time("data learn PROFILE FOLDER, whole command (writes, flushes)", runs,
-       [&](int i) { run({"data", "learn", profile, (work / ("l" + std::to_string(i))).string()}); });
+  Time("data check FOLDER (learned), whole command", runs, [&](int) {
+    run({"data", "check", (work / "learned").string()});
+  });
+  Time("data learn PROFILE FOLDER, whole command (writes, flushes)", runs, [&](int i) {
+    run({"data", "learn", profile, (work / ("l" + std::to_string(i))).string()});
+  });
 
   MOD_Main packs;
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(packs, k, UnlockPackResource(k));
@@ -81,8 +83,7 @@ int main(int argc, char** argv) {
   const DataFolderResult folder = ReadDataFolder((work / "learned").string(), packs.UnlockPacks, files);
   Time("  the check of the data read", runs,
        [&](int) { (void)CheckProfileData(folder.data->View(), packs.UnlockPacks); });
-  Time("  learning from the bytes read", runs,
-       [&](int) { (void)LearnFromProfile(bytes, profile, packs.UnlockPacks); });
+  Time("  learning from the bytes read", runs, [&](int) { (void)LearnFromProfile(bytes, profile, packs.UnlockPacks); });
   const LearnResult learned = LearnFromProfile(bytes, profile, packs.UnlockPacks);
   Time("  the learned car table's text made", runs, [&](int) { (void)LearnedCarTableText(*learned.learned); });
   const std::string text = LearnedCarTableText(*learned.learned);

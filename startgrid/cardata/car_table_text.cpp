@@ -52,28 +52,28 @@ std::optional<int32_t> Number(std::string_view word) {
 // A line of one pair, "POSITION BYTE", each a number of at most nine digits with blanks around them, read
 // in one pass: most lines of a table are such. nullopt for every other line, which is read word by word.
 std::optional<std::pair<int32_t, int32_t>> PairLine(std::string_view line) {
-  size_t i = 0;
+  const char* at = line.data();
+  const char* const end = line.data() + line.size();
   auto blanks = [&] {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (at != end && (*at == ' ' || *at == '\t')) ++at;
   };
   auto number = [&]() -> std::optional<int32_t> {
-    const size_t first = i;
+    const char* const first = at;
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const char* const stop = end - at > 9 ? at + 9 : end;
     int32_t value = 0;
-    for (; i < line.size() && static_cast<unsigned char>(line[i] - '0') < 10; ++i) {
-      if (i - first == 9) return std::nullopt;  // a tenth digit
-      value = value * 10 + (line[i] - '0');
-    }
-    if (i == first) return std::nullopt;
+    for (; at != stop && digit(*at); ++at) value = value * 10 + (*at - '0');
+    if (at == first || (at != end && digit(*at))) return std::nullopt;  // none, or a tenth digit
     return value;
   };
   blanks();
   const std::optional<int32_t> position = number();
-  if (!position || i == line.size() || (line[i] != ' ' && line[i] != '\t')) return std::nullopt;
+  if (!position || at == end || (*at != ' ' && *at != '\t')) return std::nullopt;
   blanks();
   const std::optional<int32_t> value = number();
   if (!value) return std::nullopt;
   blanks();
-  if (i != line.size()) return std::nullopt;
+  if (at != end) return std::nullopt;
   return std::pair(*position, *value);
 }
 

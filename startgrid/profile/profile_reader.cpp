@@ -74,7 +74,8 @@ std::optional<ProfileSummary> ReadProfileSummary(std::span<const uint8_t> bytes,
   size_t matched = 0;
   const bool hasBase = data.baseProfile.size() >= static_cast<size_t>(kProfileSize);
   const int32_t baseCar = hasBase ? BaseCar(data.baseProfile.first(static_cast<size_t>(kProfileSize))) : 0;
-  const CarLists lists = CarListsOf(data.carTable);
+  // The lists are looked at only when the car type names no car.
+  const CarLists lists = summary.car ? CarLists{} : CarListsOf(data.carTable);
   for (int32_t car = 1; car <= kCarCount && !summary.car; ++car) {
     const std::span<const CarPatchEntry> list = lists[static_cast<size_t>(car)];
     if ((HoldsList(bytes, list) || (car == baseCar && HoldsBaseCar(bytes, data, list))) && list.size() > matched) {

@@ -4,6 +4,7 @@
 
 #include "core/paths.h"
 #include "cardata/car_catalogue.h"
+#include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
 #include "cardata/game_names.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/byte_io.h"
 #include "core/profile_layout.h"
 
 namespace startgrid {
@@ -10,6 +9,13 @@ namespace {
 
 bool Contains(std::span<const int32_t> slots, int32_t slot) {
   return std::find(slots.begin(), slots.end(), slot) != slots.end();
+}
+
+// The 4 bytes of a slot at `position`, low byte first; the caller knows they lie in the profile.
+uint32_t HeldAt(std::span<const uint8_t> profile, int32_t position) {
+  uint32_t held = 0;
+  for (int32_t i = kSlotSize - 1; i >= 0; --i) held = held << 8 | profile[static_cast<size_t>(position - 1 + i)];
+  return held;
 }
 
 }  // namespace
@@ -100,6 +106,35 @@ CarRecordTable::CarRecordTable() {
     repeated_.push_back({*IndexOf(repeat.copy), *IndexOf(repeat.source)});
 }
 
+std::optional<int32_t> CarRecordTable::IndexOf(int32_t position) const {
+  const int64_t offset = int64_t{position} - positions_.front();
+  if (offset < 0 || offset >= static_cast<int64_t>(indexByOffset_.size())) return std::nullopt;
+  const int32_t index = indexByOffset_[static_cast<size_t>(offset)];
+  return index < 0 ? std::nullopt : std::optional<int32_t>(index);
+}
+
+const CarPositionFacts* CarRecordTable::Find(int32_t car, int32_t position) const {
+  if (car < 1 || car > kCarCount) return nullptr;
+  const std::optional<int32_t> index = IndexOf(position);
+  return index ? &At(car, *index) : nullptr;
+}
+
+std::optional<int32_t> CarRecordTable::SlotAt(int32_t position) const {
+  const int64_t offset = int64_t{position} - firstSlotPosition_;
+  if (offset < 0 || offset >= static_cast<int64_t>(slotByOffset_.size())) return std::nullopt;
+  const int32_t slot = slotByOffset_[static_cast<size_t>(offset)];
+  return slot < 0 ? std::nullopt : std::optional<int32_t>(slot);
+}
+
+const SlotName* CarRecordTable::NameOf(int32_t car, int32_t slot) const {
+  if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= slotCount_) return nullptr;
+  return names_[static_cast<size_t>(car) * slotCount_ + static_cast<size_t>(slot)];
+}
+
+const CarPositionFacts& CarRecordTable::At(int32_t car, int32_t index) const {
+  return facts_[static_cast<size_t>(car) * positions_.size() + static_cast<size_t>(index)];
+}
+
 const SlotName* CarRecordTable::KnownNameOf(uint32_t hash) const {
   const auto found = std::lower_bound(byHash_.begin(), byHash_.end(), hash,
                                       [](const auto& entry, uint32_t h) { return entry.first < h; });
@@ -160,15 +195,95 @@ std::optional<int32_t> CarOfType(uint32_t carType) {
 }
 
 std::vector<SlotReading> ReadCarRecord(std::span<const uint8_t> profile) {
-  std::vector<SlotReading> slots;
-  for (const CarRecordSlot& slot : CarRecordSlots()) {
-    const std::optional<uint32_t> held = ReadUInt32LE(profile, slot.firstPosition);
-    if (!held) return {};
-    slots.push_back({&slot, *held, KnownNameOf(*held)});
+  const std::span<const CarRecordSlot> slots = CarRecordSlots();
+  if (profile.size() < static_cast<size_t>(slots.back().firstPosition - 1 + kSlotSize)) return {};
+  std::vector<SlotReading> readings;
+  readings.reserve(slots.size());
+  for (const CarRecordSlot& slot : slots) {
+    const uint32_t held = HeldAt(profile, slot.firstPosition);
+    readings.push_back({&slot, held, CarRecordTable::Get().KnownNameOf(held)});
   }
-  return slots;
+  return readings;
 }
 
-std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile) { return ReadUInt32LE(profile, kCarTypePosition); }
+std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile) {
+  if (profile.size() < static_cast<size_t>(kCarTypePosition - 1 + kSlotSize)) return std::nullopt;
+  return HeldAt(profile, kCarTypePosition);
+}
+
+SlotSources::SlotSources() : names_(static_cast<size_t>(kCarCount + 1) * CarRecordSlots().size(), true) {}
+
+bool SlotSources::TakesNames(int32_t car, int32_t slot) const {
+  if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return false;
+  return names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] &&
+         CarRecordTable::Get().NameOf(car, slot) != nullptr;
+}
+
+void SlotSources::TakeFromProfile(int32_t car, int32_t slot) {
+  if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return;
+  names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] = false;
+}
+
+std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSources* sources) {
+  const std::optional<int32_t> slot = CarRecordTable::Get().SlotAt(position);
+  if (slot && sources && !sources->TakesNames(car, *slot)) return std::nullopt;
+  return DerivedByteAt(car, position);
+}
+
+PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules) {
+  const CarRecordTable& table = CarRecordTable::Get();
+  PairOrigin origin{rules.rest, table.SlotAt(pair.Position), nullptr};
+  const CarPositionFacts* facts = table.Find(pair.Car, pair.Position);
+  if (!facts) {
+    // A position no car list may hold is never the game's known byte; the names may still give it.
+    const std::optional<DerivedByte> derived = NamesByte(pair.Car, pair.Position, rules.sources);
+    if (derived && derived->value == pair.Value) {
+      origin.name = derived->from;
+      origin.origin = ByteOrigin::Derived;
+    }
+    return origin;
+  }
+  const bool takesNames = !origin.slot || !rules.sources || rules.sources->TakesNames(pair.Car, *origin.slot);
+  if (facts->name && takesNames && facts->namesByte == pair.Value) origin.name = facts->name;
+  if (facts->known && facts->knownByte == pair.Value)
+    origin.origin = ByteOrigin::Sample;
+  else if (origin.name)
+    origin.origin = ByteOrigin::Derived;
+  return origin;
+}
+
+const char* ConfidenceText(NameConfidence confidence) {
+  switch (confidence) {
+    case NameConfidence::Confirmed: return "confirmed";
+    case NameConfidence::Pattern: return "pattern";
+    case NameConfidence::Guess: return "guess";
+    case NameConfidence::Unknown: break;
+  }
+  return "unknown";
+}
+
+void AppendOriginText(std::string& text, const PairOrigin& origin) {
+  const size_t start = text.size();
+  if (origin.slot) text += CarRecordSlots()[static_cast<size_t>(*origin.slot)].slot;
+  if (origin.name) {
+    text += " = hash(\"";
+    text += origin.name->name;
+    text += "\")";
+  }
+  if (text.size() > start) text += origin.origin == ByteOrigin::Derived ? ", " : ": ";
+  switch (origin.origin) {
+    case ByteOrigin::Sample: text += "the game's own bytes (known)"; return;
+    case ByteOrigin::Derived: text += ConfidenceText(origin.name->confidence); return;
+    case ByteOrigin::Learned: text += "from the learned profile"; return;
+    case ByteOrigin::StandIn: break;
+  }
+  text += "stand-in";
+}
+
+std::string OriginText(const PairOrigin& origin) {
+  std::string text;
+  AppendOriginText(text, origin);
+  return text;
+}
 
 }  // namespace startgrid

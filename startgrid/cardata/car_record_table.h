@@ -2,13 +2,15 @@
 // table made once from the generated sources (car_rules.inc, game_names.inc), which stay the one place
 // the facts live: whether the car's list holds the position, the game's own byte there where it is
 // known, the byte the game's names give and the name it comes from, and the slot of the car record the
-// position lies in; per slot, the slots tied to it. Every question below is answered in constant time.
+// position lies in; per slot, the slots tied to it. Every question below is answered in constant time,
+// also where each byte of a car table comes from.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,35 +44,16 @@ class CarRecordTable {
   // Every position a car list may hold (the twenty runs), going up; a position's index is its place here.
   std::span<const int32_t> Positions() const { return positions_; }
   // The index of `position`; nullopt when no car list may hold it.
-  std::optional<int32_t> IndexOf(int32_t position) const {
-    const int64_t offset = int64_t{position} - positions_.front();
-    if (offset < 0 || offset >= static_cast<int64_t>(indexByOffset_.size())) return std::nullopt;
-    const int32_t index = indexByOffset_[static_cast<size_t>(offset)];
-    return index < 0 ? std::nullopt : std::optional<int32_t>(index);
-  }
+  std::optional<int32_t> IndexOf(int32_t position) const;
   // Car `car` (1..31) at the position of index `index`.
-  const CarPositionFacts& At(int32_t car, int32_t index) const {
-    return facts_[static_cast<size_t>(car) * positions_.size() + static_cast<size_t>(index)];
-  }
+  const CarPositionFacts& At(int32_t car, int32_t index) const;
   // Car `car` at `position`; nullptr for another car or a position no car list may hold.
-  const CarPositionFacts* Find(int32_t car, int32_t position) const {
-    if (car < 1 || car > kCarCount) return nullptr;
-    const std::optional<int32_t> index = IndexOf(position);
-    return index ? &At(car, *index) : nullptr;
-  }
+  const CarPositionFacts* Find(int32_t car, int32_t position) const;
 
   // The slot whose 4 bytes hold `position`; nullopt outside every slot.
-  std::optional<int32_t> SlotAt(int32_t position) const {
-    const int64_t offset = int64_t{position} - firstSlotPosition_;
-    if (offset < 0 || offset >= static_cast<int64_t>(slotByOffset_.size())) return std::nullopt;
-    const int32_t slot = slotByOffset_[static_cast<size_t>(offset)];
-    return slot < 0 ? std::nullopt : std::optional<int32_t>(slot);
-  }
+  std::optional<int32_t> SlotAt(int32_t position) const;
   // The name car `car`'s slot holds, where the names give one.
-  const SlotName* NameOf(int32_t car, int32_t slot) const {
-    if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= slotCount_) return nullptr;
-    return names_[static_cast<size_t>(car) * slotCount_ + static_cast<size_t>(slot)];
-  }
+  const SlotName* NameOf(int32_t car, int32_t slot) const;
   // `slot` first, then the slots tied to it: the car record repeats a byte of one in another, so a table
   // that took one from the names and the other from a profile could hold two different bytes there.
   std::span<const int32_t> TiedSlots(int32_t slot) const;
@@ -138,5 +121,52 @@ struct SlotReading {
 std::vector<SlotReading> ReadCarRecord(std::span<const uint8_t> profile);
 // The car type's hash at 22661; nullopt when the profile is too short.
 std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile);
+
+// Where each byte of a car table comes from: the game's own bytes where they are known, the game's names
+// (assets/data/game_names.txt), or neither: a stand-in the program carries, or a byte taken from the
+// profile a player's game wrote.
+enum class ByteOrigin { Sample, Derived, StandIn, Learned };
+
+struct PairOrigin {
+  ByteOrigin origin = ByteOrigin::StandIn;
+  std::optional<int32_t> slot;     // the car-record slot the position lies in
+  const SlotName* name = nullptr;  // the name whose hash the byte is part of, where it is
+
+  bool operator==(const PairOrigin&) const = default;
+};
+
+// Per car and slot of the car record, where a table takes the slot's 4 bytes from: the names (the car's
+// derived hash), or else a profile's own bytes. A slot never mixes the two. Made with every slot that the
+// names give taking them, as in the data the program carries.
+class SlotSources {
+ public:
+  SlotSources();
+  bool TakesNames(int32_t car, int32_t slot) const;
+  void TakeFromProfile(int32_t car, int32_t slot);
+
+ private:
+  std::vector<bool> names_;  // by car (1..31) and slot
+};
+
+// How a table's bytes are told apart: a byte that is neither a known byte of the game nor the byte
+// the names give is `rest`. Without `sources`, every slot the names give takes them.
+struct OriginRules {
+  ByteOrigin rest = ByteOrigin::StandIn;
+  const SlotSources* sources = nullptr;
+};
+
+PairOrigin OriginOf(const CarPatchEntry& pair, const OriginRules& rules = {});
+
+// The byte the names give car `car` at `position` (DerivedByteAt), where its slot takes the names' bytes.
+std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSources* sources);
+
+// How sure a name is, in a word: "confirmed", "pattern", "guess", "unknown".
+const char* ConfidenceText(NameConfidence confidence);
+
+// The comment that tells a group of pairs of one origin, such as
+// FRONT_BUMPER = hash("CORSA_KIT00_FRONT_BUMPER"), pattern
+std::string OriginText(const PairOrigin& origin);
+// The same, added to the end of `text`: a car table's text tells hundreds of groups.
+void AppendOriginText(std::string& text, const PairOrigin& origin);
 
 }  // namespace startgrid

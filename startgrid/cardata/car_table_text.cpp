@@ -240,4 +240,9 @@ CarTableText ParseCarTable(std::string_view text) {
   return result;
 }
 
+std::string LearnedCarTableText(const LearnedData& learned) {
+  return std::string(kLearnedCarTableMark) + " (car " + std::to_string(learned.car) + " " + CarName(learned.car) +
+         ").\n" + FormatCarTable(learned.data.carTable, {ByteOrigin::Learned, &learned.sources});
+}
+
 }  // namespace startgrid

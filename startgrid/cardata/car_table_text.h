@@ -14,17 +14,21 @@
 #include <string_view>
 #include <vector>
 
-#include "cardata/byte_origins.h"
+#include "cardata/car_record_table.h"
 #include "cardata/car_patch.h"
+#include "cardata/learn.h"
 
 namespace startgrid {
 
 // The table as text, with a short explanation at the top, each car's name beside its number, and before
-// each group of pairs of one origin a comment that tells it (byte_origins.h).
+// each group of pairs of one origin a comment that tells it (car_record_table.h).
 std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRules& rules = {});
 
 // The first line of a car table learned from a profile the game wrote (startgrid-cli data learn).
 inline constexpr const char* kLearnedCarTableMark = "# Learned from a profile the game wrote";
+
+// The learned car table as text: what FormatCarTable writes, marked as learned, with each group's origin.
+std::string LearnedCarTableText(const LearnedData& learned);
 
 struct CarTableText {
   bool read = false;

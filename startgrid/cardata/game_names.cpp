@@ -25,16 +25,6 @@ const char* InternalCarName(int32_t car) {
   return car >= 1 && car <= kCarCount ? kInternalCarNames[static_cast<size_t>(car)] : "";
 }
 
-const char* ConfidenceText(NameConfidence confidence) {
-  switch (confidence) {
-    case NameConfidence::Confirmed: return "confirmed";
-    case NameConfidence::Pattern: return "pattern";
-    case NameConfidence::Guess: return "guess";
-    case NameConfidence::Unknown: break;
-  }
-  return "unknown";
-}
-
 std::string Hex32(uint32_t value) {
   static const char* digits = "0123456789ABCDEF";
   std::string text = "0x";

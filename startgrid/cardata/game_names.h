@@ -59,8 +59,6 @@ const CarByteCounts& BuiltInCarBytes();
 // The catalogue car's name in the game, such as "FOCUS"; empty outside 1..31.
 const char* InternalCarName(int32_t car);
 
-const char* ConfidenceText(NameConfidence confidence);  // "confirmed", "pattern", "guess", "unknown"
-
 std::string Hex32(uint32_t value);  // "0x4B10070A"
 
 }  // namespace startgrid

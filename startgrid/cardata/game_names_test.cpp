@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "assets/data/embedded_data.h"
-#include "cardata/byte_origins.h"
 #include "cardata/car_record_table.h"
 #include "cardata/game_names.h"
 #include "cardata/profile_data.h"

@@ -4,7 +4,6 @@
 
 #include "cardata/car_catalogue.h"
 #include "cardata/car_rules.h"
-#include "cardata/car_table_text.h"
 #include "cardata/profile_data.h"
 #include "core/profile_layout.h"
 
@@ -47,8 +46,9 @@ bool Checks(const CarRecordTable& facts, int32_t learnedCar, int32_t car, int32_
 }
 
 // Compares the profile's car record with the names of the car it holds, slot by slot.
-void CompareWithTheNames(const CarRecordTable& facts, std::span<const uint8_t> profile, LearnedData& learned) {
-  for (const SlotReading& reading : ReadCarRecord(profile)) {
+void CompareWithTheNames(const CarRecordTable& facts, std::span<const uint8_t> profile,
+                         std::span<const SlotReading> record, LearnedData& learned) {
+  for (const SlotReading& reading : record) {
     const auto slot = static_cast<int32_t>(reading.slot - CarRecordSlots().data());
     const SlotName* named = facts.NameOf(learned.car, slot);
     if (!named) continue;
@@ -161,6 +161,7 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
   }
   const uint32_t carType = *CarTypeOf(profile);
   const std::optional<int32_t> car = CarOfType(carType);
+  const std::vector<SlotReading> record = ReadCarRecord(profile);
   if (!car) {
     result.problem = refused + "At positions " + std::to_string(kCarTypePosition) + " to " +
                      std::to_string(kCarTypePosition + kSlotSize - 1) + " (" + SlotText(kCarTypeSlot) + ") it holds " +
@@ -178,7 +179,7 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
   LearnedData learned;
   learned.car = *car;
   learned.data.baseProfile.assign(profile.begin(), profile.end());
-  CompareWithTheNames(facts, profile, learned);
+  CompareWithTheNames(facts, profile, record, learned);
   ChooseSources(facts, learned);
   learned.data.carTable = CarTable(facts, profile, learned);
   // What is written must be data every run of startgrid takes; the choices above make sure of it, and
@@ -233,11 +234,6 @@ std::string LearnReport(const LearnedData& learned) {
     }
   }
   return report;
-}
-
-std::string LearnedCarTableText(const LearnedData& learned) {
-  return std::string(kLearnedCarTableMark) + " (car " + std::to_string(learned.car) + " " + CarName(learned.car) +
-         ").\n" + FormatCarTable(learned.data.carTable, {ByteOrigin::Learned, &learned.sources});
 }
 
 }  // namespace startgrid

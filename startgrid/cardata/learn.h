@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/mod_main.h"
-#include "cardata/byte_origins.h"
+#include "cardata/car_record_table.h"
 #include "cardata/data_folder.h"
 #include "cardata/game_names.h"
 
@@ -74,8 +74,5 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
 // What the learning found: "The game wrote car 4 Ford Focus. Its car record matches the game's names
 // at 164 of 164 derived positions.", then what differs and where each car's bytes come from.
 std::string LearnReport(const LearnedData& learned);
-
-// The learned car table as text: what FormatCarTable writes, marked as learned, with each group's origin.
-std::string LearnedCarTableText(const LearnedData& learned);
 
 }  // namespace startgrid

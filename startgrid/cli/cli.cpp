@@ -11,6 +11,7 @@
 #include "cardata/build_on_profile.h"
 #include "cardata/car_catalogue.h"
 #include "cardata/car_record_table.h"
+#include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
 #include "cardata/game_names.h"
 #include "cardata/learn.h"

@@ -91,10 +91,6 @@ def temporary_folder_holding(save, name):
     return False
 
 
-def temporary_file(save):
-    return any(LEFTOVER.match(e) and os.path.isfile(os.path.join(save, e)) for e in os.listdir(save))
-
-
 def shown(save, name):
     """(name, money, car line, pack lines) of a written profile, read back by the program itself."""
     code, out, err = run("show", os.path.join(save, name, name))
@@ -158,10 +154,11 @@ def test_names_differing_in_letter_case_at_once_give_one_profile(save):
 
 
 def test_a_pack_lands_in_its_own_profile(save):
-    # The first run is held with its patched copy written, right before it replaces its profile.
+    # The first run is held with its profile, packs and all, written in its temporary folder, right before the
+    # folder takes the profile's name.
     first = start(*args_for(save, "a1", "--pack", "1", "--pack", "3", money="111"),
-                  hold=["renameat:delay_enter=1500000:when=1"])
-    wait_until(lambda: temporary_file(save), "the first run has written its patched copy")
+                  hold=["renameat2:delay_enter=1500000:when=1"])
+    wait_until(lambda: temporary_folder_holding(save, "a1"), "the first run has written its profile")
     second = start(*args_for(save, "b2", money="222"))
     code, out, err = finish(first)
     check(code == 0 and "Unlock pack 3 (GRAPHICS) applied" in out, f"first: {code} {err}")
@@ -174,9 +171,9 @@ def test_a_pack_lands_in_its_own_profile(save):
 def test_a_writer_at_work_keeps_its_entries_when_the_lock_file_is_taken_away(save):
     """The lock file is removed while a run holds it, so that a second run gets a lock of its own at once: the
     second run's clean-up leaves alone what the first still writes (its temporary folder with the new profile,
-    or its patched copy), and both runs end whole."""
+    held as the file and then as the folder is flushed), and both runs end whole."""
     for step, written in (("fsync:delay_enter=3000000:when=1", lambda: temporary_folder_holding(save, "a1")),
-                          ("fsync:delay_enter=3000000:when=4", lambda: temporary_file(save))):
+                          ("fsync:delay_enter=3000000:when=2", lambda: temporary_folder_holding(save, "a1"))):
         first = start(*args_for(save, "a1", "--pack", "1", money="111"), hold=[step])
         wait_until(written, "the first run is held")
         os.remove(os.path.join(save, LOCK))
@@ -192,9 +189,10 @@ def test_a_writer_at_work_keeps_its_entries_when_the_lock_file_is_taken_away(sav
             shutil.rmtree(os.path.join(save, name))
 
 
-def test_a_pack_never_lands_in_a_profile_put_in_place_of_its_own(save):
+def test_nothing_lands_in_a_profile_put_in_place_of_its_own(save):
     """The run is held right after its profile has its name (at the save folder's flush); meanwhile its profile is
-    removed and another one takes the place. The pack is refused and the other profile stays as it was."""
+    removed and another one takes the place. Its pack went into its own profile before that had its name: the
+    run writes nothing more, and the other profile stays as it was."""
     other = os.path.join(save, "other")
     os.makedirs(other)
     check(run(*args_for(other, "a1", money="222"))[0] == 0, "the other profile")
@@ -203,7 +201,7 @@ def test_a_pack_never_lands_in_a_profile_put_in_place_of_its_own(save):
     shutil.rmtree(os.path.join(save, "a1"))
     os.rename(os.path.join(other, "a1"), os.path.join(save, "a1"))
     code, out, err = finish(held)
-    check(code == 1 and "Profile written" in out and "not the profile this run wrote" in err, f"{code} {out} {err}")
+    check(code == 0 and "Unlock pack 1 (BODY PARTS) applied" in out, f"{code} {out} {err}")
     check_profile(save, "a1", 222)
     check(listing(save) == ["a1", "other"], listing(save))
 

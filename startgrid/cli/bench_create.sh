@@ -41,4 +41,4 @@ dd_median=$(printf '%s\n' "${dd_times[@]}" | median)
 echo "runs: $runs (folder $work on $(df -P "$work" | awk 'NR == 2 { print $1 }'))"
 echo "startgrid-cli create, 4 packs: median $cli_median us"
 echo "mkdir + dd conv=fsync copy:    median $dd_median us"
-awk -v a="$cli_median" -v b="$dd_median" 'BEGIN { printf "ratio: %.2f (goal <= 1.5)\n", a / b }'
+awk -v a="$cli_median" -v b="$dd_median" 'BEGIN { printf "ratio: %.2f (goal <= 1.1)\n", a / b }'

@@ -107,6 +107,7 @@ bool MayHold(int32_t car, int32_t position);
 // The game's own byte of car `car` at `position`, where it is known.
 std::optional<uint8_t> KnownByteOf(int32_t car, int32_t position);
 
+// A known name whose hash is `hash`; nullptr when none is.
 const SlotName* KnownNameOf(uint32_t hash);
 // The catalogue car whose car type hash is `carType`.
 std::optional<int32_t> CarOfType(uint32_t carType);

@@ -211,17 +211,17 @@ std::optional<uint32_t> CarTypeOf(std::span<const uint8_t> profile) {
   return HeldAt(profile, kCarTypePosition);
 }
 
-SlotSources::SlotSources() : names_(static_cast<size_t>(kCarCount + 1) * CarRecordSlots().size(), true) {}
+SlotSources::SlotSources() : names_(static_cast<size_t>(kCarCount + 1) * CarRecordSlots().size(), 1) {}
 
 bool SlotSources::TakesNames(int32_t car, int32_t slot) const {
   if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return false;
-  return names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] &&
+  return names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] != 0 &&
          CarRecordTable::Get().NameOf(car, slot) != nullptr;
 }
 
 void SlotSources::TakeFromProfile(int32_t car, int32_t slot) {
   if (car < 1 || car > kCarCount || slot < 0 || static_cast<size_t>(slot) >= CarRecordSlots().size()) return;
-  names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] = false;
+  names_[static_cast<size_t>(car) * CarRecordSlots().size() + static_cast<size_t>(slot)] = 0;
 }
 
 std::optional<DerivedByte> NamesByte(int32_t car, int32_t position, const SlotSources* sources) {

@@ -146,7 +146,7 @@ class SlotSources {
   void TakeFromProfile(int32_t car, int32_t slot);
 
  private:
-  std::vector<bool> names_;  // by car (1..31) and slot
+  std::vector<uint8_t> names_;  // by car (1..31) and slot: 1 where the slot takes the names' bytes
 };
 
 // How a table's bytes are told apart: a byte that is neither a known byte of the game nor the byte

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -102,10 +101,24 @@ std::string_view NextLine(std::string_view text, size_t& start) {
   return line;
 }
 
-}  // namespace
+// Writes `value` in decimal at `out` (room for 11 characters), and returns where it ends: written in place,
+// as a table has thousands of pairs.
+char* Decimal(char* out, int32_t value) {
+  if (value < 0) *out++ = '-';
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
 
-std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRules& rules) {
-  std::string text =
+// FormatCarTable, added to the end of `text`.
+void AppendCarTable(std::string& text, std::span<const CarPatchEntry> table, const OriginRules& rules) {
+  text +=
       "# startgrid car table: the bytes that give a new profile its starting car.\n"
       "# For each car 1 to 31 a line \"car N\", then one line per pair: a 1-based byte position in\n"
       "# the profile file and the byte that belongs there (0 to 255), both decimal, positions going up.\n"
@@ -132,15 +145,21 @@ std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRul
     }
     car = e.Car;
     group = origin;
-    // Written in place: a table has thousands of pairs.
     std::array<char, 24> line;
-    char* end = std::to_chars(line.data(), line.data() + line.size(), e.Position).ptr;
+    char* end = Decimal(line.data(), e.Position);
     *end++ = ' ';
-    end = std::to_chars(end, line.data() + line.size(), e.Value).ptr;
+    end = Decimal(end, e.Value);
     *end++ = '\n';
     text.append(line.data(), end);
   }
   for (int32_t without = car + 1; without <= kCarCount; ++without) text += carLine(without);
+}
+
+}  // namespace
+
+std::string FormatCarTable(std::span<const CarPatchEntry> table, const OriginRules& rules) {
+  std::string text;
+  AppendCarTable(text, table, rules);
   return text;
 }
 
@@ -241,8 +260,10 @@ CarTableText ParseCarTable(std::string_view text) {
 }
 
 std::string LearnedCarTableText(const LearnedData& learned) {
-  return std::string(kLearnedCarTableMark) + " (car " + std::to_string(learned.car) + " " + CarName(learned.car) +
-         ").\n" + FormatCarTable(learned.data.carTable, {ByteOrigin::Learned, &learned.sources});
+  std::string text =
+      std::string(kLearnedCarTableMark) + " (car " + std::to_string(learned.car) + " " + CarName(learned.car) + ").\n";
+  AppendCarTable(text, learned.data.carTable, {ByteOrigin::Learned, &learned.sources});
+  return text;
 }
 
 }  // namespace startgrid

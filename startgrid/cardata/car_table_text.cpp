@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -101,21 +102,6 @@ std::string_view NextLine(std::string_view text, size_t& start) {
   return line;
 }
 
-// Writes `value` in decimal at `out` (room for 11 characters), and returns where it ends: written in place,
-// as a table has thousands of pairs.
-char* Decimal(char* out, int32_t value) {
-  if (value < 0) *out++ = '-';
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
 // FormatCarTable, added to the end of `text`.
 void AppendCarTable(std::string& text, std::span<const CarPatchEntry> table, const OriginRules& rules) {
   text +=
@@ -145,10 +131,11 @@ void AppendCarTable(std::string& text, std::span<const CarPatchEntry> table, con
     }
     car = e.Car;
     group = origin;
+    // Written in place: a table has thousands of pairs.
     std::array<char, 24> line;
-    char* end = Decimal(line.data(), e.Position);
+    char* end = std::to_chars(line.data(), line.data() + line.size(), e.Position).ptr;
     *end++ = ' ';
-    end = Decimal(end, e.Value);
+    end = std::to_chars(end, line.data() + line.size(), e.Value).ptr;
     *end++ = '\n';
     text.append(line.data(), end);
   }

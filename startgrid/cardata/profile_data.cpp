@@ -25,26 +25,32 @@ std::optional<std::string> CheckCarList(int32_t car, std::span<const CarPatchEnt
   }
   const CarRecordTable& facts = CarRecordTable::Get();
   const std::span<const int32_t> expected = facts.ListedIndexes(car);
-  const std::string count =
-      Car(car) + " has " + std::to_string(list.size()) + " pairs, its list " + std::to_string(expected.size()) + ": ";
+  // Made only for a message: a sound table has none.
+  auto counted = [&] {
+    return Car(car) + " has " + std::to_string(list.size()) + " pairs, its list " + std::to_string(expected.size()) +
+           ": ";
+  };
+  // Both go up: the list is walked once beside the positions it must hold, and the first of those it passes
+  // by is the first missing, told after any position the list may not hold.
+  size_t next = 0;
+  std::optional<int32_t> missing;
   for (const CarPatchEntry& e : list) {
-    const CarPositionFacts* at = facts.Find(car, e.Position);
-    if (!at) {
-      return count + "position " + std::to_string(e.Position) +
+    const std::optional<int32_t> index = facts.IndexOf(e.Position);
+    if (!index) {
+      return counted() + "position " + std::to_string(e.Position) +
              " is none that a car list holds (they lie in twenty runs from 22641 to 50130).";
     }
-    if (!at->mayHold) {
-      return count + "position " + std::to_string(e.Position) + " is one that this car's list leaves out.";
+    if (!facts.At(car, *index).mayHold) {
+      return counted() + "position " + std::to_string(e.Position) + " is one that this car's list leaves out.";
     }
+    if (missing || next == expected.size()) continue;
+    if (expected[next] < *index)
+      missing = facts.Positions()[static_cast<size_t>(expected[next])];
+    else if (expected[next] == *index)
+      ++next;
   }
-  // Both go up: the list is walked once beside the positions it must hold.
-  size_t next = 0;
-  for (int32_t index : expected) {
-    const int32_t p = facts.Positions()[static_cast<size_t>(index)];
-    while (next < list.size() && list[next].Position < p) ++next;
-    if (next == list.size() || list[next].Position != p)
-      return count + "position " + std::to_string(p) + " is missing.";
-  }
+  if (!missing && next < expected.size()) missing = facts.Positions()[static_cast<size_t>(expected[next])];
+  if (missing) return counted() + "position " + std::to_string(*missing) + " is missing.";
   return std::nullopt;
 }
 

@@ -71,6 +71,19 @@ TEST(CheckProfileData, TellsTheFirstBrokenRuleWhereAndWhy) {
          std::erase_if(t, [](const CarPatchEntry& e) { return e.Car == 5 && e.Position == 22700; });
        },
        "car 5 (Toyota Corolla) has 199 pairs, its list 200: position 22700 is missing"},
+      {"the last position missing",
+       [](Base&, Table& t) {
+         std::erase_if(t, [](const CarPatchEntry& e) { return e.Car == 5 && e.Position == 50130; });
+       },
+       "car 5 (Toyota Corolla) has 199 pairs, its list 200: position 50130 is missing"},
+      // A position the list may not hold is told before one it misses, wherever the two lie.
+      {"a position missing before one left out",
+       [](Base&, Table& t) {
+         std::erase_if(t, [](const CarPatchEntry& e) { return e.Car == 1 && e.Position == 22700; });
+         const auto at = std::find(t.begin(), t.end(), Entry(t, 1, 50116));
+         t.insert(at, CarPatchEntry{1, 50114, 0});
+       },
+       "car 1 (Peugeout 106) has 200 pairs, its list 200: position 50114 is one that this car's list leaves out"},
       {"a position left out",
        [](Base&, Table& t) {
          const auto at = std::find(t.begin(), t.end(), Entry(t, 1, 50116));

@@ -79,13 +79,26 @@ std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& fil
 
 DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span<const UnlockPack> packs) {
   DataFolderNow now;
+  // A link is never replaced (nor followed by the writer): the box says so before it asks anything.
+  FileStatus status;
+  const auto [parent, name] = SplitPath(folder, files.Separator());
+  if (const std::unique_ptr<OpenFolder> outer = files.Open(parent, status); outer && !name.empty()) {
+    if (const std::optional<EntryKind> kind = outer->KindOf("", name); kind && *kind != EntryKind::Folder) {
+      now.kind = DataFolderNow::Kind::InTheWay;
+      now.problem = *kind == EntryKind::Link
+                        ? std::string(folder) + " is a link to another folder (a file-system link), which startgrid "
+                                                "never replaces: remove the link (what it leads to stays) or rename "
+                                                "it, and build on the profile again."
+                        : std::string(folder) + " is " + KindName(*kind) + ", not a folder: move it away first.";
+      return now;
+    }
+  }
   const DataFolderResult read = ReadDataFolder(folder, packs, files);
   if (read.data) {
     now.kind = read.data->learned ? DataFolderNow::Kind::Learned : DataFolderNow::Kind::Own;
     now.car = BaseCar(read.data->baseProfile);
     return now;
   }
-  FileStatus status;
   if (files.Open(folder, status)) {
     now.kind = DataFolderNow::Kind::Unusable;
     now.problem = read.problem;
@@ -148,23 +161,41 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
   return text + "Build new profiles on this profile?";
 }
 
-std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
-                                            const DataFolderNow& now, FileSystem& files) {
-  if (now.kind == DataFolderNow::Kind::InTheWay) return now.problem;
+DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& learned, const DataFolderNow& now,
+                                   FileSystem& files) {
+  if (now.kind == DataFolderNow::Kind::InTheWay) {
+    DataFolderWritten refused;
+    refused.problem = now.problem;
+    refused.why = DataFolderWritten::Why::InTheWay;
+    return refused;
+  }
   const std::string table = LearnedCarTableText(learned);
-  return now.kind == DataFolderNow::Kind::None ? WriteNewDataFolder(folder, learned.data.baseProfile, table, files)
-                                               : ReplaceDataFolder(folder, learned.data.baseProfile, table, files);
+  if (now.kind != DataFolderNow::Kind::None) return ReplaceDataFolder(folder, learned.data.baseProfile, table, files);
+  DataFolderWritten written;
+  written.problem = WriteNewDataFolder(folder, learned.data.baseProfile, table, files);
+  if (written.problem) {
+    written.why = written.problem->starts_with("Another startgrid") ? DataFolderWritten::Why::AnotherRun
+                                                                     : DataFolderWritten::Why::System;
+  }
+  return written;
 }
 
 std::string RefusedProfileText(std::string_view problem) {
   return std::string(problem) + "\n\nNew profiles are built on the data startgrid had.";
 }
 
-std::string CannotWriteDataText(std::string_view problem) {
-  return std::string("The folder ") + kPlayersDataFolderName + " cannot be written beside startgrid.exe:\n\n" +
-         std::string(problem) +
+std::string CannotWriteDataText(std::string_view problem, DataFolderWritten::Why why) {
+  std::string text = std::string("The folder ") + kPlayersDataFolderName + " cannot be written beside startgrid.exe:\n\n" +
+                     std::string(problem);
+  if (why != DataFolderWritten::Why::System) return text;  // the problem itself says what to do
+  return text +
          "\n\nA folder such as Program Files lets programs write only with an administrator's rights. Move "
          "startgrid.exe to a folder of your own (Documents, say) and build on the profile there.";
+}
+
+std::string KeptFormerDataText(std::string_view kept) {
+  return std::string("The former ") + kPlayersDataFolderName +
+         " held files that startgrid did not write, so it was kept as it was, under the name:\n\n" + std::string(kept);
 }
 
 std::string SeveralFilesText(size_t count) {

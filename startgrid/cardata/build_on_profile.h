@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mod_main.h"
+#include "cardata/data_folder.h"
 #include "cardata/learn.h"
 #include "store/file_system.h"
 
@@ -47,14 +48,17 @@ DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span
 std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now);
 
 // Writes the learned data into `folder`: a new folder, or the replacement of the folder of data there,
-// whole or not at all. The problem, or nullopt when it is written.
-std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
-                                            const DataFolderNow& now, FileSystem& files);
+// whole or not at all (ReplaceDataFolder).
+DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& learned, const DataFolderNow& now,
+                                   FileSystem& files);
 
 // The boxes' texts when nothing is built: a refused profile (the reasons data learn gives), a folder
-// that cannot be written beside the program, and several files dropped at once.
+// that cannot be written beside the program (the advice fits `why`), and several files dropped at once;
+// and the note when a former folder of data was kept.
 std::string RefusedProfileText(std::string_view problem);
-std::string CannotWriteDataText(std::string_view problem);
+std::string CannotWriteDataText(std::string_view problem,
+                                DataFolderWritten::Why why = DataFolderWritten::Why::System);
+std::string KeptFormerDataText(std::string_view kept);
 std::string SeveralFilesText(size_t count);
 
 }  // namespace startgrid

@@ -56,16 +56,18 @@ bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
   RepairReplacedDataFolder(folder, services_.files());
   const DataFolderNow now = DataFolderAt(folder, services_.files(), packs.UnlockPacks);
   if (now.kind == DataFolderNow::Kind::InTheWay) {
-    ShowText(owner, CannotWriteDataText(now.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    ShowText(owner, CannotWriteDataText(now.problem, DataFolderWritten::Why::InTheWay), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   // Yes is the default: the player brought this profile on purpose.
   if (ShowText(owner, BuildOnQuestion(*result.learned, now), "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
     return false;
-  if (const std::optional<std::string> problem = WriteLearnedData(folder, *result.learned, now, services_.files())) {
-    ShowText(owner, CannotWriteDataText(*problem), "", MB_OK | MB_ICONEXCLAMATION);
+  const DataFolderWritten written = WriteLearnedData(folder, *result.learned, now, services_.files());
+  if (written.problem) {
+    ShowText(owner, CannotWriteDataText(*written.problem, written.why), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
+  if (!written.keptFormer.empty()) ShowText(owner, KeptFormerDataText(written.keptFormer), "", MB_OK | MB_ICONINFORMATION);
   return true;
 }
 

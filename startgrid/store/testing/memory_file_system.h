@@ -43,6 +43,10 @@ class MemoryFileSystem : public FileSystem {
   std::function<void()> afterWrite;
   std::function<void()> beforePublish;
   std::function<void()> onPause;
+  // Called right after each rename that succeeded, once; and before every call that changes anything
+  // (kept: a test takes a picture of the folders there, as a run killed at that step leaves them).
+  std::function<void()> afterRename;
+  std::function<void()> beforeEachChange;
 
   std::vector<uint64_t> numbers;  // drawn first by UniqueNumber, then 1, 2, 3 ...
   int opens = 0;
@@ -60,6 +64,7 @@ class MemoryFileSystem : public FileSystem {
   std::optional<EntryKind> KindAt(const std::string& path) const;
 
   std::set<uint64_t> held;  // files this process's writers hold (by identity)
+  std::set<std::string> keptFromRenames;  // folders a writer is renaming at this moment
 
  private:
   size_t drawn_ = 0;

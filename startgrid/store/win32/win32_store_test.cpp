@@ -161,7 +161,8 @@ void FailuresWhileCreatingLeaveNothing() {
       {"a failed flush", [](Win32FileCalls& c) { c.flushFileBuffers = [](HANDLE) { return FailWith(ERROR_IO_DEVICE); }; },
        ERROR_IO_DEVICE},
       {"a refused publish", [](Win32FileCalls& c) {
-         c.moveFile = [](LPCWSTR, LPCWSTR, DWORD) { return FailWith(ERROR_ACCESS_DENIED); }; }, ERROR_ACCESS_DENIED},
+         c.moveFile = [](LPCWSTR, LPCWSTR, DWORD) { return FailWith(ERROR_ACCESS_DENIED); };
+         c.renameOpened = [](HANDLE, LPCWSTR) { return FailWith(ERROR_ACCESS_DENIED); }; }, ERROR_ACCESS_DENIED},
       {"no folder may be made", [](Win32FileCalls& c) {
          c.createDirectory = [](LPCWSTR, LPSECURITY_ATTRIBUTES) { return FailWith(ERROR_ACCESS_DENIED); }; },
        ERROR_ACCESS_DENIED},

@@ -390,6 +390,11 @@ DataFolderWritten WriteDataFolderWhole(std::string_view folder, std::span<const 
 
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing) {
+  if (missing) *missing = false;
+  if (path.empty()) {
+    problem = kNoFileGiven;
+    return std::nullopt;
+  }
   const auto [parent, name] = SplitPath(path, files.Separator());
   FileStatus status;
   const std::unique_ptr<OpenFolder> folder = files.Open(parent, status);
@@ -406,6 +411,10 @@ std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileS
 
 DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files) {
   DataFolderResult result;
+  if (folder.empty()) {
+    result.problem = "No folder was given: give the path of a folder of data.";
+    return result;
+  }
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
   if (!opened) {

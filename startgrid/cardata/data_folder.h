@@ -93,6 +93,8 @@ std::string AnotherRunText(std::string_view folder);
 // A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
 // naming the file and what is there, when it cannot be read or is another length. Never more than one
 // byte beyond a profile's length is read. With `missing`, whether nothing is at the path.
+// What a reader of a player's file says when it was given an empty path.
+inline constexpr const char* kNoFileGiven = "No file was given: give the path of the profile your game wrote.";
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing = nullptr);
 

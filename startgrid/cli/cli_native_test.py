@@ -616,6 +616,22 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
 LEARN_STEPS = ("mkdirat", "openat", "fcntl", "write", "fsync", "renameat", "renameat2", "unlinkat")
 
 
+def test_an_empty_path_is_refused_as_no_path_given(save):
+    before = sorted(listing(save))
+    for args, told in [(["show", ""], "No file was given: give the path of the profile your game wrote."),
+                       (["data", "learn", "", os.path.join(save, "d")], "No file was given"),
+                       (["data", "check", ""], "No folder was given: give the path of a folder of data."),
+                       (["create", "--save-folder", save, "--name", "x", "--car", "1", "--money", "1", "--data", ""],
+                        "No folder was given")]:
+        code, out, err = run(*args)
+        check(code == 1 and out == "" and told in err and " is missing" not in err and " is a link" not in err,
+              f"{args}: {code} {out} {err}")
+    check(create(save, "game", car="12", money="400")[0] == 0, "the career's profile")
+    code, _, err = run("data", "learn", os.path.join(save, "game", "game"), "")
+    check(code == 1 and "No folder was given: give the path of a new folder." in err, err)
+    check(sorted(listing(save)) == sorted(before + ["game"]), "something was written")
+
+
 def test_a_killed_learn_leaves_nothing_that_stays(save):
     """A learn killed at each step of its writing in turn (strace kills it as the step begins): the new folder is
     whole or absent, and the next learn or export beside it clears the temporary folder the killed run left."""

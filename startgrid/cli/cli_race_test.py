@@ -276,8 +276,8 @@ def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
 
 
 def test_a_learn_at_work_keeps_its_temporary_folder_from_another_runs_clean_up(save):
-    """Two learns beside each other: the first is held after flushing each of its files in turn, and the
-    second, clearing what interrupted runs left beside its new folder, leaves the first's files alone; both
+    """Two learns beside each other: the first is held after flushing each of its files in turn, and right
+    before its folder takes its name, and the second, clearing what interrupted runs left beside its new folder, leaves the first's files alone; both
     folders end whole."""
     check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
     game = os.path.join(save, "game", "game")
@@ -288,17 +288,19 @@ def test_a_learn_at_work_keeps_its_temporary_folder_from_another_runs_clean_up(s
         return lambda: any(LEFTOVER.match(e) and sorted(os.listdir(os.path.join(beside, e))) == list(names)
                            for e in os.listdir(beside))
 
-    # fsync 1 flushes the base profile, 2 the folder, 3 the car table.
-    for when, held in ((1, holding("base_profile.bin")), (3, holding("base_profile.bin", "car_table.txt"))):
-        first = start("data", "learn", game, os.path.join(beside, f"first{when}"),
-                      hold=[f"fsync:delay_enter=3000000:when={when}"])
+    # fsync 1 flushes the base profile, 2 the folder, 3 the car table; the first rename publishes the folder.
+    for when, step, held in ((1, "fsync", holding("base_profile.bin")),
+                             (3, "fsync", holding("base_profile.bin", "car_table.txt")),
+                             (1, "renameat2", holding("base_profile.bin", "car_table.txt"))):
+        first = start("data", "learn", game, os.path.join(beside, f"first-{step}{when}"),
+                      hold=[f"{step}:delay_enter=3000000:when={when}"])
         wait_until(held, "the first run is held")
-        code, _, err = run("data", "learn", game, os.path.join(beside, f"second{when}"))
+        code, _, err = run("data", "learn", game, os.path.join(beside, f"second-{step}{when}"))
         check(code == 0, f"{when}: the second run: {err}")
         check(first.poll() is None, f"{when}: the first run was not held meanwhile")
         code, _, err = finish(first)
         check(code == 0, f"{when}: the first run: {code} {err}")
-        for name in (f"first{when}", f"second{when}"):
+        for name in (f"first-{step}{when}", f"second-{step}{when}"):
             check(run("data", "check", os.path.join(beside, name))[0] == 0, f"{when}: {name} is not whole")
     check(not [e for e in os.listdir(beside) if LEFTOVER.match(e)], f"left behind: {os.listdir(beside)}")
 

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from folder_cases import run_cases
+from folder_cases import run_cases, skip
 from private_mounts import keep_mounts_private
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
@@ -167,11 +167,8 @@ def test_a_lock_file_of_another_user_is_named(save):
     """A run with more rights (sudo) left the lock file: a later run says what the file is and that removing it is
     safe while no startgrid runs, and writes nothing."""
     if os.geteuid() != 0:
-        print("     (not root: no lock file of another user can be made here)")
-        return
+        skip("not root: no lock file of another user can be made here")
     with reachable_by_nobody(save) as place:
-        if not place:
-            return
         save, program = place
         os.chmod(save, 0o777)
         check(create(save, "root")[0] == 0, "the run with more rights")
@@ -188,8 +185,7 @@ def test_a_full_disk_leaves_nothing(save):
     full = os.path.join(save, "full")
     os.makedirs(full)
     if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", full], capture_output=True).returncode:
-        print("     (no tmpfs: mounting needs root; the file-size limit case covers the write failure)")
-        return
+        skip("no tmpfs can be mounted here: mounting needs root (the file-size limit case covers the write failure)")
     try:
         for _ in range(2):
             code, _, err = create(full, "abc")
@@ -262,14 +258,12 @@ def reachable_by_nobody(save):
     """A folder, and beside it a copy of the program, that the unprivileged user of as_nobody can reach: the
     checkout and the temporary folder may lie under a folder only their owner can enter (a mktemp -d folder,
     mode 700). Both lie in a new folder in the first place the user can reach (beside `save`, else a
-    system-wide temporary folder), removed afterwards. Yields (folder, the command that runs the copy), or None,
-    saying why, where no such place exists."""
+    system-wide temporary folder), removed afterwards. Yields (folder, the command that runs the copy); it
+    skips the case, saying why, where no such place exists."""
     bases = [b for b in (os.path.dirname(save), "/tmp", "/var/tmp", "/dev/shm") if os.path.isdir(b)]
     base = next((b for b in bases if subprocess.run(["test", "-x", b], preexec_fn=as_nobody).returncode == 0), None)
     if base is None:
-        print(f"     (skipped: an unprivileged user can enter none of {', '.join(bases)})")
-        yield None
-        return
+        skip(f"an unprivileged user can enter none of {', '.join(bases)}")
     reachable = tempfile.mkdtemp(prefix="sg_cli_nobody_", dir=base)
     try:
         os.chmod(reachable, 0o755)
@@ -286,8 +280,7 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
     """The login's user folder first, then steamuser (a Proton prefix), then the others by name, never Public;
     an unreadable place or a missing prefix is told, not passed over."""
     with reachable_by_nobody(save) as place:  # the unprivileged run of the unreadable layout reaches the prefix
-        if place:
-            check_prefix_layouts(*place)
+        check_prefix_layouts(*place)
 
 
 def check_prefix_layouts(save, program):

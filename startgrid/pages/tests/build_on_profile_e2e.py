@@ -164,8 +164,7 @@ def test_a_profile_dropped_on_startgrid_exe_is_built_on():
 
 def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
     """Refused profiles get data learn's reasons in a box, several files one box, and No writes nothing; each
-    time the wizard goes on with the data it had. A folder that cannot be written beside startgrid.exe (made
-    immutable, as root ignores read-only marks) is told with where to move startgrid.exe."""
+    time the wizard goes on with the data it had."""
     with harness.Wine() as w, program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
         good = career(w, save, "career", 12)
@@ -196,16 +195,22 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
             while wz.pages(w):
                 time.sleep(0.1)
 
+
+def test_a_folder_that_cannot_be_written_beside_startgrid_exe_is_told():
+    """A folder that cannot be written beside startgrid.exe (made immutable, as root ignores read-only marks) is
+    told with where to move startgrid.exe, and the wizard goes on."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        good = career(w, save, "career", 12)
         if subprocess.run(["chattr", "+i", program], capture_output=True).returncode != 0:
-            print("     (the read-only folder is skipped: this file system has no immutable mark)")
-            return
+            harness.skip_case("this file system has no immutable mark (chattr +i), so no folder here refuses root")
         proc = w.start(exe, w.to_windows_path(good))
         answer(w, "Return", ["Build new profiles on this profile?"])
         answer(w, "Return", ["The folder startgrid-data cannot be written beside startgrid.exe",
                              "Move startgrid.exe to a folder of your own"], shot="29c_read_only_folder")
         page = name_page(w)
         subprocess.run(["chattr", "-i", program], check=True)
-        check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"left behind: {os.listdir(program)}")
+        check(sorted(os.listdir(program)) == ["startgrid.exe"], f"left behind: {os.listdir(program)}")
         leave(w, proc, page)
 
 
@@ -294,6 +299,7 @@ def test_the_box_and_the_list_at_192_dpi():
 
 if __name__ == "__main__":
     harness.main([test_a_profile_dropped_on_startgrid_exe_is_built_on,
+                  test_a_folder_that_cannot_be_written_beside_startgrid_exe_is_told,
                   test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on,
                   test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder,
                   test_the_box_and_the_list_at_192_dpi])

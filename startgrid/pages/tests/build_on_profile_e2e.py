@@ -280,6 +280,48 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
               open(os.path.join(program, "Mouse1", "Mouse1"), "rb").read(), "the profile is made from the learned data")
 
 
+def car_page_after_enter(w, page):
+    """Enter on the notices page (the X focus given back first, as Windows gives it to the owner of a modal
+    window that closed): the car page must follow, not the list again."""
+    w.focus(page)
+    w.key(page, "Return")
+    check(not w.windows(CHOOSER), "Enter opened the list again")
+    return wz.wait_page(w, old=page)
+
+
+def test_the_keyboard_goes_on_after_the_list_and_leaves_the_link():
+    """After the list closes (Esc, Cancel, No in the box), Enter goes on to the car page; Tab and Shift+Tab move
+    between the link and the page; Enter on the link after Tab opens the list."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        career(w, save, "career", 12)
+        for how in ("Esc", "Cancel", "No"):
+            proc, page, chooser = chooser_on_the_notices_page(w, exe, f"K{how[:3]}", by_mouse=True)
+            if how == "Esc":
+                w.key(chooser, "Escape")
+            elif how == "Cancel":
+                children, _ = controls(w, CHOOSER)
+                x, y, width, height = next(c for c in children if c[1] == "Cancel")[3]
+                w.click(chooser, x + width // 2, y + height // 2)
+            else:
+                w.key(chooser, "Return")
+                answer(w, "n", ["Build new profiles on this profile?"], page=page)
+            w.wait_window(CHOOSER, gone=True)
+            leave(w, proc, car_page_after_enter(w, page))
+            check(not os.path.exists(os.path.join(program, "startgrid-data")), f"{how}: something was built")
+
+        proc, page = wz.start_and_name(w, "KTab", exe=exe)
+        w.key(page, "Tab", "Tab")  # to the link and back to the page
+        page = car_page_after_enter(w, page)
+        leave(w, proc, page)
+        proc, page = wz.start_and_name(w, "KBack", exe=exe)
+        w.key(page, "shift+Tab", "Return")  # the link, from the page's other side
+        chooser = w.wait_window(CHOOSER)
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        leave(w, proc, car_page_after_enter(w, page))
+
+
 def test_the_box_and_the_list_at_192_dpi():
     """At 192 DPI the list's window is twice its size and the box and list are drawn at that size."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
@@ -302,4 +344,5 @@ if __name__ == "__main__":
                   test_a_folder_that_cannot_be_written_beside_startgrid_exe_is_told,
                   test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on,
                   test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder,
+                  test_the_keyboard_goes_on_after_the_list_and_leaves_the_link,
                   test_the_box_and_the_list_at_192_dpi])

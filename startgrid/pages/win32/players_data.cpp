@@ -32,17 +32,26 @@ std::string PlayersData::Folder() const { return Narrow(ProgramFolder() + L"\\" 
 bool PlayersData::Load(std::string& problem) {
   const std::string folder = Folder();
   RepairReplacedDataFolder(folder, services_.files());
-  data_.reset();
   std::string unread;
-  if (services_.files().Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
+  if (services_.files().Look(folder, unread) == Presence::Absent) {
+    data_.reset();  // none: the program's data
+    return true;
+  }
   const MOD_Main packs = services_.UnlockPacks();  // the packs' positions must hold 0 in the player's base profile too
   DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services_.files());
   if (!read.data) {
-    problem = read.problem;
+    problem = read.problem;  // the data in use stays as it was
     return false;
   }
   data_ = std::move(read.data);
   return true;
+}
+
+bool PlayersData::Reload(std::string& problem) {
+  if (Load(problem)) return true;
+  problem = std::string("The folder ") + kPlayersDataFolderName + " was written, but it cannot be used:\n\n" + problem +
+            "\n\nNew profiles are built on " + (data_ ? "the data startgrid had." : "the built-in stand-in data.");
+  return false;
 }
 
 bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/paths.h"
+#include "core/profile_layout.h"
 #include "cardata/car_catalogue.h"
 #include "cardata/data_folder.h"
 #include "cardata/game_names.h"
@@ -42,6 +43,37 @@ std::string WhyNot(LearnRefusal refusal) {
   return "not a profile of the game";
 }
 
+// A career's profile file, read whole if it is no longer than a profile; nullopt with how it failed.
+std::optional<std::vector<uint8_t>> ReadCareerFile(const std::string& path, FileSystem& files, FileStatus& status) {
+  const auto [folder, name] = SplitPath(path, files.Separator());
+  const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+  if (!opened) return std::nullopt;
+  std::optional<std::vector<uint8_t>> bytes = opened->ReadFile("", name, static_cast<size_t>(kProfileSize), status);
+  if (bytes && bytes->size() != static_cast<size_t>(kProfileSize)) {
+    status = FileStatus::Of(FileStatus::Code::TooLong, "");  // a file of another length: no profile of the game
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Why a career's file cannot be built on when it cannot even be read, in the list's few words.
+std::string WhyUnread(const FileStatus& status) {
+  switch (status.code) {
+    case FileStatus::Code::Missing: return "no profile file in it";
+    case FileStatus::Code::InUse: return "in use by another program: close the game first";
+    case FileStatus::Code::TooLong:
+    case FileStatus::Code::NotAFile: return "not a profile of the game";
+    default: break;
+  }
+  std::string reason = status.reason;
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z' && !(reason.size() > 1 && reason[1] >= 'A' &&
+                                                                             reason[1] <= 'Z')) {
+    reason.front() = static_cast<char>(reason.front() - 'A' + 'a');  // "Access is denied." ends the few words
+  }
+  return "cannot be read: " + (reason.empty() ? std::string("the system gave no reason") : reason);
+}
+
 }  // namespace
 
 LearnResult LearnFromFile(std::string_view path, FileSystem& files, std::span<const UnlockPack> packs) {
@@ -61,11 +93,10 @@ std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& fil
     CareerProfile career;
     career.name = state.ExistingProfiles[static_cast<size_t>(i)];
     career.path = JoinPath(JoinPath(state.SaveFolder, career.name, separator), career.name, separator);
-    std::string problem;
-    bool missing = false;
-    const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(career.path, files, problem, &missing);
+    FileStatus status;
+    const std::optional<std::vector<uint8_t>> bytes = ReadCareerFile(career.path, files, status);
     if (!bytes) {
-      career.reason = missing ? "no profile file in it" : "not a profile of the game";
+      career.reason = WhyUnread(status);
     } else if (const LearnResult learned = LearnFromProfile(*bytes, career.path, packs); learned.learned) {
       career.car = learned.learned->car;
     } else {

@@ -78,6 +78,8 @@ TEST_F(BuildOnProfileTest, TheSaveFoldersNewCareersComeFirstAndTheOthersSayWhyNo
                   {"edit", repeatBroken},
                   {"empty", {}},
                   {"short", {'2', '0', 'C', 'M'}},
+                  {"held", Profile(4)},
+                  {"locked", Profile(4)},
                   {"first", Profile(3)}};
   MOD_Main state;
   state.SaveFolder = kSave;
@@ -87,6 +89,10 @@ TEST_F(BuildOnProfileTest, TheSaveFoldersNewCareersComeFirstAndTheOthersSayWhyNo
     state.ExistingProfiles.push_back(p.name);
   }
   state.ExistingProfileCount = static_cast<int32_t>(std::size(profiles));
+  // The game has one open and keeps everyone out (Windows); another may not be read by this user.
+  files.unreadableFiles[std::string(kSave) + "\\held\\held"] =
+      FileStatus::Of(FileStatus::Code::InUse, "The process cannot access the file because it is being used by another process.");
+  files.unreadableFiles[std::string(kSave) + "\\locked\\locked"] = FileStatus::Failure("Access is denied.");
 
   const std::vector<CareerProfile> careers = CareerProfiles(state, files, packs.UnlockPacks);
   std::vector<std::string> told;
@@ -98,7 +104,13 @@ TEST_F(BuildOnProfileTest, TheSaveFoldersNewCareersComeFirstAndTheOthersSayWhyNo
             (std::vector<std::string>{"new: car 12", "first: car 3", "odd: not a profile of the game",
                                       "later: parts unlocked: not a new career", "weird: its car is none of the 31",
                                       "edit: not as the game writes a profile", "empty: no profile file in it",
-                                      "short: not a profile of the game"}));
+                                      "short: not a profile of the game",
+                                      "held: in use by another program: close the game first",
+                                      "locked: cannot be read: access is denied"}));
+  std::string problem;
+  EXPECT_FALSE(ReadProfileFile(std::string(kSave) + "\\held\\held", files, problem));
+  EXPECT_EQ(problem, std::string(kSave) + "\\held\\held is in use by another program: close the game first, then try "
+                                          "again.");
 }
 
 TEST_F(BuildOnProfileTest, TheQuestionTellsTheCarWhatDiffersAndWhatBecomesOfTheFolderThere) {

@@ -43,6 +43,9 @@ std::optional<std::vector<uint8_t>> ReadBounded(OpenFolder& folder, std::string_
   }
   switch (status.code) {
     case FileStatus::Code::Missing: problem = path + " is missing."; break;
+    case FileStatus::Code::InUse:
+      problem = path + " is in use by another program: close the game first, then try again.";
+      break;
     case FileStatus::Code::NotAFile: problem = path + " is " + KindName(status.found) + ", not a file."; break;
     case FileStatus::Code::TooLong:
       // Only so much was read: how long the file is, a device or a file still growing cannot tell.

@@ -102,6 +102,10 @@ class MemoryOpenFolder : public OpenFolder {
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
                                                FileStatus& status, FileIdentity* identity) override {
     const std::string path = JoinPath(Path(folder), name, '\\');
+    if (const auto failing = files_.unreadableFiles.find(path); failing != files_.unreadableFiles.end()) {
+      status = failing->second;
+      return std::nullopt;
+    }
     const auto file = files_.files.find(path);
     if (file == files_.files.end()) {
       const std::optional<EntryKind> kind = files_.KindAt(path);

@@ -25,6 +25,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> locked;      // save folders whose lock a run holds (kept apart from `files`)
   std::set<std::string> unreadable;  // places whose presence cannot be told
   std::set<std::string> unlistable;  // folders whose listing fails
+  std::map<std::string, FileStatus> unreadableFiles;  // files whose reading fails, and how
   // Which file each path holds (FileIdentity::file); a file a test puts in place without one is file 0.
   std::map<std::string, uint64_t> identities;
 

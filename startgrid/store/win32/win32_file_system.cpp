@@ -208,7 +208,9 @@ class Win32OpenFolder : public OpenFolder {
     const UniqueHandle file(
         calls_.createFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
     if (!file) {
-      status = LastError();
+      const DWORD error = GetLastError();
+      status = error == ERROR_SHARING_VIOLATION ? FileStatus::Of(FileStatus::Code::InUse, SystemErrorText(error))
+                                                : Failed(error);
       return std::nullopt;
     }
     if (const EntryKind kind = KindOfOpened(file.get(), path); kind != EntryKind::File) {

@@ -174,12 +174,16 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
         with open(other, "wb") as f:
             f.write(b"RIFF" + open(good, "rb").read()[4:])
         for args, key, expect in (
-                ([w.to_windows_path(later)], "Return", ["is not a profile to learn from.", "It has parts unlocked",
-                                                        "New profiles are built on the data startgrid had."]),
-                ([w.to_windows_path(other)], "Return", ["does not begin with \"20CM\""]),
-                ([w.to_windows_path(os.path.join(save, "career"))], "Return", ["is a folder, not a file."]),
-                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["is missing."]),
-                (["NUL"], "Return", ["NUL is a device, not a file."]),
+                ([w.to_windows_path(later)], "Return",
+                 ["later is the profile of a career that went on (parts are unlocked in it), not of a new career: "
+                  "start a new career in the game", "which unlock pack 1 writes",
+                  "Nothing was written: startgrid goes on with"]),
+                ([w.to_windows_path(other)], "Return", ["other.sav is not a profile of the game: the game keeps",
+                                                        "does not begin with \"20CM\""]),
+                ([w.to_windows_path(os.path.join(save, "career"))], "Return",
+                 ["career is a career's folder, not its profile: use the file career inside it."]),
+                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["There is no file gone there"]),
+                (["NUL"], "Return", ["NUL is a device, not a file: use the profile your game wrote"]),
                 ([w.to_windows_path(good), w.to_windows_path(later)], "Return",
                  ["2 files were dropped on startgrid.exe: drop one profile at a time"]),
                 ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):

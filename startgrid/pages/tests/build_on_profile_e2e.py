@@ -280,7 +280,7 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
 
 
 def test_the_box_and_the_list_at_192_dpi():
-    """At 192 DPI the list's window is twice its size and the box and list are drawn at that size."""
+    """At 192 DPI the list's window is twice its size and the boxes and list are drawn at that size."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
             program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
@@ -294,6 +294,11 @@ def test_the_box_and_the_list_at_192_dpi():
         w.screenshot("29g_box_192dpi")
         wz.answer_box(w, box, "n")
         leave(w, proc, page)
+        # A refusal at that size: its first sentence says what the file is, the path and figures after it.
+        later = career(w, save, "later", 5, "--pack", "1")
+        proc = w.start(exe, w.to_windows_path(later))
+        answer(w, "Return", ["later is the profile of a career that went on"], shot="29h_refused_192dpi")
+        leave(w, proc, wz.wait_page(w))
 
 
 if __name__ == "__main__":

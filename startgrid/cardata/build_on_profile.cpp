@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "core/paths.h"
-#include "core/profile_layout.h"
 #include "cardata/car_catalogue.h"
 #include "cardata/data_folder.h"
+#include "cardata/data_notice.h"
 #include "cardata/game_names.h"
+#include "cardata/profile_refusal.h"
 
 namespace startgrid {
 namespace {
@@ -31,59 +32,19 @@ std::string Listed(const std::vector<std::string>& items) {
 
 std::string CarWords(int32_t car) { return "car " + std::to_string(car) + ", " + CarName(car); }
 
-std::string WhyNot(LearnRefusal refusal) {
-  switch (refusal) {
-    case LearnRefusal::PartsUnlocked: return "parts unlocked: not a new career";
-    case LearnRefusal::UnknownCar: return "its car is none of the 31";
-    case LearnRefusal::NotAsTheGameWrote: return "not as the game writes a profile";
-    case LearnRefusal::Fault: return "cannot be learned from";
-    case LearnRefusal::NotAProfile:
-    case LearnRefusal::None: break;
-  }
-  return "not a profile of the game";
-}
-
-// A career's profile file, read whole if it is no longer than a profile; nullopt with how it failed.
-std::optional<std::vector<uint8_t>> ReadCareerFile(const std::string& path, FileSystem& files, FileStatus& status) {
-  const auto [folder, name] = SplitPath(path, files.Separator());
-  const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
-  if (!opened) return std::nullopt;
-  std::optional<std::vector<uint8_t>> bytes = opened->ReadFile("", name, static_cast<size_t>(kProfileSize), status);
-  if (bytes && bytes->size() != static_cast<size_t>(kProfileSize)) {
-    status = FileStatus::Of(FileStatus::Code::TooLong, "");  // a file of another length: no profile of the game
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-// Why a career's file cannot be built on when it cannot even be read, in the list's few words.
-std::string WhyUnread(const FileStatus& status) {
-  switch (status.code) {
-    case FileStatus::Code::Missing: return "no profile file in it";
-    case FileStatus::Code::InUse: return "in use by another program: close the game first";
-    case FileStatus::Code::TooLong:
-    case FileStatus::Code::NotAFile: return "not a profile of the game";
-    default: break;
-  }
-  std::string reason = status.reason;
-  if (!reason.empty() && reason.back() == '.') reason.pop_back();
-  if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z' && !(reason.size() > 1 && reason[1] >= 'A' &&
-                                                                             reason[1] <= 'Z')) {
-    reason.front() = static_cast<char>(reason.front() - 'A' + 'a');  // "Access is denied." ends the few words
-  }
-  return "cannot be read: " + (reason.empty() ? std::string("the system gave no reason") : reason);
-}
-
 }  // namespace
 
 LearnResult LearnFromFile(std::string_view path, FileSystem& files, std::span<const UnlockPack> packs) {
-  LearnResult result;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(path, files, result.problem);
-  if (!bytes) {
+  BroughtFile brought = ReadBroughtFile(path, files);
+  if (!brought.bytes) {
+    LearnResult result;
     result.refusal = LearnRefusal::NotAProfile;
+    result.problem = RefusalText(brought.refusal);
     return result;
   }
-  return LearnFromProfile(*bytes, path, packs);
+  LearnResult result = LearnFromProfile(*brought.bytes, path, packs);
+  if (!result.learned) result.problem = RefusalText(RefusalOfLearning(result, path, files.Separator()));
+  return result;
 }
 
 std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& files, std::span<const UnlockPack> packs) {
@@ -93,14 +54,13 @@ std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& fil
     CareerProfile career;
     career.name = state.ExistingProfiles[static_cast<size_t>(i)];
     career.path = JoinPath(JoinPath(state.SaveFolder, career.name, separator), career.name, separator);
-    FileStatus status;
-    const std::optional<std::vector<uint8_t>> bytes = ReadCareerFile(career.path, files, status);
-    if (!bytes) {
-      career.reason = WhyUnread(status);
-    } else if (const LearnResult learned = LearnFromProfile(*bytes, career.path, packs); learned.learned) {
+    const BroughtFile brought = ReadBroughtFile(career.path, files);
+    if (!brought.bytes) {
+      career.reason = RefusalInAFewWords(brought.refusal);
+    } else if (const LearnResult learned = LearnFromProfile(*brought.bytes, career.path, packs); learned.learned) {
       career.car = learned.learned->car;
     } else {
-      career.reason = WhyNot(learned.refusal);
+      career.reason = RefusalInAFewWords(RefusalOfLearning(learned, career.path, separator));
     }
     careers.push_back(std::move(career));
   }
@@ -143,8 +103,8 @@ DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span
   return now;
 }
 
-std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now) {
-  std::string text = "Your game wrote " + CarWords(learned.car) + ": new profiles will be built on it.\n\n";
+std::string WhatNewProfilesGet(const LearnedData& learned) {
+  std::string text = "Every new profile is this profile of your game, with the name, car and money you choose.\n\n";
   if (learned.differing.empty() && learned.unchecked.empty() && learned.ownBytes.empty()) {
     text += "Everything startgrid knew of this car is what your game wrote.\n\n";
   }
@@ -152,9 +112,9 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
     std::vector<std::string> parts;
     for (int32_t slot : learned.profileSlots) parts.push_back(PartWords(slot));
     text += "Your game wrote other parts than startgrid expected for " + Listed(parts) +
-            ": every new profile keeps them as your game wrote them.\n\n";
+            ": every new profile, whatever its car, gets them as your game wrote them.\n\n";
   }
-  // Names the learned car cannot check, slot by slot.
+  // The cars whose names your car cannot check, part by part: they get your car's.
   std::vector<int32_t> slots;
   for (const SlotName* unchecked : learned.unchecked) {
     if (std::find(slots.begin(), slots.end(), unchecked->slot) == slots.end()) slots.push_back(unchecked->slot);
@@ -164,16 +124,22 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
     for (const SlotName* unchecked : learned.unchecked) {
       if (unchecked->slot == slot) cars.push_back("the " + CarName(unchecked->car));
     }
-    std::string sentence = PartWords(slot) + " of " + Listed(cars) +
-                           " cannot be checked with your car: " + (cars.size() == 1 ? "it gets" : "they get") +
-                           " your car's, as your game wrote it.\n\n";
-    sentence[0] = 'T';  // "the ..."
-    text += sentence;
+    std::string choice = Listed(cars);
+    if (cars.size() > 1) choice.replace(choice.rfind(" and "), 5, " or ");
+    text += "A new profile with " + choice + " gets your car's " + PartWords(slot).substr(4) +
+            ", as your game wrote it: it may look other than the one the game gives " +
+            (cars.size() == 1 ? "that car" : "those cars") + ".\n\n";
   }
   if (!learned.ownBytes.empty()) {
-    text += std::to_string(learned.ownBytes.size()) + (learned.ownBytes.size() == 1 ? " byte" : " bytes") +
-            " of your car differ from what startgrid knew of it: your game's are kept.\n\n";
+    text += "Some of your car's data differs from what startgrid knew of it: a new profile with your car gets your "
+            "game's.\n\n";
   }
+  return text;
+}
+
+std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now) {
+  std::string text = "Your game wrote " + CarWords(learned.car) + ": new profiles will be built on it.\n\n" +
+                     WhatNewProfilesGet(learned);
   const std::string folder = std::string("The folder ") + kPlayersDataFolderName + " beside startgrid.exe";
   switch (now.kind) {
     case DataFolderNow::Kind::None:
@@ -211,8 +177,13 @@ DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& l
   return written;
 }
 
+std::string RefusedProfileText(std::string_view problem, const DataFolder* goingOnWith) {
+  return std::string(problem) + "\n\n" + GoingOnWithText(goingOnWith, kPlayersDataFolderName);
+}
+
 std::string RefusedProfileText(std::string_view problem) {
-  return std::string(problem) + "\n\nNew profiles are built on the data startgrid had.";
+  return std::string(problem) + "\n\nNothing was written: startgrid goes on with the data it had, which its notices "
+                                "page names.";
 }
 
 std::string CannotWriteDataText(std::string_view problem, DataFolderWritten::Why why) {
@@ -229,10 +200,18 @@ std::string KeptFormerDataText(std::string_view kept) {
          " held files that startgrid did not write, so it was kept as it was, under the name:\n\n" + std::string(kept);
 }
 
+std::string SeveralFilesText(size_t count, const DataFolder* goingOnWith) {
+  return std::to_string(count) +
+         " files were dropped on startgrid.exe: drop one profile at a time, the one your game wrote when you "
+         "started a new career.\n\n" +
+         GoingOnWithText(goingOnWith, kPlayersDataFolderName);
+}
+
 std::string SeveralFilesText(size_t count) {
   return std::to_string(count) +
          " files were dropped on startgrid.exe: drop one profile at a time, the one your game wrote when you "
-         "started a new career. New profiles are built on the data startgrid had.";
+         "started a new career. Nothing was written: startgrid goes on with the data it had, which its notices "
+         "page names.";
 }
 
 }  // namespace startgrid

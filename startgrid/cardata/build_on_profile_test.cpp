@@ -103,14 +103,10 @@ TEST_F(BuildOnProfileTest, TheSaveFoldersNewCareersComeFirstAndTheOthersSayWhyNo
   EXPECT_EQ(told,
             (std::vector<std::string>{"new: car 12", "first: car 3", "odd: not a profile of the game",
                                       "later: parts unlocked: not a new career", "weird: its car is none of the 31",
-                                      "edit: not as the game writes a profile", "empty: no profile file in it",
+                                      "edit: changed after the game wrote it", "empty: no profile file in it",
                                       "short: not a profile of the game",
                                       "held: in use by another program: close the game first",
-                                      "locked: cannot be read: access is denied"}));
-  std::string problem;
-  EXPECT_FALSE(ReadProfileFile(std::string(kSave) + "\\held\\held", files, problem));
-  EXPECT_EQ(problem, std::string(kSave) + "\\held\\held is in use by another program: close the game first, then try "
-                                          "again.");
+                                      "locked: cannot be read: Access is denied."}));
 }
 
 TEST_F(BuildOnProfileTest, TheQuestionTellsTheCarWhatDiffersAndWhatBecomesOfTheFolderThere) {
@@ -134,14 +130,15 @@ TEST_F(BuildOnProfileTest, TheQuestionTellsTheCarWhatDiffersAndWhatBecomesOfTheF
   };
   asks(plain, Kind::None, 0,
        {"Your game wrote car 10, Lincoln Navigator: new profiles will be built on it.\n\n"
+        "Every new profile is this profile of your game, with the name, car and money you choose.\n\n"
         "Everything startgrid knew of this car is what your game wrote.\n\n"
         "The data is written into the folder startgrid-data beside startgrid.exe.\n\n"
         "Build new profiles on this profile?"});
   asks(differing, Kind::Learned, 4,
-       {"Your game wrote other parts than startgrid expected for the body and the hood: every new profile keeps them "
-        "as your game wrote them.",
-        "The base paint of the Lincoln Navigator and the Lexus IS300 cannot be checked with your car: they get "
-        "your car's, as your game wrote it.",
+       {"Your game wrote other parts than startgrid expected for the body and the hood: every new profile, whatever "
+        "its car, gets them as your game wrote them.",
+        "A new profile with the Lincoln Navigator or the Lexus IS300 gets your car's base paint, as your game wrote "
+        "it: it may look other than the one the game gives those cars.",
         "The folder startgrid-data beside startgrid.exe holds data learned from car 4, Ford Focus: it will be "
         "replaced."});
   asks(fromCar15, Kind::Own, 4, {"holds data of your own: it will be replaced."});
@@ -334,7 +331,8 @@ TEST_F(BuildOnProfileTest, WhatVersion140SetAsideIsNeverPutBack) {
 }
 
 TEST(BuildOnProfileTexts, SayWhatToDo) {
-  EXPECT_EQ(RefusedProfileText("x is missing."), "x is missing.\n\nNew profiles are built on the data startgrid had.");
+  EXPECT_EQ(RefusedProfileText("x is missing."), "x is missing.\n\nNothing was written: startgrid goes on with the "
+                                                 "data it had, which its notices page names.");
   EXPECT_NE(CannotWriteDataText("Access is denied.").find("Move startgrid.exe to a folder of your own"),
             std::string::npos);
   EXPECT_TRUE(SeveralFilesText(3).starts_with("3 files were dropped on startgrid.exe: drop one profile at a time"));

@@ -215,10 +215,15 @@ def test_a_fifo_put_in_place_of_a_file_being_opened_holds_no_reader(save):
     check(run("data", "export", data)[0] == 0, "export")
     check(run(*args_for(save, "p1"))[0] == 0, "a profile")
     profile = os.path.join(save, "p1", "p1")
-    for what, args, swapped in (
-            ("show", ["show", profile], profile),
-            ("data check", ["data", "check", data], os.path.join(data, "car_table.txt")),
-            ("create --data", [*args_for(save, "p2"), "--data", data], os.path.join(data, "base_profile.bin"))):
+    # A profile is told to a player by its name first, its path on a line of its own; a data folder's file by
+    # its path.
+    base = os.path.join(data, "base_profile.bin")
+    table = os.path.join(data, "car_table.txt")
+    for what, args, swapped, told in (
+            ("show", ["show", profile], profile,
+             ["p1 is a FIFO, not a file: use the profile your game wrote; ", f"\n{profile}\n"]),
+            ("data check", ["data", "check", data], table, [f"{table} is a FIFO, not a file."]),
+            ("create --data", [*args_for(save, "p2"), "--data", data], base, [f"{base} is a FIFO, not a file."])):
         kept = read(swapped)
         reader = start(*args, hold=[f"openat:delay_enter=1500000:when={opening_of(args, swapped)}"])
         time.sleep(0.5)
@@ -233,7 +238,7 @@ def test_a_fifo_put_in_place_of_a_file_being_opened_holds_no_reader(save):
             os.remove(swapped)
             with open(swapped, "wb") as f:
                 f.write(kept)
-        check(code == 1 and f"{swapped} is a FIFO, not a file." in err and out == "", f"{what}: {code} {out} {err}")
+        check(code == 1 and all(words in err for words in told) and out == "", f"{what}: {code} {out} {err}")
     shutil.rmtree(os.path.join(save, "p2"))  # the traced run wrote it; the held one wrote nothing
     check(listing(save) == ["data", "p1"], listing(save))
 
@@ -256,12 +261,13 @@ def test_without_a_rename_that_never_replaces_a_killed_run_blocks_no_name(save):
 
 def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
     """The game may be writing the profile while `data learn` reads it: held right at its first read, the
-    file grows (or is cut) meanwhile, and the read, bounded to one byte past a profile, refuses it."""
+    file grows (or is cut) meanwhile, and the read, bounded, refuses it for its length."""
     check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
     profile = os.path.join(save, "game", "game")
     original = read(profile)
-    for change, told in ((lambda f: f.write(b"more of the game's save"), "longer than 54966 bytes"),
-                         (lambda f: f.truncate(1000), "1000 bytes long")):
+    for change, told in ((lambda f: f.write(b"more of the game's save"),
+                          "\nIt is 54989 bytes long; a profile has 54966 bytes.\n"),
+                         (lambda f: f.truncate(1000), "\nIt is 1000 bytes long; a profile has 54966 bytes.\n")):
         with open(profile, "wb") as f:
             f.write(original)
         learned = os.path.join(save, "learned")

@@ -173,12 +173,16 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
         with open(other, "wb") as f:
             f.write(b"RIFF" + open(good, "rb").read()[4:])
         for args, key, expect in (
-                ([w.to_windows_path(later)], "Return", ["is not a profile to learn from.", "It has parts unlocked",
-                                                        "New profiles are built on the data startgrid had."]),
-                ([w.to_windows_path(other)], "Return", ["does not begin with \"20CM\""]),
-                ([w.to_windows_path(os.path.join(save, "career"))], "Return", ["is a folder, not a file."]),
-                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["is missing."]),
-                (["NUL"], "Return", ["NUL is a device, not a file."]),
+                ([w.to_windows_path(later)], "Return",
+                 ["later is the profile of a career that went on (parts are unlocked in it), not of a new career: "
+                  "start a new career in the game", "which unlock pack 1 writes",
+                  "Nothing was written: startgrid goes on with"]),
+                ([w.to_windows_path(other)], "Return", ["other.sav is not a profile of the game: the game keeps",
+                                                        "does not begin with \"20CM\""]),
+                ([w.to_windows_path(os.path.join(save, "career"))], "Return",
+                 ["career is a career's folder, not its profile: use the file career inside it."]),
+                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["There is no file gone there"]),
+                (["NUL"], "Return", ["NUL is a device, not a file: use the profile your game wrote"]),
                 ([w.to_windows_path(good), w.to_windows_path(later)], "Return",
                  ["2 files were dropped on startgrid.exe: drop one profile at a time"]),
                 ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):
@@ -323,7 +327,7 @@ def test_the_keyboard_goes_on_after_the_list_and_leaves_the_link():
 
 
 def test_the_box_and_the_list_at_192_dpi():
-    """At 192 DPI the list's window is twice its size and the box and list are drawn at that size."""
+    """At 192 DPI the list's window is twice its size and the boxes and list are drawn at that size."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
             program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
@@ -337,6 +341,11 @@ def test_the_box_and_the_list_at_192_dpi():
         w.screenshot("29g_box_192dpi")
         wz.answer_box(w, box, "n")
         leave(w, proc, page)
+        # A refusal at that size: its first sentence says what the file is, the path and figures after it.
+        later = career(w, save, "later", 5, "--pack", "1")
+        proc = w.start(exe, w.to_windows_path(later))
+        answer(w, "Return", ["later is the profile of a career that went on"], shot="29h_refused_192dpi")
+        leave(w, proc, wz.wait_page(w))
 
 
 if __name__ == "__main__":

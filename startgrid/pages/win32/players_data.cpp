@@ -47,6 +47,14 @@ bool PlayersData::Load(std::string& problem) {
   return true;
 }
 
+const DataFolder* PlayersData::GoingOnWith(std::optional<DataFolder>& read) const {
+  if (data_) return &*data_;
+  // A profile dropped on startgrid.exe is refused before the start loads the folder beside it.
+  const MOD_Main packs = services_.UnlockPacks();
+  read = ReadDataFolder(Folder(), packs.UnlockPacks, services_.files()).data;
+  return read ? &*read : nullptr;
+}
+
 bool PlayersData::Reload(std::string& problem) {
   if (Load(problem)) return true;
   problem = std::string("The folder ") + kPlayersDataFolderName + " was written, but it cannot be used:\n\n" + problem +
@@ -58,7 +66,8 @@ bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
   const MOD_Main packs = services_.UnlockPacks();
   const LearnResult result = LearnFromFile(path, services_.files(), packs.UnlockPacks);
   if (!result.learned) {
-    ShowText(owner, RefusedProfileText(result.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    std::optional<DataFolder> read;
+    ShowText(owner, RefusedProfileText(result.problem, GoingOnWith(read)), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   const std::string folder = Folder();
@@ -82,7 +91,10 @@ bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
 
 void PlayersData::OfferDroppedProfile(HWND owner) {
   const std::vector<std::string> dropped = std::exchange(dropped_, {});
-  if (dropped.size() > 1) ShowText(owner, SeveralFilesText(dropped.size()), "", MB_OK | MB_ICONEXCLAMATION);
+  if (dropped.size() > 1) {
+    std::optional<DataFolder> read;
+    ShowText(owner, SeveralFilesText(dropped.size(), GoingOnWith(read)), "", MB_OK | MB_ICONEXCLAMATION);
+  }
   if (dropped.size() == 1) BuildOnProfile(owner, dropped.front());
 }
 

@@ -49,6 +49,9 @@ class PlayersData {
 
  private:
   std::string Folder() const;
+  // The data startgrid goes on with when nothing is built: the data in use, or else the folder beside the
+  // program, read into `read`; nullptr for the built-in data.
+  const DataFolder* GoingOnWith(std::optional<DataFolder>& read) const;
 
   Services& services_;
   std::vector<std::string> dropped_;

@@ -326,6 +326,46 @@ def test_the_keyboard_goes_on_after_the_list_and_leaves_the_link():
         leave(w, proc, car_page_after_enter(w, page))
 
 
+def test_the_list_keeps_its_keys_its_layout_and_its_words():
+    """The list of profiles: after the focus went to another window and came back, the arrows move in the list
+    again; moved to a monitor of 192 DPI it lays itself out anew at twice its size; with an empty save folder
+    its words, the save folder's path included, take the list's room and are shown whole."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        career(w, save, "later", 5, "--pack", "1")
+        career(w, save, "career", 12)
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Alt1", by_mouse=True)
+        w.focus(page)  # away, as Alt+Tab to another window does, and back
+        time.sleep(0.5)
+        w.focus(chooser)
+        time.sleep(0.5)
+        w.key(chooser, "Down")  # onto the greyed profile: nothing can be built then
+        children, _ = controls(w, CHOOSER)
+        check(not next(c for c in children if c[1] == "Build on it")[2], "the arrow did not reach the list")
+        code, out = probe(w, "dpichange", CHOOSER, "192")
+        check(code == 0, f"the move to 192 DPI: {out}")
+        code, out = probe(w, "size", CHOOSER)
+        check(code == 0 and out.strip() == "client=760,472", f"the list's window at 192 DPI: {out}")
+        children, _ = controls(w, CHOOSER)
+        listbox = next(c for c in children if c[0].lower() == "listbox")[3]
+        check(listbox[2] == 712 and listbox[3] == 276, f"the list at 192 DPI: {listbox}")
+        w.screenshot("29j_chooser_moved_to_192dpi")
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        leave(w, proc, car_page_after_enter(w, page))
+
+        wz.fresh_save_folder(w)
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Empty1", by_mouse=True)
+        children, _ = controls(w, CHOOSER)
+        prompt = next(c for c in children if c[0].lower() == "static")
+        check("The save folder holds no profile" in prompt[1] and prompt[3][3] > 150,
+              f"the words when no profile is there: {prompt}")
+        w.screenshot("29i_chooser_with_no_profile")
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        leave(w, proc, car_page_after_enter(w, page))
+
+
 def test_the_box_and_the_list_at_192_dpi():
     """At 192 DPI the list's window is twice its size and the boxes and list are drawn at that size."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
@@ -354,4 +394,5 @@ if __name__ == "__main__":
                   test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on,
                   test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder,
                   test_the_keyboard_goes_on_after_the_list_and_leaves_the_link,
+                  test_the_list_keeps_its_keys_its_layout_and_its_words,
                   test_the_box_and_the_list_at_192_dpi])

@@ -33,6 +33,8 @@ class PlayersGuideTest(unittest.TestCase):
         self.assertLess(heading, 60)
         for route in ("Windows. ", "Linux with Wine. ", "Linux with Proton. "):
             self.assertLess(next(i for i, line in enumerate(lines) if line.startswith(route)), 60, route)
+        # One part for Proton: a second one would give another route.
+        self.assertEqual([line for line in lines if line.startswith("Linux with Proton. ")][1:], [])
         # What a player needs only when something fails comes last, before the licence.
         headings = [lines[i - 1] for i, line in enumerate(lines) if line and set(line) == {"-"}]
         self.assertEqual(headings[0], "Profiles for your game")
@@ -60,7 +62,7 @@ class PlayersGuideTest(unittest.TestCase):
             self.assertIn(text, flowing)
         for line in ["    WINEPREFIX=~/.wine-nfsu2 wine startgrid.exe",  # Wine
                      "    export WINEPREFIX=~/.steam/steam/steamapps/compatdata/APPID/pfx",  # Proton
-                     "    ./startgrid-cli create --name NAME --car 1 --money 400",
+                     '    "$CLI" create --data startgrid-data --name Racer --car 12 --money 400',
                      "    startgrid-cli profiles [--save-folder DIR]"]:
             self.assertIn(line, self.guide.splitlines())
         self.assertNotIn("VERSION", self.guide)

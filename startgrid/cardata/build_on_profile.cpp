@@ -6,7 +6,9 @@
 #include "cardata/car_catalogue.h"
 #include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
+#include "cardata/data_notice.h"
 #include "cardata/game_names.h"
+#include "cardata/profile_refusal.h"
 
 namespace startgrid {
 namespace {
@@ -31,28 +33,19 @@ std::string Listed(const std::vector<std::string>& items) {
 
 std::string CarWords(int32_t car) { return "car " + std::to_string(car) + ", " + CarName(car); }
 
-std::string WhyNot(LearnRefusal refusal) {
-  switch (refusal) {
-    case LearnRefusal::PartsUnlocked: return "parts unlocked: not a new career";
-    case LearnRefusal::UnknownCar: return "its car is none of the 31";
-    case LearnRefusal::NotAsTheGameWrote: return "not as the game writes a profile";
-    case LearnRefusal::Fault: return "cannot be learned from";
-    case LearnRefusal::NotAProfile:
-    case LearnRefusal::None: break;
-  }
-  return "not a profile of the game";
-}
-
 }  // namespace
 
 LearnResult LearnFromFile(std::string_view path, FileSystem& files, std::span<const UnlockPack> packs) {
-  LearnResult result;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(path, files, result.problem);
-  if (!bytes) {
+  BroughtFile brought = ReadBroughtFile(path, files);
+  if (!brought.bytes) {
+    LearnResult result;
     result.refusal = LearnRefusal::NotAProfile;
+    result.problem = RefusalText(brought.refusal);
     return result;
   }
-  return LearnFromProfile(*bytes, path, packs);
+  LearnResult result = LearnFromProfile(*brought.bytes, path, packs);
+  if (!result.learned) result.problem = RefusalText(RefusalOfLearning(result, path, files.Separator()));
+  return result;
 }
 
 std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& files, std::span<const UnlockPack> packs) {
@@ -62,15 +55,13 @@ std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& fil
     CareerProfile career;
     career.name = state.ExistingProfiles[static_cast<size_t>(i)];
     career.path = JoinPath(JoinPath(state.SaveFolder, career.name, separator), career.name, separator);
-    std::string problem;
-    bool missing = false;
-    const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(career.path, files, problem, &missing);
-    if (!bytes) {
-      career.reason = missing ? "no profile file in it" : "not a profile of the game";
-    } else if (const LearnResult learned = LearnFromProfile(*bytes, career.path, packs); learned.learned) {
+    const BroughtFile brought = ReadBroughtFile(career.path, files);
+    if (!brought.bytes) {
+      career.reason = RefusalInAFewWords(brought.refusal);
+    } else if (const LearnResult learned = LearnFromProfile(*brought.bytes, career.path, packs); learned.learned) {
       career.car = learned.learned->car;
     } else {
-      career.reason = WhyNot(learned.refusal);
+      career.reason = RefusalInAFewWords(RefusalOfLearning(learned, career.path, separator));
     }
     careers.push_back(std::move(career));
   }
@@ -80,13 +71,26 @@ std::vector<CareerProfile> CareerProfiles(const MOD_Main& state, FileSystem& fil
 
 DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span<const UnlockPack> packs) {
   DataFolderNow now;
+  // A link is never replaced (nor followed by the writer): the box says so before it asks anything.
+  FileStatus status;
+  const auto [parent, name] = SplitPath(folder, files.Separator());
+  if (const std::unique_ptr<OpenFolder> outer = files.Open(parent, status); outer && !name.empty()) {
+    if (const std::optional<EntryKind> kind = outer->KindOf("", name); kind && *kind != EntryKind::Folder) {
+      now.kind = DataFolderNow::Kind::InTheWay;
+      now.problem = *kind == EntryKind::Link
+                        ? std::string(folder) + " is a link to another folder (a file-system link), which startgrid "
+                                                "never replaces: remove the link (what it leads to stays) or rename "
+                                                "it, and build on the profile again."
+                        : std::string(folder) + " is " + KindName(*kind) + ", not a folder: move it away first.";
+      return now;
+    }
+  }
   const DataFolderResult read = ReadDataFolder(folder, packs, files);
   if (read.data) {
     now.kind = read.data->learned ? DataFolderNow::Kind::Learned : DataFolderNow::Kind::Own;
     now.car = BaseCar(read.data->baseProfile);
     return now;
   }
-  FileStatus status;
   if (files.Open(folder, status)) {
     now.kind = DataFolderNow::Kind::Unusable;
     now.problem = read.problem;
@@ -100,8 +104,8 @@ DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span
   return now;
 }
 
-std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now) {
-  std::string text = "Your game wrote " + CarWords(learned.car) + ": new profiles will be built on it.\n\n";
+std::string WhatNewProfilesGet(const LearnedData& learned) {
+  std::string text = "Every new profile is this profile of your game, with the name, car and money you choose.\n\n";
   if (learned.differing.empty() && learned.unchecked.empty() && learned.ownBytes.empty()) {
     text += "Everything startgrid knew of this car is what your game wrote.\n\n";
   }
@@ -109,9 +113,9 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
     std::vector<std::string> parts;
     for (int32_t slot : learned.profileSlots) parts.push_back(PartWords(slot));
     text += "Your game wrote other parts than startgrid expected for " + Listed(parts) +
-            ": every new profile keeps them as your game wrote them.\n\n";
+            ": every new profile, whatever its car, gets them as your game wrote them.\n\n";
   }
-  // Names the learned car cannot check, slot by slot.
+  // The cars whose names your car cannot check, part by part: they get your car's.
   std::vector<int32_t> slots;
   for (const SlotName* unchecked : learned.unchecked) {
     if (std::find(slots.begin(), slots.end(), unchecked->slot) == slots.end()) slots.push_back(unchecked->slot);
@@ -121,16 +125,22 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
     for (const SlotName* unchecked : learned.unchecked) {
       if (unchecked->slot == slot) cars.push_back("the " + CarName(unchecked->car));
     }
-    std::string sentence = PartWords(slot) + " of " + Listed(cars) +
-                           " cannot be checked with your car: " + (cars.size() == 1 ? "it gets" : "they get") +
-                           " your car's, as your game wrote it.\n\n";
-    sentence[0] = 'T';  // "the ..."
-    text += sentence;
+    std::string choice = Listed(cars);
+    if (cars.size() > 1) choice.replace(choice.rfind(" and "), 5, " or ");
+    text += "A new profile with " + choice + " gets your car's " + PartWords(slot).substr(4) +
+            ", as your game wrote it: it may look other than the one the game gives " +
+            (cars.size() == 1 ? "that car" : "those cars") + ".\n\n";
   }
   if (!learned.ownBytes.empty()) {
-    text += std::to_string(learned.ownBytes.size()) + (learned.ownBytes.size() == 1 ? " byte" : " bytes") +
-            " of your car differ from what startgrid knew of it: your game's are kept.\n\n";
+    text += "Some of your car's data differs from what startgrid knew of it: a new profile with your car gets your "
+            "game's.\n\n";
   }
+  return text;
+}
+
+std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now) {
+  std::string text = "Your game wrote " + CarWords(learned.car) + ": new profiles will be built on it.\n\n" +
+                     WhatNewProfilesGet(learned);
   const std::string folder = std::string("The folder ") + kPlayersDataFolderName + " beside startgrid.exe";
   switch (now.kind) {
     case DataFolderNow::Kind::None:
@@ -149,29 +159,60 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
   return text + "Build new profiles on this profile?";
 }
 
-std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
-                                            const DataFolderNow& now, FileSystem& files) {
-  if (now.kind == DataFolderNow::Kind::InTheWay) return now.problem;
+DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& learned, const DataFolderNow& now,
+                                   FileSystem& files) {
+  if (now.kind == DataFolderNow::Kind::InTheWay) {
+    DataFolderWritten refused;
+    refused.problem = now.problem;
+    refused.why = DataFolderWritten::Why::InTheWay;
+    return refused;
+  }
   const std::string table = LearnedCarTableText(learned);
-  return now.kind == DataFolderNow::Kind::None ? WriteNewDataFolder(folder, learned.data.baseProfile, table, files)
-                                               : ReplaceDataFolder(folder, learned.data.baseProfile, table, files);
+  if (now.kind != DataFolderNow::Kind::None) return ReplaceDataFolder(folder, learned.data.baseProfile, table, files);
+  DataFolderWritten written;
+  written.problem = WriteNewDataFolder(folder, learned.data.baseProfile, table, files);
+  if (written.problem) {
+    written.why = written.problem->starts_with("Another startgrid") ? DataFolderWritten::Why::AnotherRun
+                                                                     : DataFolderWritten::Why::System;
+  }
+  return written;
+}
+
+std::string RefusedProfileText(std::string_view problem, const DataFolder* goingOnWith) {
+  return std::string(problem) + "\n\n" + GoingOnWithText(goingOnWith, kPlayersDataFolderName);
 }
 
 std::string RefusedProfileText(std::string_view problem) {
-  return std::string(problem) + "\n\nNew profiles are built on the data startgrid had.";
+  return std::string(problem) + "\n\nNothing was written: startgrid goes on with the data it had, which its notices "
+                                "page names.";
 }
 
-std::string CannotWriteDataText(std::string_view problem) {
-  return std::string("The folder ") + kPlayersDataFolderName + " cannot be written beside startgrid.exe:\n\n" +
-         std::string(problem) +
+std::string CannotWriteDataText(std::string_view problem, DataFolderWritten::Why why) {
+  std::string text = std::string("The folder ") + kPlayersDataFolderName + " cannot be written beside startgrid.exe:\n\n" +
+                     std::string(problem);
+  if (why != DataFolderWritten::Why::System) return text;  // the problem itself says what to do
+  return text +
          "\n\nA folder such as Program Files lets programs write only with an administrator's rights. Move "
          "startgrid.exe to a folder of your own (Documents, say) and build on the profile there.";
+}
+
+std::string KeptFormerDataText(std::string_view kept) {
+  return std::string("The former ") + kPlayersDataFolderName +
+         " held files that startgrid did not write, so it was kept as it was, under the name:\n\n" + std::string(kept);
+}
+
+std::string SeveralFilesText(size_t count, const DataFolder* goingOnWith) {
+  return std::to_string(count) +
+         " files were dropped on startgrid.exe: drop one profile at a time, the one your game wrote when you "
+         "started a new career.\n\n" +
+         GoingOnWithText(goingOnWith, kPlayersDataFolderName);
 }
 
 std::string SeveralFilesText(size_t count) {
   return std::to_string(count) +
          " files were dropped on startgrid.exe: drop one profile at a time, the one your game wrote when you "
-         "started a new career. New profiles are built on the data startgrid had.";
+         "started a new career. Nothing was written: startgrid goes on with the data it had, which its notices "
+         "page names.";
 }
 
 }  // namespace startgrid

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "core/mod_main.h"
+#include "cardata/data_folder.h"
 #include "cardata/learn.h"
 #include "store/file_system.h"
 
 namespace startgrid {
 
-// Reads the profile file at `path` and learns from it, as data learn does; a file that cannot be read
-// is refused as NotAProfile, with the reason of the read.
+// Reads the profile file at `path` and learns from it, as data learn does. A refusal's `problem` is the
+// player's words of profile_refusal.h; a file that is not a profile's length is refused as NotAProfile.
 LearnResult LearnFromFile(std::string_view path, FileSystem& files, std::span<const UnlockPack> packs);
 
 // A profile of the save folder, and whether new profiles can be built on it.
@@ -42,19 +43,31 @@ struct DataFolderNow {
 };
 DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span<const UnlockPack> packs);
 
+// What a new profile built on the learned profile is, in a player's words: what it keeps of the game's
+// profile, and for which cars what may differ from what the game gives. Paragraphs, each ending in a
+// blank line; the box below and the command line's data learn say it alike.
+std::string WhatNewProfilesGet(const LearnedData& learned);
+
 // The box that asks before new profiles are built on the learned profile: the car the game wrote,
 // what differs from what startgrid knew, what becomes of the folder of data there now, and the question.
 std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now);
 
 // Writes the learned data into `folder`: a new folder, or the replacement of the folder of data there,
-// whole or not at all. The problem, or nullopt when it is written.
-std::optional<std::string> WriteLearnedData(std::string_view folder, const LearnedData& learned,
-                                            const DataFolderNow& now, FileSystem& files);
+// whole or not at all (ReplaceDataFolder).
+DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& learned, const DataFolderNow& now,
+                                   FileSystem& files);
 
 // The boxes' texts when nothing is built: a refused profile (the reasons data learn gives), a folder
-// that cannot be written beside the program, and several files dropped at once.
+// that cannot be written beside the program (the advice fits `why`), and several files dropped at once;
+// and the note when a former folder of data was kept. A refusal ends with the data startgrid goes on
+// with: `goingOnWith`, the folder beside startgrid.exe, or the built-in data when null. Without it, the
+// notices page is named as the place that tells it.
+std::string RefusedProfileText(std::string_view problem, const DataFolder* goingOnWith);
 std::string RefusedProfileText(std::string_view problem);
-std::string CannotWriteDataText(std::string_view problem);
+std::string CannotWriteDataText(std::string_view problem,
+                                DataFolderWritten::Why why = DataFolderWritten::Why::System);
+std::string KeptFormerDataText(std::string_view kept);
+std::string SeveralFilesText(size_t count, const DataFolder* goingOnWith);
 std::string SeveralFilesText(size_t count);
 
 }  // namespace startgrid

@@ -43,6 +43,9 @@ std::optional<std::vector<uint8_t>> ReadBounded(OpenFolder& folder, std::string_
   }
   switch (status.code) {
     case FileStatus::Code::Missing: problem = path + " is missing."; break;
+    case FileStatus::Code::InUse:
+      problem = path + " is in use by another program: close the game first, then try again.";
+      break;
     case FileStatus::Code::NotAFile: problem = path + " is " + KindName(status.found) + ", not a file."; break;
     case FileStatus::Code::TooLong:
       // Only so much was read: how long the file is, a device or a file still growing cannot tell.
@@ -71,10 +74,31 @@ std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, FileSystem& 
 }
 
 // What interrupted writers of a new data folder leave: a temporary folder holding nothing but the files
-// of a data folder. (A temporary folder of the save folder's writers holds a profile's file instead.)
+// of a data folder. (A temporary folder of the save folder's writers holds a profile's file instead; one
+// that holds a former folder of data waits for the repair that puts that folder back.)
 bool IsDataLeftoverFolder(std::span<const FolderEntry> inside) {
   return std::all_of(inside.begin(), inside.end(), [](const FolderEntry& entry) {
     return entry.kind == EntryKind::File && (entry.name == kBaseProfileFileName || entry.name == kCarTableFileName);
+  });
+}
+
+// What a replacement interrupted before the new folder had its name leaves: a temporary folder holding
+// the former folder of data (kFormerDataEntry) and at most the new folder's files.
+bool HoldsFormerData(std::span<const FolderEntry> inside) {
+  bool former = false;
+  for (const FolderEntry& entry : inside) {
+    if (entry.kind == EntryKind::Folder && entry.name == kFormerDataEntry)
+      former = true;
+    else if (!IsDataLeftoverFolder(std::span(&entry, 1)))
+      return false;
+  }
+  return former;
+}
+
+// Whether a writer still holds one of the files of `folder`: it is at work there.
+bool AnyInUse(OpenFolder& parent, std::string_view folder, std::span<const FolderEntry> inside) {
+  return std::any_of(inside.begin(), inside.end(), [&](const FolderEntry& file) {
+    return file.kind == EntryKind::File && parent.InUse(folder, file.name);
   });
 }
 
@@ -85,29 +109,85 @@ void RemoveDataFolder(OpenFolder& parent, std::string_view name) {
   parent.RemoveEmptyFolder(name);
 }
 
+// Gives the entry `from` the name `to`, never replacing anything there. Where the file system cannot
+// refuse to replace, nothing may be there right before the rename.
+FileStatus MoveNoReplace(OpenFolder& parent, std::string_view from, std::string_view to) {
+  const FileStatus status = parent.RenameNoReplace(from, to);
+  if (status.code != FileStatus::Code::Unsupported) return status;
+  return parent.KindOf("", to) ? FileStatus::Of(FileStatus::Code::Exists, "") : parent.Rename(from, to);
+}
+
+// Takes the temporary folder `name` of a run that is gone for this run alone, before anything in it is
+// touched: it gets a temporary name of this run's, so that a writer giving it its final name at this
+// moment has either done so already or finds it gone, and never publishes it half emptied. (Windows
+// keeps a folder from being renamed while its writer publishes it.) A folder that shows a writer at
+// work once it is taken goes back to its name. `holds` tells what such a folder holds. The name it has
+// now, or nullopt when it was not taken.
+std::optional<std::string> Claim(OpenFolder& parent, FileSystem& files, const std::string& name,
+                                 bool (*holds)(std::span<const FolderEntry>)) {
+  const auto leftover = [&](const std::string& folder) {
+    FileStatus status;
+    const std::optional<std::vector<FolderEntry>> inside = parent.List(folder, status);
+    return inside && holds(*inside) && !AnyInUse(parent, folder, *inside);
+  };
+  if (!leftover(name)) return std::nullopt;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string claimed = WriterTemporaryName(files.UniqueNumber());
+    const FileStatus taken = MoveNoReplace(parent, name, claimed);
+    if (taken.code == FileStatus::Code::Exists) continue;  // that name was drawn before
+    if (!taken.ok()) return std::nullopt;                  // gone, or being published
+    if (leftover(claimed)) return claimed;
+    MoveNoReplace(parent, claimed, name);  // its writer made a file in it meanwhile: it is theirs
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // Clears what interrupted runs left in `parent` while making a new data folder there. A writer still at
 // work holds its files, and keeps what it made.
-void ClearDataLeftovers(OpenFolder& parent) {
+void ClearDataLeftovers(OpenFolder& parent, FileSystem& files) {
   FileStatus status;
   const std::optional<std::vector<FolderEntry>> entries = parent.List("", status);
   if (!entries) return;
   for (const FolderEntry& entry : *entries) {
     if (entry.kind != EntryKind::Folder || !IsWriterTemporaryName(entry.name)) continue;
-    const std::optional<std::vector<FolderEntry>> inside = parent.List(entry.name, status);
-    if (!inside || !IsDataLeftoverFolder(*inside)) continue;
-    if (std::any_of(inside->begin(), inside->end(),
-                    [&](const FolderEntry& file) { return parent.InUse(entry.name, file.name); })) {
-      continue;
+    if (const std::optional<std::string> claimed = Claim(parent, files, entry.name, IsDataLeftoverFolder)) {
+      RemoveDataFolder(parent, *claimed);
     }
-    RemoveDataFolder(parent, entry.name);
   }
 }
 
 void ClearDataLeftoversBeside(std::string_view folder, FileSystem& files) {
   FileStatus status;
   if (const std::unique_ptr<OpenFolder> parent = files.Open(SplitPath(folder, files.Separator()).first, status)) {
-    ClearDataLeftovers(*parent);
+    ClearDataLeftovers(*parent, files);
   }
+}
+
+// A former folder of data that startgrid no longer uses, kept whole beside it under a name that says
+// what it is. The name it has now: `former` itself when no such name could be given.
+std::string KeepFormer(OpenFolder& parent, std::string_view former, std::string_view name) {
+  for (int n = 1; n <= kKeptNameAttempts; ++n) {
+    const std::string kept = KeptDataFolderName(name, n);
+    const FileStatus moved = MoveNoReplace(parent, former, kept);
+    if (moved.ok()) return kept;
+    if (moved.code != FileStatus::Code::Exists) break;
+  }
+  return std::string(former);
+}
+
+// The former folder of data `former`, once a new folder has the name `name`: it goes when it holds
+// nothing but the two files startgrid wrote; otherwise what is left of it is kept (KeepFormer) and
+// never comes back by itself. The name it is kept under, or empty when it is gone.
+std::string SettleFormer(OpenFolder& parent, std::string_view former, std::string_view name) {
+  FileStatus status;
+  const std::optional<std::vector<FolderEntry>> inside = parent.List(former, status);
+  if (!inside) return {};
+  if (IsDataLeftoverFolder(*inside)) {
+    RemoveDataFolder(parent, former);
+    if (!parent.KindOf("", former)) return {};
+  }
+  return KeepFormer(parent, former, name);
 }
 
 // The two files of a new data folder, written, flushed and held in a temporary folder of this run,
@@ -131,29 +211,25 @@ class TemporaryDataFolder {
         status_ = parent_.WriteNewFile(name_, written_[done_].name, written_[done_].bytes, &held_[done_]);
         if (!status_.ok()) break;
       }
-      if (status_.code != FileStatus::Code::Missing || done_ > 0) break;
+      if (status_.code != FileStatus::Code::Missing) break;
+      Discard();  // another run's clean-up took the folder: it is theirs now
     }
   }
   TemporaryDataFolder(const TemporaryDataFolder&) = delete;
   TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
   ~TemporaryDataFolder() {
+    if (!published_) Discard();
     Release();
-    if (published_ || !made_) return;
-    for (size_t i = 0; i < done_; ++i) parent_.RemoveFile(name_, written_[i].name);
-    parent_.RemoveEmptyFolder(name_);
   }
 
   bool made() const { return made_; }
+  const std::string& name() const { return name_; }
   // How the writing went: Done when both files are there.
   const FileStatus& status() const { return status_; }
 
   // Gives the folder the name `name`, never replacing anything there.
   FileStatus Publish(std::string_view name) {
-    FileStatus status = parent_.RenameNoReplace(name_, name);
-    if (status.code == FileStatus::Code::Unsupported) {
-      // This file system cannot refuse to replace: nothing may be there right before the rename.
-      status = parent_.KindOf("", name) ? FileStatus::Of(FileStatus::Code::Exists, "") : parent_.Rename(name_, name);
-    }
+    const FileStatus status = MoveNoReplace(parent_, name_, name);
     published_ = status.ok();
     Release();
     return status;
@@ -167,6 +243,14 @@ class TemporaryDataFolder {
   void Release() {
     for (std::unique_ptr<HeldFile>& file : held_) file.reset();  // Windows removes no folder while a file in it is open
   }
+  void Discard() {
+    Release();
+    if (!made_) return;
+    for (size_t i = 0; i < done_ && i < written_.size(); ++i) parent_.RemoveFile(name_, written_[i].name);
+    parent_.RemoveEmptyFolder(name_);
+    made_ = false;
+    done_ = 0;
+  }
 
   OpenFolder& parent_;
   std::array<File, 2> written_;
@@ -178,15 +262,46 @@ class TemporaryDataFolder {
   bool published_ = false;
 };
 
-// Mends what an interrupted replacement of the data folder `name` left in `parent`: the former data,
-// set aside, goes back to its place when no new folder took it, or goes when one did.
-void RepairReplaced(OpenFolder& parent, std::string_view name) {
-  const std::string replaced = ReplacedDataFolderName(name);
-  if (parent.KindOf("", replaced) != EntryKind::Folder) return;
-  if (parent.KindOf("", name))
-    RemoveDataFolder(parent, replaced);
-  else
-    parent.RenameNoReplace(replaced, name);
+// Whether the folder `name` holds the two files as they were written: nothing another run did took
+// anything from it.
+bool HoldsWritten(OpenFolder& parent, std::string_view name, std::span<const uint8_t> baseProfile,
+                  std::string_view carTable) {
+  const auto same = [&](const char* file, std::span<const uint8_t> bytes) {
+    FileStatus status;
+    const std::optional<std::vector<uint8_t>> read = parent.ReadFile(name, file, bytes.size(), status);
+    return read && std::equal(read->begin(), read->end(), bytes.begin(), bytes.end());
+  };
+  return same(kBaseProfileFileName, baseProfile) &&
+         same(kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size()));
+}
+
+// Mends what an interrupted replacement of the data folder `name` left in `parent`. The name the
+// former folder is kept under, when it is kept.
+std::string RepairReplaced(OpenFolder& parent, FileSystem& files, std::string_view name) {
+  const char separator = files.Separator();
+  std::string kept;
+  if (const std::optional<EntryKind> there = parent.KindOf("", name); there == EntryKind::Folder) {
+    // Interrupted after the new folder had its name: the former one, inside it, is settled.
+    const std::string former = JoinPath(name, kFormerDataEntry, separator);
+    if (parent.KindOf("", former) == EntryKind::Folder) kept = SettleFormer(parent, former, name);
+  } else if (!there) {
+    // Interrupted before: the former folder waits in the temporary folder of a run that is gone.
+    FileStatus status;
+    for (const FolderEntry& entry : parent.List("", status).value_or(std::vector<FolderEntry>{})) {
+      if (entry.kind != EntryKind::Folder || !IsWriterTemporaryName(entry.name)) continue;
+      if (const std::optional<std::string> claimed = Claim(parent, files, entry.name, HoldsFormerData)) {
+        MoveNoReplace(parent, JoinPath(*claimed, kFormerDataEntry, separator), name);
+        RemoveDataFolder(parent, *claimed);  // the new files that never had the name
+        break;
+      }
+    }
+  }
+  // What version 1.4.0 set aside is never put back: the player may have removed the folder since.
+  const std::string old = ReplacedDataFolderName(name);
+  if (parent.KindOf("", old) == EntryKind::Folder) {
+    kept = parent.KindOf("", name) ? SettleFormer(parent, old, name) : KeepFormer(parent, old, name);
+  }
+  return kept;
 }
 
 // Why a new folder cannot take the name `path`: something is there already, and it is never touched.
@@ -200,55 +315,89 @@ std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
          "nothing was written.";
 }
 
+DataFolderWritten Refused(DataFolderWritten::Why why, std::string problem) {
+  DataFolderWritten result;
+  result.why = why;
+  result.problem = std::move(problem);
+  return result;
+}
+
 // Makes the folder `folder` holding the base profile and the car table, whole or not at all: a new
-// one, or with `replace` one that takes the place of the folder of data there, which goes only once the
-// new one has its name.
-std::optional<std::string> WriteDataFolderWhole(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                                std::string_view carTable, FileSystem& files, bool replace) {
-  // The folder's parent, opened, and its name there.
-  const auto [parent, name] = SplitPath(folder, files.Separator());
+// one, or with `replace` one that takes the place of the folder of data there. The former folder moves
+// into the new one right before the new one takes the name, so that one rename swaps them: an
+// interruption before it leaves the former folder to be put back, one after it the new folder in place.
+DataFolderWritten WriteDataFolderWhole(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                       std::string_view carTable, FileSystem& files, bool replace) {
+  using Why = DataFolderWritten::Why;
+  const char separator = files.Separator();
+  const auto [parent, name] = SplitPath(folder, separator);
   const std::string path(folder);
-  const bool windows = files.Separator() == '\\';
-  if (name.empty() || name == "." || name == ".." || (windows && name.find(':') != std::string::npos)) {
-    return "The folder " + path + " cannot be made: give the path of a new folder.";
+  if (folder.empty()) return Refused(Why::InTheWay, "No folder was given: give the path of a new folder.");
+  if (name.empty() || name == "." || name == ".." || (separator == '\\' && name.find(':') != std::string::npos)) {
+    return Refused(Why::InTheWay, "The folder " + path + " cannot be made: give the path of a new folder.");
   }
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
   if (!opened && status.code == FileStatus::Code::NotAFolder) {
-    return "The folder " + path + " cannot be made: " + parent + " is " + KindName(status.found) + ", not a folder.";
+    return Refused(Why::InTheWay, "The folder " + path + " cannot be made: " + parent + " is " +
+                                      KindName(status.found) + ", not a folder.");
   }
-  if (!opened) return "The folder " + path + " cannot be made: " + Sentence(status.reason);
-  ClearDataLeftovers(*opened);
-  if (replace) RepairReplaced(*opened, name);
+  if (!opened) return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason));
+  ClearDataLeftovers(*opened, files);
+  if (replace) RepairReplaced(*opened, files, name);
   const std::optional<EntryKind> there = opened->KindOf("", name);
-  if (there && !(replace && *there == EntryKind::Folder)) return InTheWay(path, there);
+  if (there && !(replace && *there == EntryKind::Folder)) return Refused(Why::InTheWay, InTheWay(path, there));
 
   TemporaryDataFolder written(*opened, files, baseProfile, carTable);
-  if (!written.made()) return "The folder " + path + " cannot be made: " + Sentence(written.status().reason);
+  if (!written.made()) {
+    return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(written.status().reason));
+  }
   status = written.status();
-  // The folder there is set aside under a name of its own until the new one has taken its place.
-  const std::string replaced = ReplacedDataFolderName(name);
-  const bool setAside = status.ok() && there;
-  if (setAside) status = opened->RenameNoReplace(name, replaced);
+  const std::string former = JoinPath(written.name(), kFormerDataEntry, separator);
+  bool movedIn = false;
+  if (status.ok() && there) {
+    status = MoveNoReplace(*opened, name, former);
+    movedIn = status.ok();
+  }
   if (status.ok()) status = written.Publish(name);
-  if (setAside) {
-    if (status.ok())
-      RemoveDataFolder(*opened, replaced);
-    else
-      opened->RenameNoReplace(replaced, name);
+  if (!status.ok()) {
+    if (movedIn) MoveNoReplace(*opened, former, name);  // back to its place
+    if (status.code == FileStatus::Code::Missing || (replace && status.code == FileStatus::Code::Exists)) {
+      return Refused(Why::AnotherRun, AnotherRunText(path));
+    }
+    if (status.code == FileStatus::Code::Exists) return Refused(Why::InTheWay, InTheWay(path, opened->KindOf("", name)));
+    return Refused(Why::System,
+                   "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.");
   }
-  if (status.ok()) {
+  // The new folder is checked whole before the former one goes: if another run took anything from it,
+  // the former folder goes back to its place.
+  if (!HoldsWritten(*opened, name, baseProfile, carTable)) {
+    const std::string broken = WriterTemporaryName(files.UniqueNumber());
+    if (MoveNoReplace(*opened, name, broken).ok()) {
+      if (movedIn) MoveNoReplace(*opened, JoinPath(broken, kFormerDataEntry, separator), name);
+      RemoveDataFolder(*opened, broken);
+    }
     opened->Flush();
-    return std::nullopt;
+    return Refused(Why::AnotherRun, AnotherRunText(path));
   }
-  if (status.code == FileStatus::Code::Exists) return InTheWay(path, opened->KindOf("", name));
-  return "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
+  DataFolderWritten result;
+  if (movedIn) {
+    const std::string kept = SettleFormer(*opened, JoinPath(name, kFormerDataEntry, separator), name);
+    if (!kept.empty()) result.keptFormer = JoinPath(parent, kept, separator);
+  }
+  opened->Flush();
+  return result;
 }
 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing) {
+  if (missing) *missing = false;
+  if (path.empty()) {
+    problem = kNoFileGiven;
+    return std::nullopt;
+  }
   const auto [parent, name] = SplitPath(path, files.Separator());
   FileStatus status;
   const std::unique_ptr<OpenFolder> folder = files.Open(parent, status);
@@ -265,6 +414,10 @@ std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileS
 
 DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files) {
   DataFolderResult result;
+  if (folder.empty()) {
+    result.problem = "No folder was given: give the path of a folder of data.";
+    return result;
+  }
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
   if (!opened) {
@@ -339,18 +492,31 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                               std::string_view carTable, FileSystem& files) {
-  return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/false);
+  return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/false).problem;
 }
 
-std::optional<std::string> ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                             std::string_view carTable, FileSystem& files) {
+DataFolderWritten ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                    std::string_view carTable, FileSystem& files) {
   return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/true);
 }
 
-void RepairReplacedDataFolder(std::string_view folder, FileSystem& files) {
+std::string RepairReplacedDataFolder(std::string_view folder, FileSystem& files) {
   const auto [parent, name] = SplitPath(folder, files.Separator());
   FileStatus status;
-  if (const std::unique_ptr<OpenFolder> opened = files.Open(parent, status)) RepairReplaced(*opened, name);
+  const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
+  if (!opened || name.empty()) return {};
+  const std::string kept = RepairReplaced(*opened, files, name);
+  return kept.empty() ? kept : JoinPath(parent, kept, files.Separator());
+}
+
+std::string KeptDataFolderName(std::string_view name, int n) {
+  std::string kept(name);
+  return kept + (n <= 1 ? " (replaced)" : " (replaced " + std::to_string(n) + ")");
+}
+
+std::string AnotherRunText(std::string_view folder) {
+  return "Another startgrid is writing beside " + std::string(folder) +
+         " at this moment, and its work took what this one was writing: try again. Nothing was changed.";
 }
 
 std::string ReplacedDataFolderName(std::string_view name) {

@@ -52,20 +52,49 @@ std::optional<std::string> WriteDataFolder(std::string_view folder, const Profil
 std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                               std::string_view carTable, FileSystem& files);
 
-// The same, but where a folder of data is at that name it is replaced, whole or not at all: the new
-// folder is made beside it, the former one set aside (ReplacedDataFolderName) while the new one takes
-// its name, and removed after. Anything else than a folder there is never touched.
-std::optional<std::string> ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                             std::string_view carTable, FileSystem& files);
-// Mends what an interrupted replacement of `folder` left: the former folder goes back to its place when
-// no new one took it, or goes when one did.
-void RepairReplacedDataFolder(std::string_view folder, FileSystem& files);
-// Where a replacement sets the former folder `name` aside: "~startgrid-data.old".
+// What became of a folder of data that was to be written.
+struct DataFolderWritten {
+  std::optional<std::string> problem;  // nullopt when the folder was written
+  enum class Why {
+    None,
+    InTheWay,    // something is at the name that is never touched, or no usable name was given
+    AnotherRun,  // another startgrid writing beside it at the same moment took part of the work
+    System,      // the system refused (no rights, a full disk, ...)
+  } why = Why::None;
+  // Where the former folder of data was kept (a full path), when it held more than the two files
+  // startgrid writes or one of them could not be removed; empty otherwise.
+  std::string keptFormer;
+};
+
+// The same as WriteNewDataFolder, but where a folder of data is at that name it is replaced, whole or
+// not at all: the former folder moves into the new one right before the new one takes its name, so
+// that one rename swaps the two. The new folder is read back before the former one goes; the former
+// one goes only when it holds nothing but the two files startgrid writes, and is otherwise kept whole
+// beside it (KeptDataFolderName). Anything else than a folder at the name (a link, a file) is never
+// touched.
+DataFolderWritten ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                    std::string_view carTable, FileSystem& files);
+// Mends what an interrupted replacement of `folder` left: a former folder that no new one replaced
+// goes back to its place; once a new folder has the name, the former one is settled as after a
+// replacement and never comes back. Returns where a former folder was kept, or empty.
+std::string RepairReplacedDataFolder(std::string_view folder, FileSystem& files);
+// Inside a writer's temporary folder: the former folder of data, moved in right before the swap.
+inline constexpr const char* kFormerDataEntry = "~former";
+// Where a former folder of data `name` that held files of the player's is kept: "startgrid-data
+// (replaced)", then "startgrid-data (replaced 2)" and so on while a name is taken.
+std::string KeptDataFolderName(std::string_view name, int n);
+inline constexpr int kKeptNameAttempts = 99;
+// Where version 1.4.0 set a former folder aside during a replacement: "~startgrid-data.old". Such a
+// folder is never put back; it goes or is kept as a former folder.
 std::string ReplacedDataFolderName(std::string_view name);
+// The refusal when another run's work beside `folder` took part of this run's.
+std::string AnotherRunText(std::string_view folder);
 
 // A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
 // naming the file and what is there, when it cannot be read or is another length. Never more than one
 // byte beyond a profile's length is read. With `missing`, whether nothing is at the path.
+// What a reader of a player's file says when it was given an empty path.
+inline constexpr const char* kNoFileGiven = "No file was given: give the path of the profile your game wrote.";
 std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
                                                     bool* missing = nullptr);
 

@@ -17,4 +17,8 @@ std::string StandInDataNotice(bool wayOutBeside = false);
 // The player's data read from `folder` (as the player names it), learned or not.
 std::string PlayersDataNotice(const DataFolder& data, std::string_view folder);
 
+// What a refusal ends with: nothing was written, and the data startgrid goes on with: `data`, read from
+// `folder` (as the player names it), or the built-in stand-in data when null.
+std::string GoingOnWithText(const DataFolder* data, std::string_view folder);
+
 }  // namespace startgrid

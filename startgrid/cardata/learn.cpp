@@ -137,7 +137,7 @@ std::optional<std::string> BrokenRepeat(std::span<const uint8_t> profile) {
     const uint8_t copy = profile[static_cast<size_t>(repeat.copy) - 1];
     const uint8_t source = profile[static_cast<size_t>(repeat.source) - 1];
     if (copy == source) continue;
-    return "At " + place(repeat.copy) + " it holds " + std::to_string(copy) + " but at " + place(repeat.source) + " " +
+    return "At " + place(repeat.copy) + " the profile holds " + std::to_string(copy) + " but at " + place(repeat.source) + " " +
            std::to_string(source) + ": a profile the game writes holds the same byte at both.";
   }
   return std::nullopt;
@@ -148,30 +148,25 @@ std::optional<std::string> BrokenRepeat(std::span<const uint8_t> profile) {
 LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view file,
                              std::span<const UnlockPack> packs) {
   LearnResult result;
-  const std::string refused = std::string(file) + " is not a profile to learn from. ";
   if (const std::optional<LayoutProblem> problem = CheckProfileLayout(profile, packs, "the profile")) {
-    result.problem = refused + problem->text;
-    result.refusal = LearnRefusal::NotAProfile;
-    if (problem->kind == LayoutProblem::Kind::UnlockedParts) {
-      result.refusal = LearnRefusal::PartsUnlocked;
-      result.problem +=
-          " It has parts unlocked: start a new career in the game, quit the game, and learn from that new profile.";
-    }
+    result.problem = problem->text;
+    result.refusal = problem->kind == LayoutProblem::Kind::UnlockedParts ? LearnRefusal::PartsUnlocked
+                                                                          : LearnRefusal::NotAProfile;
     return result;
   }
   const uint32_t carType = *CarTypeOf(profile);
   const std::optional<int32_t> car = CarOfType(carType);
   const std::vector<SlotReading> record = ReadCarRecord(profile);
   if (!car) {
-    result.problem = refused + "At positions " + std::to_string(kCarTypePosition) + " to " +
-                     std::to_string(kCarTypePosition + kSlotSize - 1) + " (" + SlotText(kCarTypeSlot) + ") it holds " +
+    result.problem = "At positions " + std::to_string(kCarTypePosition) + " to " +
+                     std::to_string(kCarTypePosition + kSlotSize - 1) + " (" + SlotText(kCarTypeSlot) + ") the profile holds " +
                      Hex32(carType) +
                      ", which names none of the 31 cars: a profile the game writes holds the type of its car there.";
     result.refusal = LearnRefusal::UnknownCar;
     return result;
   }
   if (const std::optional<std::string> broken = BrokenRepeat(profile)) {
-    result.problem = refused + *broken;
+    result.problem = *broken;
     result.refusal = LearnRefusal::NotAsTheGameWrote;
     return result;
   }
@@ -185,8 +180,7 @@ LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view 
   // What is written must be data every run of startgrid takes; the choices above make sure of it, and
   // this holds them to it.
   if (const std::optional<std::string> broken = CheckProfileData(learned.data.View(), packs)) {
-    result.problem = std::string(file) + " could not be learned from, a fault of startgrid: the data made of it " +
-                     "would break a rule. " + *broken;
+    result.problem = "The data made of " + std::string(file) + " would break a rule. " + *broken;
     result.refusal = LearnRefusal::Fault;
     return result;
   }

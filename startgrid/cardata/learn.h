@@ -63,11 +63,11 @@ enum class LearnRefusal {
 
 struct LearnResult {
   std::optional<LearnedData> learned;
-  std::string problem;  // otherwise: the file, the place in it and the rule it breaks
+  std::string problem;  // otherwise: the place in it and the rule it breaks, in figures (see profile_refusal.h)
   LearnRefusal refusal = LearnRefusal::None;
 };
 
-// Learns from the 54966 bytes of a profile the game wrote; `file` names it in a refusal.
+// Learns from the 54966 bytes of a profile the game wrote; `file` names it where a fault of startgrid is told.
 LearnResult LearnFromProfile(std::span<const uint8_t> profile, std::string_view file,
                              std::span<const UnlockPack> packs);
 

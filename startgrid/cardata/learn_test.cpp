@@ -60,13 +60,12 @@ TEST_F(LearnTest, RefusesAProfileThatNoNewCareerWroteNamingTheFirstRuleBroken) {
       {"a block identifier", [](std::vector<uint8_t>& p) { p[BlockPosition(3) - 1] = 0; },
        "Block 3 of the profile (position 26705) begins with 0x319A8C00; its identifier is 0x319A8CA3."},
       {"a part unlocked", [](std::vector<uint8_t>& p) { p[23871 - 1] = 255; },
-       "The profile holds 255 at position 23871, which unlock pack 3 writes; every such position holds 0. It has "
-       "parts unlocked: start a new career in the game, quit the game, and learn from that new profile."},
+       "The profile holds 255 at position 23871, which unlock pack 3 writes; every such position holds 0."},
       {"no car of the catalogue", [](std::vector<uint8_t>& p) { p[22664 - 1] ^= 0xFF; },
-       "At positions 22661 to 22664 (CAR_TYPE) it holds 0xFBFD0522, which names none of the 31 cars: a profile the "
+       "At positions 22661 to 22664 (CAR_TYPE) the profile holds 0xFBFD0522, which names none of the 31 cars: a profile the "
        "game writes holds the type of its car there."},
       {"a byte the car record repeats", [](std::vector<uint8_t>& p) { p[22704 - 1] ^= 1; },
-       "At position 22704 (HOOD) it holds 92 but at position 22688 (BODY) 93: a profile the game writes holds the "
+       "At position 22704 (HOOD) the profile holds 92 but at position 22688 (BODY) 93: a profile the game writes holds the "
        "same byte at both."},
   };
   for (const auto& c : cases) {
@@ -74,7 +73,7 @@ TEST_F(LearnTest, RefusesAProfileThatNoNewCareerWroteNamingTheFirstRuleBroken) {
     c.spoil(profile);
     const LearnResult result = Learn(profile);
     EXPECT_FALSE(result.learned.has_value()) << c.what;
-    EXPECT_EQ(result.problem, std::string("abc/abc is not a profile to learn from. ") + c.told) << c.what;
+    EXPECT_EQ(result.problem, c.told) << c.what;
   }
 }
 

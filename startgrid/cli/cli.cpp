@@ -15,6 +15,7 @@
 #include "cardata/data_folder.h"
 #include "cardata/game_names.h"
 #include "cardata/learn.h"
+#include "cardata/profile_refusal.h"
 #include "core/profile_layout.h"
 #include "profile/profile_reader.h"
 #include "profile/profile_writer.h"
@@ -35,6 +36,7 @@ struct Options {
   std::vector<int32_t> packs;
   bool json = false;
   bool parts = false;
+  bool details = false;  // data learn: the byte-level report too
 };
 
 // Message boxes become lines: CR LF line breaks turn into plain line feeds.
@@ -67,6 +69,15 @@ std::string OptionValue(std::string_view option, std::string_view value, size_t 
   });
   const std::string shown = QuotedPiece(value, limit);
   return std::string(option) + " " + (plain ? shown : "\"" + shown + "\"");
+}
+
+// A path as a player types it after an option: in double quotes when it holds a blank.
+std::string QuotedPath(std::string_view path) {
+  if (path.find(' ') == std::string_view::npos) return std::string(path);
+  std::string quoted(1, '"');
+  quoted.append(path);
+  quoted.push_back('"');
+  return quoted;
 }
 
 // A refused --name, said as the command line says it: the option and its value, why, and what to do.
@@ -140,7 +151,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       target = &options.money;
     else if (flag == "--data")
       target = &options.data;
-    const bool known = target || flag == "--pack" || flag == "--json" || flag == "--parts";
+    const bool known = target || flag == "--pack" || flag == "--json" || flag == "--parts" || flag == "--details";
     if (known && std::find(options.given.begin(), options.given.end(), flag) == options.given.end()) {
       options.given.push_back(flag);
     }
@@ -159,8 +170,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       }
       continue;
     }
-    if (flag == "--json" || flag == "--parts") {
-      (flag == "--json" ? options.json : options.parts) = true;
+    if (flag == "--json" || flag == "--parts" || flag == "--details") {
+      (flag == "--json" ? options.json : flag == "--parts" ? options.parts : options.details) = true;
       continue;
     }
     if (flag.starts_with("--")) return "unknown argument '" + QuotedPiece(flag) + "'";
@@ -175,6 +186,7 @@ struct Takes {
   bool creation = false;    // --name, --car, --money and --pack
   bool data = false;        // --data
   bool json = false;        // --json and --parts
+  bool details = false;     // --details
   bool operands = false;    // words that are no option
 };
 
@@ -184,6 +196,7 @@ std::optional<std::string> OnlyOptions(const Options& options, const Takes& take
     const bool allowed = flag == "--save-folder"                 ? takes.saveFolder
                          : flag == "--data"                      ? takes.data
                          : flag == "--json" || flag == "--parts" ? takes.json
+                         : flag == "--details"                   ? takes.details
                                                                  : takes.creation;  // --name, --car, --money, --pack
     if (!allowed) return options.command + " does not take " + flag;
   }
@@ -219,18 +232,52 @@ bool ListProfilesOf(MOD_Main& state, CliServices& services, std::ostream& err) {
   return false;
 }
 
-// The data to make profiles from: the program's own, or a player's folder when --data names one.
+// The data to make profiles from: the program's own, or a player's folder: the one --data names, else a
+// folder startgrid-data in the current folder or beside the program, as the wizard takes the one beside it.
 struct ChosenData {
   std::optional<DataFolder> folder;
+  std::string folderName;  // as --data names it, or as it was found
   ProfileData view;
 };
 
+// The folders startgrid-data that lie where create looks without --data: the current folder's, then the
+// one beside the program (when that is another folder), each with where it lies in a player's words.
+std::vector<std::pair<std::string, std::string>> DataFoldersAtHand(CliServices& services) {
+  std::vector<std::pair<std::string, std::string>> places{{kPlayersDataFolderName, "in the current folder"}};
+  if (!services.programFolder.empty() && services.programFolder != services.currentFolder) {
+    places.push_back({JoinPath(services.programFolder, kPlayersDataFolderName, services.store.Separator()),
+                      "beside startgrid-cli"});
+  }
+  std::vector<std::pair<std::string, std::string>> found;
+  for (auto& place : places) {
+    std::string unread;
+    if (services.store.Files().Look(place.first, unread) != Presence::Absent) found.push_back(std::move(place));
+  }
+  return found;
+}
+
 std::optional<ChosenData> ChooseData(const Options& options, CliServices& services, const MOD_Main& packs,
-                                     std::ostream& err) {
+                                     std::ostream& err, bool lookAround = false) {
   ChosenData chosen;
   chosen.view = BuiltInData(services.baseResource);
-  if (!options.data) return chosen;
-  DataFolderResult read = ReadDataFolder(*options.data, packs.UnlockPacks, services.store.Files());
+  if (options.data) {
+    chosen.folderName = *options.data;
+  } else if (lookAround) {
+    const auto found = DataFoldersAtHand(services);
+    if (found.empty()) return chosen;
+    chosen.folderName = found.front().first;
+    // Never passed over in silence: the folder taken is named as --data would name it, and any other too.
+    std::string told = "No --data given: the folder " + std::string(kPlayersDataFolderName) + " " +
+                       found.front().second + " is used, as with --data " + QuotedPath(chosen.folderName) + ".";
+    if (found.size() > 1) {
+      told += " The one " + found.back().second + " is not: give --data " + QuotedPath(found.back().first) +
+              " to use it.";
+    }
+    Report(err, told);
+  } else {
+    return chosen;
+  }
+  DataFolderResult read = ReadDataFolder(chosen.folderName, packs.UnlockPacks, services.store.Files());
   if (!read.data) {
     Report(err, read.problem + "\nNothing was written.");
     return std::nullopt;
@@ -278,7 +325,7 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
 
   MOD_Main state;
   LoadPacks(state, services);
-  const std::optional<ChosenData> data = ChooseData(options, services, state, err);
+  const std::optional<ChosenData> data = ChooseData(options, services, state, err, /*lookAround=*/true);
   if (!data) return kFailed;
   if (!ChooseSaveFolder(options, services, state, err)) return kFailed;
   // One writer at a time in a save folder: the name is checked and the profile written, its packs in
@@ -318,10 +365,10 @@ int Create(const Options& options, CliServices& services, std::ostream& out, std
   }
   // What goes to standard error is said first, so that it stands before "Profile written" where both
   // streams meet (a terminal, 2>&1).
-  Report(err, data->folder ? PlayersDataNotice(*data->folder, *options.data) : StandInDataNotice());
+  Report(err, data->folder ? PlayersDataNotice(*data->folder, data->folderName) : StandInDataNotice());
   out << "Profile written: " << ProfileFilePath(state, services.store.Separator()) << "\n";
   out << "Car " << state.CarNumber << " (" << CarName(state.CarNumber) << "), money " << state.StartMoney << "\n";
-  if (options.data) out << "Made from the data in " << *options.data << "\n";
+  if (data->folder) out << "Made from the data in " << data->folderName << "\n";
 
   for (int32_t pack : options.packs) out << "Unlock pack " << pack << " (" << UnlockPackLabel(pack) << ") applied\n";
   return kOk;
@@ -376,12 +423,12 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   LoadPacks(packs, services);
   const std::optional<ChosenData> data = ChooseData(options, services, packs, err);
   if (!data) return kFailed;
-  std::string problem;
-  const std::optional<std::vector<uint8_t>> bytes = ReadProfileFile(file, services.store.Files(), problem);
-  if (!bytes) {
-    Report(err, problem);
+  const BroughtFile brought = ReadBroughtFile(file, services.store.Files());
+  if (!brought.bytes) {
+    Report(err, RefusalText(brought.refusal));
     return kFailed;
   }
+  const std::optional<std::vector<uint8_t>>& bytes = brought.bytes;
   const std::optional<ProfileSummary> summary =
       ReadProfileSummary(*bytes, data->view, packs.UnlockPacks, services.codePage);
   if (!summary) {
@@ -429,8 +476,8 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
 }
 
 // Learns the data new profiles are made from out of a profile the player's game wrote.
-int Learn(const std::string& file, const std::string& folder, CliServices& services, std::ostream& out,
-          std::ostream& err) {
+int Learn(const std::string& file, const std::string& folder, bool details, CliServices& services,
+          std::ostream& out, std::ostream& err) {
   MOD_Main packs;
   LoadPacks(packs, services);
   const LearnResult result = LearnFromFile(file, services.store.Files(), packs.UnlockPacks);
@@ -443,7 +490,11 @@ int Learn(const std::string& file, const std::string& folder, CliServices& servi
     Report(err, *failed);
     return kFailed;
   }
-  out << LearnReport(*result.learned);
+  // What the wizard's box says, then, for those who ask, where each byte came from.
+  out << "Your game wrote car " << result.learned->car << ", " << CarName(result.learned->car)
+      << ": new profiles made with --data " << QuotedPath(folder) << " are built on it.\n\n"
+      << WhatNewProfilesGet(*result.learned);
+  if (details) out << LearnReport(*result.learned) << "\n";
   out << "Written: " << JoinPath(folder, kBaseProfileFileName, services.store.Separator()) << "\n";
   out << "Written: " << JoinPath(folder, kCarTableFileName, services.store.Separator()) << "\n";
   return kOk;
@@ -455,7 +506,8 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
   if (!learn && (words.size() != 2 || (words[0] != "export" && words[0] != "check"))) {
     return UsageError(err, "data takes 'export FOLDER', 'check FOLDER' or 'learn PROFILE FOLDER'");
   }
-  if (learn) return Learn(words[1], words[2], services, out, err);
+  if (learn) return Learn(words[1], words[2], options.details, services, out, err);
+  if (options.details) return UsageError(err, "data " + words[0] + " does not take --details");
   const std::string& folder = words[1];
   MOD_Main packs;
   LoadPacks(packs, services);
@@ -488,7 +540,8 @@ std::string CliUsage() {
          "                       [--data FOLDER]\n"
          "      Writes a new profile NAME\\NAME into the save folder, with starting car N (1 to 31, or its\n"
          "      name), AMOUNT money (0 to 1000000) and the unlock packs K (1 body parts, 2 performance,\n"
-         "      3 graphics, 4 specialties). With --data, from the base profile and car table in FOLDER.\n"
+         "      3 graphics, 4 specialties). With --data, from the base profile and car table in FOLDER;\n"
+         "      without it, from a folder startgrid-data in the current folder or beside startgrid-cli.\n"
          "  startgrid-cli cars\n"
          "      Lists the 31 starting cars.\n"
          "  startgrid-cli profiles [--save-folder DIR]\n"
@@ -500,9 +553,9 @@ std::string CliUsage() {
          "      Writes the data startgrid carries into FOLDER: base_profile.bin and car_table.txt.\n"
          "  startgrid-cli data check FOLDER\n"
          "      Holds a data folder to every rule the data must keep; tells the first one broken.\n"
-         "  startgrid-cli data learn PROFILE FOLDER\n"
+         "  startgrid-cli data learn PROFILE FOLDER [--details]\n"
          "      Makes the new data folder FOLDER from PROFILE, a profile your game wrote when you started a\n"
-         "      new career: its bytes, and the car bytes of the game's names where the profile agrees.\n"
+         "      new career, and tells what new profiles made from it get; with --details, byte by byte.\n"
          "  startgrid-cli --help\n"
          "  startgrid-cli --version\n"
          "\n"
@@ -529,7 +582,7 @@ int RunCli(const std::vector<std::string>& args, CliServices& services, std::ost
       {"cars", {}, [](const Options&, CliServices&, std::ostream& o, std::ostream&) { return ListCars(o); }},
       {"profiles", {.saveFolder = true}, ListProfiles},
       {"show", {.data = true, .json = true, .operands = true}, Show},
-      {"data", {.operands = true}, Data},
+      {"data", {.details = true, .operands = true}, Data},
   };
   for (const Command& command : kCommands) {
     if (options.command != command.name) continue;

@@ -24,6 +24,10 @@ struct CliServices {
   bool findSaveFolderByDefault = false;  // without --save-folder, use the folder FindSaveFolder finds
   std::string searchedWhere;             // where that search looks, for its message: "in X " or ""
   bool inWinePrefix = false;             // that search looks in a Wine prefix, which WINEPREFIX names
+  // Where create looks for a folder startgrid-data without --data: beside the program, and the current
+  // folder (so that the two are looked at once when they are one); empty when unknown.
+  std::string programFolder = {};
+  std::string currentFolder = {};
 };
 
 // Runs one command (args without the program name). Returns the exit status: 0 only when the

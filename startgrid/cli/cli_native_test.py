@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from folder_cases import run_cases
+from folder_cases import run_cases, skip
 from private_mounts import keep_mounts_private
 from expected_profile import DATA, PROFILE_SIZE, car3_money5000_pack2, differing_positions, read
 
@@ -32,12 +32,13 @@ def listing(folder):
     return sorted(e for e in os.listdir(folder) if e != LOCK)
 
 
-def run(*args, limit_file_size=None, stdout=subprocess.PIPE, env=None):
+def run(*args, limit_file_size=None, stdout=subprocess.PIPE, env=None, cwd=None, program=None):
     def limit():
         if limit_file_size is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit_file_size, resource.RLIM_INFINITY))
-    r = subprocess.run([*CLI, *args], stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
-                       preexec_fn=limit, env=None if env is None else {**os.environ, **env})
+    command = [*CLI[:-1], program] if program else CLI
+    r = subprocess.run([*command, *args], stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
+                       preexec_fn=limit, env=None if env is None else {**os.environ, **env}, cwd=cwd)
     return r.returncode, r.stdout or "", r.stderr
 
 
@@ -167,11 +168,8 @@ def test_a_lock_file_of_another_user_is_named(save):
     """A run with more rights (sudo) left the lock file: a later run says what the file is and that removing it is
     safe while no startgrid runs, and writes nothing."""
     if os.geteuid() != 0:
-        print("     (not root: no lock file of another user can be made here)")
-        return
+        skip("not root: no lock file of another user can be made here")
     with reachable_by_nobody(save) as place:
-        if not place:
-            return
         save, program = place
         os.chmod(save, 0o777)
         check(create(save, "root")[0] == 0, "the run with more rights")
@@ -188,8 +186,7 @@ def test_a_full_disk_leaves_nothing(save):
     full = os.path.join(save, "full")
     os.makedirs(full)
     if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", full], capture_output=True).returncode:
-        print("     (no tmpfs: mounting needs root; the file-size limit case covers the write failure)")
-        return
+        skip("no tmpfs can be mounted here: mounting needs root (the file-size limit case covers the write failure)")
     try:
         for _ in range(2):
             code, _, err = create(full, "abc")
@@ -262,14 +259,12 @@ def reachable_by_nobody(save):
     """A folder, and beside it a copy of the program, that the unprivileged user of as_nobody can reach: the
     checkout and the temporary folder may lie under a folder only their owner can enter (a mktemp -d folder,
     mode 700). Both lie in a new folder in the first place the user can reach (beside `save`, else a
-    system-wide temporary folder), removed afterwards. Yields (folder, the command that runs the copy), or None,
-    saying why, where no such place exists."""
+    system-wide temporary folder), removed afterwards. Yields (folder, the command that runs the copy); it
+    skips the case, saying why, where no such place exists."""
     bases = [b for b in (os.path.dirname(save), "/tmp", "/var/tmp", "/dev/shm") if os.path.isdir(b)]
     base = next((b for b in bases if subprocess.run(["test", "-x", b], preexec_fn=as_nobody).returncode == 0), None)
     if base is None:
-        print(f"     (skipped: an unprivileged user can enter none of {', '.join(bases)})")
-        yield None
-        return
+        skip(f"an unprivileged user can enter none of {', '.join(bases)}")
     reachable = tempfile.mkdtemp(prefix="sg_cli_nobody_", dir=base)
     try:
         os.chmod(reachable, 0o755)
@@ -286,8 +281,7 @@ def test_prefix_layouts_login_first_then_steamuser_then_others(save):
     """The login's user folder first, then steamuser (a Proton prefix), then the others by name, never Public;
     an unreadable place or a missing prefix is told, not passed over."""
     with reachable_by_nobody(save) as place:  # the unprivileged run of the unreadable layout reaches the prefix
-        if place:
-            check_prefix_layouts(*place)
+        check_prefix_layouts(*place)
 
 
 def check_prefix_layouts(save, program):
@@ -394,8 +388,9 @@ def test_the_players_data_and_reading_profiles_back(save):
         (["data", "check", os.path.join(save, "none")], "does not exist"),
         (["create", "--save-folder", save, "--name", "bad", "--car", "1", "--money", "1", "--data", broken],
          "car 8 is given a second time"),
-        (["show", os.path.join(save, "half")], "half is 1000 bytes long; a profile has 54966 bytes."),
-        (["show", os.path.join(save, "gone")], "gone is missing."),
+        (["show", os.path.join(save, "half")], "half is a text file, not a profile of the game: the game keeps"),
+        (["show", os.path.join(save, "half")], "\nIt is 1000 bytes long; a profile has 54966 bytes."),
+        (["show", os.path.join(save, "gone")], "There is no file gone there: check its name and folder;"),
         (["show", os.path.join(save, "std", "std"), "--data", short], "does not exist"),
         (["data", "export"], "data takes 'export FOLDER', 'check FOLDER' or 'learn PROFILE FOLDER'"),
         (["data", "learn", os.path.join(save, "std", "std")], "data takes 'export FOLDER', 'check FOLDER' or 'learn"),
@@ -414,8 +409,9 @@ def test_inputs_are_read_within_bounds(save):
     huge = os.path.join(save, "huge")
     with open(huge, "wb") as f:
         f.truncate(4 * 1024 ** 3)  # sparse: 4 GB that take no room
-    for path, told in ((huge, "huge is longer than 54966 bytes; a profile has 54966 bytes."),
-                       ("/dev/zero", "/dev/zero is a device, not a file.")):
+    for path, told in ((huge, "huge is far too large for a profile of the game, so it is none:"),
+                       (huge, "\nIt is 4294967296 bytes long; a profile has 54966 bytes."),
+                       ("/dev/zero", "zero is a device, not a file: use the profile your game wrote;")):
         code, out, err = run("show", path)
         check(code == 1 and told in err and out == "", f"{path}: {code} {err}")
     # Within an address space far smaller than the file, the file is still only refused. (An emulator
@@ -423,7 +419,7 @@ def test_inputs_are_read_within_bounds(save):
     if len(CLI) == 1:
         r = subprocess.run(["bash", "-c", 'ulimit -v 200000 && exec "$@"', "bash", *CLI, "show", huge],
                            capture_output=True, text=True, timeout=60)
-        check(r.returncode == 1 and "is longer than 54966 bytes" in r.stderr, f"{r.returncode} {r.stderr}")
+        check(r.returncode == 1 and "is far too large for a profile" in r.stderr, f"{r.returncode} {r.stderr}")
 
     # A name holding an escape sequence is shown escaped: it cannot clear the terminal.
     profile = bytearray(read(os.path.join(save, "std", "std")))
@@ -538,10 +534,12 @@ def test_learning_from_a_profile_the_game_wrote(save):
     game = os.path.join(save, "game", "game")
     learned = os.path.join(save, "learned")
     code, out, err = run("data", "learn", game, learned)
-    check(code == 0 and out == "The game wrote car 12 Hyundai Tiburon. Its car record matches the game's names at "
-          "164 of 164 derived positions.\nNot checked: kept as your game wrote them:\n"
-          "  BASE_PAINT of car 10 Lincoln Navigator: hash(\"GLOSS_L1_COLOR10\"), guess\n"
-          "  BASE_PAINT of car 15 Lexus IS300: hash(\"GLOSS_L1_COLOR10\"), guess\n"
+    # What the wizard's box says, in a player's words: no positions, no hashes.
+    check(code == 0 and out == "Your game wrote car 12, Hyundai Tiburon: new profiles made with --data "
+          f"{learned} are built on it.\n\n"
+          "Every new profile is this profile of your game, with the name, car and money you choose.\n\n"
+          "A new profile with the Lincoln Navigator or the Lexus IS300 gets your car's base paint, as your game wrote "
+          "it: it may look other than the one the game gives those cars.\n\n"
           f"Written: {learned}/base_profile.bin\nWritten: {learned}/car_table.txt\n", f"{code} {out} {err}")
     check(sorted(os.listdir(learned)) == ["base_profile.bin", "car_table.txt"], os.listdir(learned))
     check(read(os.path.join(learned, "base_profile.bin")) == read(game), "the base profile is the game's, byte for byte")
@@ -560,8 +558,15 @@ def test_learning_from_a_profile_the_game_wrote(save):
     with open(os.path.join(save, "odd"), "wb") as f:
         f.write(odd)
     code, out, err = run("data", "learn", os.path.join(save, "odd"), os.path.join(save, "learned-odd"))
+    check(code == 0 and "Your game wrote other parts than startgrid expected for the front bumper: every new "
+          "profile, whatever its car, gets them as your game wrote them.\n" in out and "0x" not in out and
+          "hash(" not in out, out + err)
+    # The figures for those who ask for them.
+    code, out, err = run("data", "learn", os.path.join(save, "odd"), os.path.join(save, "learned-details"), "--details")
     check(code == 0 and "matches the game's names at 160 of 164 derived positions.\n  FRONT_BUMPER: the profile "
           "holds 0xDEADBEEF, hash(\"TIBURON_KIT00_FRONT_BUMPER\") is 0x" in out, out + err)
+    code, _, err = run("data", "check", learned, "--details")
+    check(code == 2 and "data check does not take --details" in err, err)
 
 
 def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
@@ -583,19 +588,39 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     os.truncate(huge, 4 * 1024 ** 3)
     unknown = bytearray(game)
     unknown[22660:22664] = b"\x01\x02\x03\x04"
-    for profile, told in [
-        (made("short", game[:-1]), "short is 54965 bytes long; a profile has 54966 bytes."),
-        (made("other-game", b"RIFF" + game[4:]), "The profile does not begin with \"20CM\""),
-        (os.path.join(save, "game"), "game is a folder, not a file."),
-        (fifo, "fifo is a FIFO, not a file."),
-        (huge, "huge is longer than 54966 bytes; a profile has 54966 bytes."),
-        (os.path.join(save, "later", "later"), "It has parts unlocked: start a new career in the game"),
-        (made("unknown", unknown), "At positions 22661 to 22664 (CAR_TYPE) it holds 0x04030201, which names none"),
-        (os.path.join(files, "gone"), "gone is missing."),
+    link = os.path.join(files, "link")
+    os.symlink(os.path.join(save, "game", "game"), link)
+    where = ("the game keeps each career's profile in its save folder NFS Underground 2, as the file NAME inside the "
+             "career's folder NAME.")
+    new_career = "start a new career in the game, quit the game, and use the profile it wrote for that career."
+    # Each file, the first sentence exactly, and the figures that follow it.
+    for profile, first, figures in [
+        (os.path.join(save, "game"), "game is a career's folder, not its profile: use the file game inside it.", ""),
+        (made("notes.txt", b"my career\r\n" * 1671), f"notes.txt is a text file, not a profile of the game: {where}",
+         "It is 18381 bytes long; a profile has 54966 bytes."),
+        (made("game.exe", b"MZ" + bytes(18379)), f"game.exe is a program, not a profile of the game: {where}",
+         "It is 18381 bytes long; a profile has 54966 bytes."),
+        (made("empty", b""), f"empty is an empty file, not a profile of the game: {where}", ""),
+        (huge, f"huge is far too large for a profile of the game, so it is none: {where}",
+         "It is 4294967296 bytes long; a profile has 54966 bytes."),
+        ("/dev/null", f"null is a device, not a file: use the profile your game wrote; {where}", ""),
+        (fifo, f"fifo is a FIFO, not a file: use the profile your game wrote; {where}", ""),
+        (link, "link is a file-system link (a symbolic link or a junction), which startgrid never follows: use the "
+               "profile itself.", ""),
+        (made("short", game[:-1]), "short begins as a profile of the game does but is not one as the game writes it: "
+         f"use the profile your game wrote, as it wrote it; {where}", "It is 54965 bytes long; a profile has 54966 bytes."),
+        (made("other-game", b"RIFF" + game[4:]), f"other-game is not a profile of the game: {where}",
+         "The profile does not begin with \"20CM\""),
+        (os.path.join(save, "later", "later"), "later is the profile of a career that went on (parts are unlocked in "
+         f"it), not of a new career: {new_career}", "which unlock pack 1 writes; every such position holds 0."),
+        (made("unknown", unknown), f"unknown holds a car that is none of the game's 31 starting cars: {new_career}",
+         "At positions 22661 to 22664 (CAR_TYPE) the profile holds 0x04030201, which names none"),
+        (os.path.join(files, "gone"), f"There is no file gone there: check its name and folder; {where}", ""),
     ]:
         before = sorted(os.listdir(files))
         code, out, err = run("data", "learn", profile, os.path.join(files, "learned"))
-        check(code == 1 and told in err and "Nothing was written." in err and out == "", f"{profile}: {code} {err}")
+        check(code == 1 and err.startswith(f"startgrid-cli: {first}\n") and figures in err and
+              err.endswith("\nNothing was written.\n") and out == "", f"{profile}: {code} {err}")
         check(sorted(os.listdir(files)) == before, f"{profile}: written {os.listdir(files)}")
 
     good = os.path.join(save, "game", "game")
@@ -629,7 +654,65 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     check(sorted(os.listdir(files)) == before, f"left behind: {sorted(os.listdir(files))}")
 
 
+def test_create_takes_a_learned_folder_at_hand_and_says_so(save):
+    """Without --data, create takes a folder startgrid-data in the current folder, or else beside the program, as
+    the wizard takes the one beside it; it names the folder as --data would, and never passes one over in silence."""
+    check(create(save, "game", car="12", money="400")[0] == 0, "the career's profile")
+    career = bytearray(read(os.path.join(save, "game", "game")))
+    career[999] = 0xA5  # a byte no rule fixes: a profile made from the learned data holds it
+    with open(os.path.join(save, "career"), "wb") as f:
+        f.write(career)
+    here, programs, elsewhere = (os.path.join(save, d) for d in ("here", "programs", "elsewhere"))
+    for folder in (here, programs, elsewhere):
+        os.makedirs(folder)
+        check(run("data", "learn", os.path.join(save, "career"), os.path.join(folder, "startgrid-data"))[0] == 0,
+              f"learn into {folder}")
+    shutil.rmtree(os.path.join(elsewhere, "startgrid-data"))
+    program = os.path.join(programs, "startgrid-cli")
+    shutil.copy(CLI[-1], program)
+    beside = os.path.join(programs, "startgrid-data")
+    learned = "made from your own game's profile (car 12 Hyundai Tiburon), learned into the folder "
+    for name, cwd, runs, said, folder in [
+        ("cwd", here, None, "No --data given: the folder startgrid-data in the current folder is used, as with "
+         "--data startgrid-data.", "startgrid-data"),
+        ("beside", elsewhere, program, "No --data given: the folder startgrid-data beside startgrid-cli is used, as "
+         f"with --data {beside}.", beside),
+        ("both", here, program, "No --data given: the folder startgrid-data in the current folder is used, as with "
+         f"--data startgrid-data. The one beside startgrid-cli is not: give --data {beside} to use it.",
+         "startgrid-data"),
+    ]:
+        code, out, err = run("create", "--save-folder", save, "--name", name, "--car", "3", "--money", "1", cwd=cwd,
+                             program=runs)
+        check(code == 0 and err.startswith(f"startgrid-cli: {said}\n") and learned + folder + "." in err and
+              "stand-in" not in err and f"Made from the data in {folder}\n" in out, f"{name}: {code} {out} {err}")
+        check(read(os.path.join(save, name, name))[999] == 0xA5, f"{name}: not made from the learned folder")
+
+    # A folder at hand that cannot be used is refused, as the wizard refuses it: nothing is written.
+    os.remove(os.path.join(here, "startgrid-data", "car_table.txt"))
+    before = listing(save)
+    code, out, err = run("create", "--save-folder", save, "--name", "broken", "--car", "3", "--money", "1", cwd=here)
+    check(code == 1 and "car_table.txt is missing." in err and err.endswith("Nothing was written.\n") and out == "",
+          f"{code} {out} {err}")
+    check(listing(save) == before, f"written: {listing(save)}")
+
+
 LEARN_STEPS = ("mkdirat", "openat", "fcntl", "write", "fsync", "renameat", "renameat2", "unlinkat")
+
+
+def test_an_empty_path_is_refused_as_no_path_given(save):
+    before = sorted(listing(save))
+    for args, told in [(["show", ""], "No file was given: give the path of the profile your game wrote."),
+                       (["data", "learn", "", os.path.join(save, "d")], "No file was given"),
+                       (["data", "check", ""], "No folder was given: give the path of a folder of data."),
+                       (["create", "--save-folder", save, "--name", "x", "--car", "1", "--money", "1", "--data", ""],
+                        "No folder was given")]:
+        code, out, err = run(*args)
+        check(code == 1 and out == "" and told in err and " is missing" not in err and " is a link" not in err,
+              f"{args}: {code} {out} {err}")
+    check(create(save, "game", car="12", money="400")[0] == 0, "the career's profile")
+    code, _, err = run("data", "learn", os.path.join(save, "game", "game"), "")
+    check(code == 1 and "No folder was given: give the path of a new folder." in err, err)
+    check(sorted(listing(save)) == sorted(before + ["game"]), "something was written")
 
 
 def test_a_killed_learn_leaves_nothing_that_stays(save):

@@ -213,10 +213,15 @@ def test_a_fifo_put_in_place_of_a_file_being_opened_holds_no_reader(save):
     check(run("data", "export", data)[0] == 0, "export")
     check(run(*args_for(save, "p1"))[0] == 0, "a profile")
     profile = os.path.join(save, "p1", "p1")
-    for what, args, swapped in (
-            ("show", ["show", profile], profile),
-            ("data check", ["data", "check", data], os.path.join(data, "car_table.txt")),
-            ("create --data", [*args_for(save, "p2"), "--data", data], os.path.join(data, "base_profile.bin"))):
+    # A profile is told to a player by its name first, its path on a line of its own; a data folder's file by
+    # its path.
+    base = os.path.join(data, "base_profile.bin")
+    table = os.path.join(data, "car_table.txt")
+    for what, args, swapped, told in (
+            ("show", ["show", profile], profile,
+             ["p1 is a FIFO, not a file: use the profile your game wrote; ", f"\n{profile}\n"]),
+            ("data check", ["data", "check", data], table, [f"{table} is a FIFO, not a file."]),
+            ("create --data", [*args_for(save, "p2"), "--data", data], base, [f"{base} is a FIFO, not a file."])):
         kept = read(swapped)
         reader = start(*args, hold=[f"openat:delay_enter=1500000:when={opening_of(args, swapped)}"])
         time.sleep(0.5)
@@ -231,7 +236,7 @@ def test_a_fifo_put_in_place_of_a_file_being_opened_holds_no_reader(save):
             os.remove(swapped)
             with open(swapped, "wb") as f:
                 f.write(kept)
-        check(code == 1 and f"{swapped} is a FIFO, not a file." in err and out == "", f"{what}: {code} {out} {err}")
+        check(code == 1 and all(words in err for words in told) and out == "", f"{what}: {code} {out} {err}")
     shutil.rmtree(os.path.join(save, "p2"))  # the traced run wrote it; the held one wrote nothing
     check(listing(save) == ["data", "p1"], listing(save))
 
@@ -254,12 +259,13 @@ def test_without_a_rename_that_never_replaces_a_killed_run_blocks_no_name(save):
 
 def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
     """The game may be writing the profile while `data learn` reads it: held right at its first read, the
-    file grows (or is cut) meanwhile, and the read, bounded to one byte past a profile, refuses it."""
+    file grows (or is cut) meanwhile, and the read, bounded, refuses it for its length."""
     check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
     profile = os.path.join(save, "game", "game")
     original = read(profile)
-    for change, told in ((lambda f: f.write(b"more of the game's save"), "longer than 54966 bytes"),
-                         (lambda f: f.truncate(1000), "1000 bytes long")):
+    for change, told in ((lambda f: f.write(b"more of the game's save"),
+                          "\nIt is 54989 bytes long; a profile has 54966 bytes.\n"),
+                         (lambda f: f.truncate(1000), "\nIt is 1000 bytes long; a profile has 54966 bytes.\n")):
         with open(profile, "wb") as f:
             f.write(original)
         learned = os.path.join(save, "learned")
@@ -274,8 +280,8 @@ def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
 
 
 def test_a_learn_at_work_keeps_its_temporary_folder_from_another_runs_clean_up(save):
-    """Two learns beside each other: the first is held after flushing each of its files in turn, and the
-    second, clearing what interrupted runs left beside its new folder, leaves the first's files alone; both
+    """Two learns beside each other: the first is held after flushing each of its files in turn, and right
+    before its folder takes its name, and the second, clearing what interrupted runs left beside its new folder, leaves the first's files alone; both
     folders end whole."""
     check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
     game = os.path.join(save, "game", "game")
@@ -286,17 +292,19 @@ def test_a_learn_at_work_keeps_its_temporary_folder_from_another_runs_clean_up(s
         return lambda: any(LEFTOVER.match(e) and sorted(os.listdir(os.path.join(beside, e))) == list(names)
                            for e in os.listdir(beside))
 
-    # fsync 1 flushes the base profile, 2 the folder, 3 the car table.
-    for when, held in ((1, holding("base_profile.bin")), (3, holding("base_profile.bin", "car_table.txt"))):
-        first = start("data", "learn", game, os.path.join(beside, f"first{when}"),
-                      hold=[f"fsync:delay_enter=3000000:when={when}"])
+    # fsync 1 flushes the base profile, 2 the folder, 3 the car table; the first rename publishes the folder.
+    for when, step, held in ((1, "fsync", holding("base_profile.bin")),
+                             (3, "fsync", holding("base_profile.bin", "car_table.txt")),
+                             (1, "renameat2", holding("base_profile.bin", "car_table.txt"))):
+        first = start("data", "learn", game, os.path.join(beside, f"first-{step}{when}"),
+                      hold=[f"{step}:delay_enter=3000000:when={when}"])
         wait_until(held, "the first run is held")
-        code, _, err = run("data", "learn", game, os.path.join(beside, f"second{when}"))
+        code, _, err = run("data", "learn", game, os.path.join(beside, f"second-{step}{when}"))
         check(code == 0, f"{when}: the second run: {err}")
         check(first.poll() is None, f"{when}: the first run was not held meanwhile")
         code, _, err = finish(first)
         check(code == 0, f"{when}: the first run: {code} {err}")
-        for name in (f"first{when}", f"second{when}"):
+        for name in (f"first-{step}{when}", f"second-{step}{when}"):
             check(run("data", "check", os.path.join(beside, name))[0] == 0, f"{when}: {name} is not whole")
     check(not [e for e in os.listdir(beside) if LEFTOVER.match(e)], f"left behind: {os.listdir(beside)}")
 

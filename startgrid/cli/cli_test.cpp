@@ -27,8 +27,11 @@ class CliTest : public ::testing::Test {
     CliServices services{
         folders,       store,         codePage, BaseProfileResource(), [](int32_t k) { return UnlockPackResource(k); },
         findByDefault, "in the test "};
+    services.programFolder = programFolder;
+    services.currentFolder = "C:\\Users\\u";
     return RunCli(args, services, out, err);
   }
+  std::string programFolder;
   std::vector<std::string> CreateArgs(std::string name, std::string car, std::string money) {
     return {"create", "--save-folder", kSave, "--name", name, "--car", car, "--money", money};
   }
@@ -104,6 +107,23 @@ TEST_F(CliTest, CreatesTheProfileTheWizardWould) {
 
   ASSERT_EQ(Run(CreateArgs("t", "hyundai TIBURON", "400")), 0) << err.str();
   EXPECT_NE(out.str().find("Car 12 (Hyundai Tiburon)"), std::string::npos);
+}
+
+TEST_F(CliTest, CreateTakesTheFolderOfDataBesideTheProgramAndNamesItAsDataWould) {
+  programFolder = "C:\\Program Files\\sg";
+  const std::string data = programFolder + "\\startgrid-data";
+  store.folders.insert({"C:\\Program Files", programFolder});
+  ASSERT_EQ(Run({"data", "export", data}), 0) << err.str();
+  ASSERT_EQ(Run(CreateArgs("abc", "3", "1")), 0) << err.str();
+  EXPECT_EQ(err.str(), "startgrid-cli: No --data given: the folder startgrid-data beside startgrid-cli is used, as with "
+                       "--data \"" + data + "\".\nstartgrid-cli: The new profile is made from your own data in the folder " +
+                           data + ".\n");
+  EXPECT_NE(out.str().find("Made from the data in " + data + "\n"), std::string::npos);
+  // One that cannot be used is refused, as the wizard refuses it.
+  store.files.erase(data + "\\car_table.txt");
+  EXPECT_EQ(Run(CreateArgs("abd", "3", "1")), 1);
+  EXPECT_TRUE(err.str().ends_with("car_table.txt is missing.\nNothing was written.\n")) << err.str();
+  EXPECT_FALSE(store.files.contains(std::string(kSave) + "\\abd\\abd"));
 }
 
 TEST_F(CliTest, RefusesWhatTheWizardRefusesNamingTheOptionAndItsValue) {

@@ -250,11 +250,14 @@ def cases(session):
         os.symlink("/dev/zero", os.path.join(folder, "zero"))
         os.symlink("loop", os.path.join(folder, "loop"))
         windows = session.wine.to_windows_path(folder)
-        for name, told in (("fifo", "is a FIFO, not a file."), ("zero", f"is a {harness.LINK_TO_DEVICE}, not a file."),
-                           ("loop", "is a link, not a file."), ("dir", "is a folder, not a file."),
-                           ("none", "is missing.")):
+        link = "is a file-system link (a symbolic link or a junction), which startgrid never follows"
+        for name, told in (("fifo", "fifo is a FIFO, not a file: use the profile your game wrote"),
+                           ("zero", "zero " + (link if harness.LINK_TO_DEVICE == "link" else "is a device, not a file")),
+                           ("loop", "loop " + link), ("dir", "dir is a folder, not a profile:"),
+                           ("none", "There is no file none there")):
             code, out, err = session.run("show", windows + "\\" + name)
-            check(code == 1 and f"{windows}\\{name} {told}" in err and out == "", f"{name}: {code} {err}")
+            check(code == 1 and err.startswith(f"startgrid-cli: {told}") and f"\n{windows}\\{name}\n" in err and
+                  out == "", f"{name}: {code} {err}")
         shutil.rmtree(folder)
 
     def learning_names_what_is_in_the_way_and_clears_what_killed_runs_left():
@@ -271,8 +274,8 @@ def cases(session):
         os.makedirs(left)
         with open(os.path.join(left, "base_profile.bin"), "wb") as f:
             f.write(b"\0" * 100)
-        for args, told in ((("data", "learn", "NUL", windows + "\\d"), "NUL is a device, not a file."),
-                           (("show", windows + "\\com1"), "com1 is a device, not a file."),
+        for args, told in ((("data", "learn", "NUL", windows + "\\d"), "NUL is a device, not a file: use the profile"),
+                           (("show", windows + "\\com1"), "com1 is a device, not a file: use the profile"),
                            (("data", "learn", game, windows + "\\nul.txt"), "nul.txt is a device: choose another name"),
                            (("data", "learn", game, windows + "\\taken"), "taken exists already: choose another name"),
                            (("data", "learn", game, game), "game is a file: choose another name"),
@@ -281,7 +284,8 @@ def cases(session):
             code, out, err = session.run(*args)
             check(code == 1 and told in err and out == "", f"{args}: {code} {out} {err}")
         code, out, err = session.run("data", "learn", game, windows + "\\learned")
-        check(code == 0 and out.startswith("The game wrote car 12 Hyundai Tiburon.") and
+        check(code == 0 and out.startswith(f"Your game wrote car 12, Hyundai Tiburon: new profiles made with --data "
+                                           f"\"{windows}\\learned\" are built on it.") and
               f"Written: {windows}\\learned\\car_table.txt" in out, f"{code} {out} {err}")
         check(sorted(os.listdir(folder)) == ["game", "learned", "taken", "~startgrid.lock"], os.listdir(folder))
         code, out, err = session.run("data", "check", windows + "\\learned")

@@ -55,6 +55,19 @@ def route(lines, system):
     return block
 
 
+def check_the_guide_as_a_whole(lines):
+    """One part for Proton, and every command of the guide that makes a profile with values of its own is
+    followed by words that say to change them (a second run with the same name is refused)."""
+    proton = [line for line in lines if line.startswith("Linux with Proton. ")]
+    check(len(proton) == 1, f"the parts for Proton: {proton}")
+    for i, line in enumerate(lines):
+        if not (line.startswith("    ") and line[4:5] != " " and " create --" in line):
+            continue
+        after = next(j for j in range(i, len(lines)) if lines[j] and not lines[j].startswith("    "))
+        paragraph = " ".join(lines[after:lines.index("", after)])
+        check("change" in paragraph, f"{line.strip()} is not followed by what to change: {paragraph}")
+
+
 def write_career(save_folder):
     """The career's profile NAME\\NAME as a new career leaves it (startgrid's own for car 12 stands in), its
     marked byte set; its bytes."""
@@ -176,6 +189,7 @@ def run_proton_route(block, version, home):
     check(r.returncode == 0, f"the commands failed: {r.stdout}{r.stderr}")
     # Proton's user is the player's own: the save folder is told as it is, with no note of another user.
     check(f"startgrid-cli: save folder {save}\n" in r.stderr and "another user" not in r.stderr, r.stderr)
+    check("stand-in" not in r.stderr, f"a stand-in profile after learning: {r.stderr}")
     check_learned_beside_the_wizard(folder, career)
     profile = os.path.join(save, "Racer", "Racer")
     check_built_on_the_career(profile, 400)
@@ -185,6 +199,7 @@ def run_proton_route(block, version, home):
 
 def main():
     version, lines = the_guide()
+    check_the_guide_as_a_whole(lines)
     routes = {system: route(lines, system) for system in ("Windows", "Linux with Wine", "Linux with Proton")}
     for system, block in routes.items():
         print(f"     {system}: " + " / ".join(block), flush=True)

@@ -1,6 +1,8 @@
 // startgrid-cli: the profile writer without windows.
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "assets/data/embedded_data.h"
@@ -105,6 +107,39 @@ std::string LoginName() {
 }
 #endif
 
+// The folder that holds this program and the current folder, the one given as the other when both are the
+// same folder spelled apart (Windows compares names in any letter case); empty when the system cannot tell.
+std::pair<std::string, std::string> ProgramAndCurrentFolder() {
+#ifdef _WIN32
+  std::wstring program(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (length == 0) return {};
+    if (length < program.size()) {
+      program.resize(length);
+      break;
+    }
+    program.resize(program.size() * 2);
+  }
+  const size_t slash = program.find_last_of(L"\\/");
+  program = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+  std::wstring current(GetCurrentDirectoryW(0, nullptr), L'\0');
+  current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+  while (current.size() > 3 && (current.back() == L'\\' || current.back() == L'/')) current.pop_back();
+  if (_wcsicmp(program.c_str(), current.c_str()) == 0) program = current;
+  return {startgrid::Narrow(program), startgrid::Narrow(current)};
+#else
+  std::string program(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+  program.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  const size_t slash = program.find_last_of('/');
+  program = slash == std::string::npos ? std::string() : program.substr(0, slash == 0 ? 1 : slash);
+  std::string current(4096, '\0');
+  current.resize(::getcwd(current.data(), current.size()) ? std::char_traits<char>::length(current.data()) : 0);
+  return {program, current};
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +175,7 @@ int main(int argc, char** argv) {
                                   /*findSaveFolderByDefault=*/true,
                                   searchedWhere,
                                   inWinePrefix};
+  std::tie(services.programFolder, services.currentFolder) = ProgramAndCurrentFolder();
   int status = 0;
   if (args.size() == 1 && args.front() == "--version") {
     out << "startgrid-cli " << RELEASE_VERSION << "\n";

@@ -73,6 +73,7 @@ struct FileStatus {
     ReadOnly,     // the file is marked read-only: it is not replaced
     Replaced,     // another file than the one expected is at the name now
     TooLong,      // the file is longer than its reader takes: `size` tells how long
+    InUse,        // another program has the file open and keeps everyone else out (the game, say)
     Failed,
   };
   Code code = Code::Failed;

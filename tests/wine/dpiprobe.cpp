@@ -125,7 +125,9 @@ BOOL CALLBACK PrintControl(HWND child, LPARAM) {
   RECT r{};
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-  std::printf("%s|%s|%s|%ld,%ld,%ld,%ld\n", Utf8(className).c_str(), Utf8(TextOf(child)).c_str(),
+  std::wstring text = TextOf(child);  // one line a control: a line break in its text is written \n
+  for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2)) text.replace(at, 1, L"\\n");
+  std::printf("%s|%s|%s|%ld,%ld,%ld,%ld\n", Utf8(className).c_str(), Utf8(text).c_str(),
               IsWindowEnabled(child) ? "enabled" : "disabled", r.left, r.top, r.right - r.left, r.bottom - r.top);
   if (_wcsicmp(className, L"ListBox") == 0) {
     const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);

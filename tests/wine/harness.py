@@ -339,6 +339,14 @@ class Wine:
         return path
 
 
+class SkippedCase(Exception):
+    """One case that cannot run on this machine: counted as skipped, with its reason, never as passed."""
+
+
+def skip_case(reason):
+    raise SkippedCase(reason)
+
+
 def check(cond, message):
     if not cond:
         raise AssertionError(message)
@@ -346,16 +354,23 @@ def check(cond, message):
 
 def main(test_functions):
     """Runs each function as a case; prints one line per case and a closing count."""
-    passed = failed = 0
+    passed = failed = skipped = 0
     for fn in test_functions:
         started = time.monotonic()
         try:
             fn()
+        except SkippedCase as e:
+            skipped += 1
+            print(f"skip {fn.__name__}: {e}", flush=True)
         except Exception as e:  # noqa: BLE001 - a test case reports any failure
             failed += 1
             print(f"FAIL {fn.__name__}: {type(e).__name__}: {e}", flush=True)
         else:
             passed += 1
             print(f"ok   {fn.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
+    if failed:
+        sys.exit(1)
+    if skipped and not passed:
+        sys.exit(SKIPPED)  # nothing ran: the test as a whole is skipped, its reasons told above
+    sys.exit(0)

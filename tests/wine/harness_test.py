@@ -66,6 +66,28 @@ def test_a_test_killed_with_sigkill():
     session_ends("SIGKILL")
 
 
+# Cases that pass, fail or are skipped, run by harness.main as a test script would.
+CASES = r"""
+import sys, harness
+def passes(): pass
+def fails(): harness.check(False, "a failing case")
+def skipped(): harness.skip_case("this machine cannot make the condition")
+harness.main([globals()[name] for name in sys.argv[1:]])
+"""
+
+
+def test_a_skipped_case_is_told_and_never_counted_as_passed():
+    """A case that cannot run is told as skipped with its reason; the test is skipped (77) only when nothing else
+    ran, and a failure beside a skip is a failure."""
+    for cases, status, closing in ((["passes", "skipped"], 0, "1 passed, 0 failed, 1 skipped"),
+                                   (["skipped"], harness.SKIPPED, "0 passed, 0 failed, 1 skipped"),
+                                   (["fails", "skipped"], 1, "0 passed, 1 failed, 1 skipped")):
+        r = subprocess.run([sys.executable, "-c", CASES, *cases], capture_output=True, text=True, timeout=60)
+        check(r.returncode == status, f"{cases}: exit {r.returncode}: {r.stdout}")
+        check(r.stdout.splitlines()[-1] == closing, f"{cases}: {r.stdout}")
+        check("skip skipped: this machine cannot make the condition" in r.stdout, r.stdout)
+
+
 if __name__ == "__main__":
-    harness.main([test_a_test_that_ends, test_a_test_that_fails, test_a_test_ended_with_sigterm,
-                  test_a_test_killed_with_sigkill])
+    harness.main([test_a_skipped_case_is_told_and_never_counted_as_passed, test_a_test_that_ends,
+                  test_a_test_that_fails, test_a_test_ended_with_sigterm, test_a_test_killed_with_sigkill])

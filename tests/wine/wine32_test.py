@@ -13,6 +13,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -233,4 +234,13 @@ class RunnerTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    # CTest counts exit status 77 as skipped: only when no case ran at all, each reason told; a failure is a
+    # failure whatever else was skipped.
+    result = unittest.main(exit=False, verbosity=2).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        for reason in sorted({reason for _, reason in result.skipped}):
+            print(f"skipped: {reason}", flush=True)
+        sys.exit(SKIPPED)
+    sys.exit(0)

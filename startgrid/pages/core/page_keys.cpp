@@ -10,4 +10,10 @@ PageAction KeyAction(WindowId page, uint32_t virtualKey, bool autoRepeat) {
   return PageAction::None;
 }
 
+std::optional<size_t> NextTabStop(size_t count, std::optional<size_t> current, bool back) {
+  if (count == 0) return std::nullopt;
+  if (!current || *current >= count) return back ? count - 1 : 0;
+  return back ? (*current + count - 1) % count : (*current + 1) % count;
+}
+
 }  // namespace startgrid

@@ -43,5 +43,20 @@ TEST(PageKeys, EnterContinuesEscQuitsExceptOnTheExtrasPage) {
         << "page " << static_cast<int>(c.page) << " key " << c.key << " repeat " << c.repeat;
 }
 
+TEST(NextTabStop, GoesRoundTheStopsBothWays) {
+  // The notices page: the page itself (0) and the link (1); Tab and Shift+Tab move between them.
+  EXPECT_EQ(NextTabStop(2, 0, false), 1u);
+  EXPECT_EQ(NextTabStop(2, 1, false), 0u);
+  EXPECT_EQ(NextTabStop(2, 1, true), 0u);
+  EXPECT_EQ(NextTabStop(2, 0, true), 1u);
+  EXPECT_EQ(NextTabStop(3, 2, false), 0u);
+  EXPECT_EQ(NextTabStop(3, 0, true), 2u);
+  // The focus elsewhere: the first stop, or the last going back; no stop at all: nothing.
+  EXPECT_EQ(NextTabStop(3, std::nullopt, false), 0u);
+  EXPECT_EQ(NextTabStop(3, std::nullopt, true), 2u);
+  EXPECT_EQ(NextTabStop(1, 0, false), 0u);
+  EXPECT_EQ(NextTabStop(0, std::nullopt, false), std::nullopt);
+}
+
 }  // namespace
 }  // namespace startgrid

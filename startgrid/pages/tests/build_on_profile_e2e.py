@@ -164,8 +164,7 @@ def test_a_profile_dropped_on_startgrid_exe_is_built_on():
 
 def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
     """Refused profiles get data learn's reasons in a box, several files one box, and No writes nothing; each
-    time the wizard goes on with the data it had. A folder that cannot be written beside startgrid.exe (made
-    immutable, as root ignores read-only marks) is told with where to move startgrid.exe."""
+    time the wizard goes on with the data it had."""
     with harness.Wine() as w, program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
         good = career(w, save, "career", 12)
@@ -174,12 +173,16 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
         with open(other, "wb") as f:
             f.write(b"RIFF" + open(good, "rb").read()[4:])
         for args, key, expect in (
-                ([w.to_windows_path(later)], "Return", ["is not a profile to learn from.", "It has parts unlocked",
-                                                        "New profiles are built on the data startgrid had."]),
-                ([w.to_windows_path(other)], "Return", ["does not begin with \"20CM\""]),
-                ([w.to_windows_path(os.path.join(save, "career"))], "Return", ["is a folder, not a file."]),
-                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["is missing."]),
-                (["NUL"], "Return", ["NUL is a device, not a file."]),
+                ([w.to_windows_path(later)], "Return",
+                 ["later is the profile of a career that went on (parts are unlocked in it), not of a new career: "
+                  "start a new career in the game", "which unlock pack 1 writes",
+                  "Nothing was written: startgrid goes on with"]),
+                ([w.to_windows_path(other)], "Return", ["other.sav is not a profile of the game: the game keeps",
+                                                        "does not begin with \"20CM\""]),
+                ([w.to_windows_path(os.path.join(save, "career"))], "Return",
+                 ["career is a career's folder, not its profile: use the file career inside it."]),
+                ([w.to_windows_path(os.path.join(save, "gone"))], "Return", ["There is no file gone there"]),
+                (["NUL"], "Return", ["NUL is a device, not a file: use the profile your game wrote"]),
                 ([w.to_windows_path(good), w.to_windows_path(later)], "Return",
                  ["2 files were dropped on startgrid.exe: drop one profile at a time"]),
                 ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):
@@ -196,16 +199,22 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
             while wz.pages(w):
                 time.sleep(0.1)
 
+
+def test_a_folder_that_cannot_be_written_beside_startgrid_exe_is_told():
+    """A folder that cannot be written beside startgrid.exe (made immutable, as root ignores read-only marks) is
+    told with where to move startgrid.exe, and the wizard goes on."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        good = career(w, save, "career", 12)
         if subprocess.run(["chattr", "+i", program], capture_output=True).returncode != 0:
-            print("     (the read-only folder is skipped: this file system has no immutable mark)")
-            return
+            harness.skip_case("this file system has no immutable mark (chattr +i), so no folder here refuses root")
         proc = w.start(exe, w.to_windows_path(good))
         answer(w, "Return", ["Build new profiles on this profile?"])
         answer(w, "Return", ["The folder startgrid-data cannot be written beside startgrid.exe",
                              "Move startgrid.exe to a folder of your own"], shot="29c_read_only_folder")
         page = name_page(w)
         subprocess.run(["chattr", "-i", program], check=True)
-        check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"left behind: {os.listdir(program)}")
+        check(sorted(os.listdir(program)) == ["startgrid.exe"], f"left behind: {os.listdir(program)}")
         leave(w, proc, page)
 
 
@@ -275,8 +284,90 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
               open(os.path.join(program, "Mouse1", "Mouse1"), "rb").read(), "the profile is made from the learned data")
 
 
+def car_page_after_enter(w, page):
+    """Enter on the notices page (the X focus given back first, as Windows gives it to the owner of a modal
+    window that closed): the car page must follow, not the list again."""
+    w.focus(page)
+    w.key(page, "Return")
+    check(not w.windows(CHOOSER), "Enter opened the list again")
+    return wz.wait_page(w, old=page)
+
+
+def test_the_keyboard_goes_on_after_the_list_and_leaves_the_link():
+    """After the list closes (Esc, Cancel, No in the box), Enter goes on to the car page; Tab and Shift+Tab move
+    between the link and the page; Enter on the link after Tab opens the list."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        career(w, save, "career", 12)
+        for how in ("Esc", "Cancel", "No"):
+            proc, page, chooser = chooser_on_the_notices_page(w, exe, f"K{how[:3]}", by_mouse=True)
+            if how == "Esc":
+                w.key(chooser, "Escape")
+            elif how == "Cancel":
+                children, _ = controls(w, CHOOSER)
+                x, y, width, height = next(c for c in children if c[1] == "Cancel")[3]
+                w.click(chooser, x + width // 2, y + height // 2)
+            else:
+                w.key(chooser, "Return")
+                answer(w, "n", ["Build new profiles on this profile?"], page=page)
+            w.wait_window(CHOOSER, gone=True)
+            leave(w, proc, car_page_after_enter(w, page))
+            check(not os.path.exists(os.path.join(program, "startgrid-data")), f"{how}: something was built")
+
+        proc, page = wz.start_and_name(w, "KTab", exe=exe)
+        w.key(page, "Tab", "Tab")  # to the link and back to the page
+        page = car_page_after_enter(w, page)
+        leave(w, proc, page)
+        proc, page = wz.start_and_name(w, "KBack", exe=exe)
+        w.key(page, "shift+Tab", "Return")  # the link, from the page's other side
+        chooser = w.wait_window(CHOOSER)
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        leave(w, proc, car_page_after_enter(w, page))
+
+
+def test_the_list_keeps_its_keys_its_layout_and_its_words():
+    """The list of profiles: after the focus went to another window and came back, the arrows move in the list
+    again; moved to a monitor of 192 DPI it lays itself out anew at twice its size; with an empty save folder
+    its words, the save folder's path included, take the list's room and are shown whole."""
+    with harness.Wine() as w, program_folder(w) as (program, exe):
+        save = wz.fresh_save_folder(w)
+        career(w, save, "later", 5, "--pack", "1")
+        career(w, save, "career", 12)
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Alt1", by_mouse=True)
+        w.focus(page)  # away, as Alt+Tab to another window does, and back
+        time.sleep(0.5)
+        w.focus(chooser)
+        time.sleep(0.5)
+        w.key(chooser, "Down")  # onto the greyed profile: nothing can be built then
+        children, _ = controls(w, CHOOSER)
+        check(not next(c for c in children if c[1] == "Build on it")[2], "the arrow did not reach the list")
+        code, out = probe(w, "dpichange", CHOOSER, "192")
+        check(code == 0, f"the move to 192 DPI: {out}")
+        code, out = probe(w, "size", CHOOSER)
+        check(code == 0 and out.strip() == "client=760,472", f"the list's window at 192 DPI: {out}")
+        children, _ = controls(w, CHOOSER)
+        listbox = next(c for c in children if c[0].lower() == "listbox")[3]
+        check(listbox[2] == 712 and listbox[3] == 276, f"the list at 192 DPI: {listbox}")
+        w.screenshot("29j_chooser_moved_to_192dpi")
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        leave(w, proc, car_page_after_enter(w, page))
+
+        wz.fresh_save_folder(w)
+        proc, page, chooser = chooser_on_the_notices_page(w, exe, "Empty1", by_mouse=True)
+        children, _ = controls(w, CHOOSER)
+        prompt = next(c for c in children if c[0].lower() == "static")
+        check("The save folder holds no profile" in prompt[1] and prompt[3][3] > 150,
+              f"the words when no profile is there: {prompt}")
+        w.screenshot("29i_chooser_with_no_profile")
+        w.key(chooser, "Escape")
+        w.wait_window(CHOOSER, gone=True)
+        leave(w, proc, car_page_after_enter(w, page))
+
+
 def test_the_box_and_the_list_at_192_dpi():
-    """At 192 DPI the list's window is twice its size and the box and list are drawn at that size."""
+    """At 192 DPI the list's window is twice its size and the boxes and list are drawn at that size."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
             program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
@@ -290,10 +381,18 @@ def test_the_box_and_the_list_at_192_dpi():
         w.screenshot("29g_box_192dpi")
         wz.answer_box(w, box, "n")
         leave(w, proc, page)
+        # A refusal at that size: its first sentence says what the file is, the path and figures after it.
+        later = career(w, save, "later", 5, "--pack", "1")
+        proc = w.start(exe, w.to_windows_path(later))
+        answer(w, "Return", ["later is the profile of a career that went on"], shot="29h_refused_192dpi")
+        leave(w, proc, wz.wait_page(w))
 
 
 if __name__ == "__main__":
     harness.main([test_a_profile_dropped_on_startgrid_exe_is_built_on,
+                  test_a_folder_that_cannot_be_written_beside_startgrid_exe_is_told,
                   test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on,
                   test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder,
+                  test_the_keyboard_goes_on_after_the_list_and_leaves_the_link,
+                  test_the_list_keeps_its_keys_its_layout_and_its_words,
                   test_the_box_and_the_list_at_192_dpi])

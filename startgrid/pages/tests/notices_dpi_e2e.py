@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The notices page's light-yellow lines at 96, 144 and 192 DPI under Wine, measured in screenshots: they stand
 below the notices' panel and clear of the orange line above the buttons and its glow, for the shortest case
-(the built-in data, the player's own save folder) and the longest (data learned from the game's profile of
+(the built-in data, the player's own save folder), the longest (data learned from the game's profile of
 the car with the longest name, and another login's save folder with a long user name, which takes a smaller
-font)."""
+font), and the built-in data with its link together with another login's save folder."""
 import os
 import shutil
 
@@ -100,6 +100,16 @@ def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
                 w.wait_window("Startgrid", gone=True)
                 wz.remove_tree(other)
                 wz.remove_tree(data)
+
+                # The built-in data again, with the link to build on a profile below its line, and another
+                # login's save folder, whose line takes two lines.
+                os.makedirs(os.path.join(other, "AppData", "Local", wz.SAVE_FOLDER))
+                proc, page = notices_page(w, "Dpi3", exe=exe)
+                check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_stand_in_link_other_user"), dpi,
+                            "stand-in data, the link, another user's folder", None)
+                proc.kill()
+                w.wait_window("Startgrid", gone=True)
+                wz.remove_tree(other)
         finally:
             wz.remove_tree(other)
             wz.remove_tree(program)

@@ -405,8 +405,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
         own1 = os.path.join(folder, "Own1", "Own1")
         code, out, err = w.run(harness.find_exe("startgrid-cli.exe"), "data", "learn", w.to_windows_path(own1),
                                w.to_windows_path(data))
-        check(code == 0 and "The game wrote car 1 Peugeout 106. Its car record matches the game's names at 163 of "
-              "164 derived positions." in out and "  TOP: the profile holds" in out, f"{code} {out} {err}")
+        check(code == 0 and out.startswith("Your game wrote car 1, Peugeout 106: new profiles made with --data") and
+              "Your game wrote other parts than startgrid expected for the top" in out, f"{code} {out} {err}")
         proc, page = wz.start_and_name(w, "Lrn1", exe=exe)
         check(wz.text_rows(w, page, w.screenshot("20b_frm02_learned_data"), wz.LIGHT_YELLOW, 345, 418) == 3,
               "three light-yellow lines below the notices: the player's game's profile and its car (two), and the "

@@ -1,5 +1,8 @@
 #include "pages/win32/app.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "pages/core/page_keys.h"
 
 namespace startgrid {
@@ -133,9 +136,19 @@ bool App::PreviewKey(MSG& msg) {
   if (!page || page->id() == WindowId::frmIntro) return false;
   const auto key = static_cast<uint32_t>(msg.wParam);
   if (key == VK_TAB) {
-    // Tab moves the focus through the page's tab stops in creation order.
+    // Tab moves the focus through the page's tab stops in creation order (and the page itself, where it
+    // is one).
     const bool back = GetKeyState(VK_SHIFT) < 0;
-    if (HWND next = GetNextDlgTabItem(page->hwnd(), GetFocus(), back ? TRUE : FALSE)) SetFocus(next);
+    std::vector<HWND> stops;
+    if (page->TabStopsOnThePage()) stops.push_back(page->hwnd());
+    for (HWND child = GetWindow(page->hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+      if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(child);
+    }
+    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    const std::optional<size_t> current =
+        at == stops.end() ? std::nullopt : std::optional<size_t>(static_cast<size_t>(at - stops.begin()));
+    if (const std::optional<size_t> next = NextTabStop(stops.size(), current, back)) SetFocus(stops[*next]);
     return true;
   }
   if (key != VK_RETURN && key != VK_ESCAPE) return false;

@@ -95,6 +95,11 @@ int Form::Message(std::string_view text, std::string_view title, UINT flags) con
   return ShowText(hwnd_, text, title, flags);
 }
 
+void Form::FocusPage() {
+  lastFocus_ = nullptr;
+  SetFocus(hwnd_);
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Form* self;
   if (msg == WM_NCCREATE) {
@@ -158,7 +163,7 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // (after a message box, for instance), so typing goes on where it was.
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        lastFocus_ = focus && IsChild(hwnd_, focus) ? focus : nullptr;  // the page itself: it gets it back
         return 0;
       }
       if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_) && IsWindowEnabled(lastFocus_)) {

@@ -38,6 +38,9 @@ class Form {
 
   // The page action of a key (Enter / Esc); the loader has none.
   virtual void RunKeyAction(PageAction) {}
+  // Whether Tab stops on the page itself too, between its controls: on a page whose only control takes
+  // Enter for itself (a link), so that the keyboard can always get back to Enter as Continue.
+  virtual bool TabStopsOnThePage() const { return false; }
 
   // Move the whole outer window to the middle of the screen; the size stays.
   void CentreWindow();
@@ -70,6 +73,8 @@ class Form {
   // A message box owned by this window; texts are UTF-8 from the engine (an empty title is the
   // program's), and a path on a line of its own is broken at its separators, never inside a name.
   int Message(std::string_view text, std::string_view title, UINT flags) const;
+  // Gives the keyboard focus to the page itself, also when it is activated again after a box.
+  void FocusPage();
 
   App& app_;
 

@@ -3,6 +3,8 @@
 // on a profile the player's game wrote.
 #include <windows.h>
 
+#include <utility>
+
 #include "controls/win32/link_label.h"
 #include "core/win32/text.h"
 #include "pages/core/notices.h"
@@ -33,6 +35,7 @@ class Frm02 final : public Page {
   // from 409), in a smaller font should a long folder need more lines. With the data startgrid carries,
   // the way to the player's own stands right below the line that says so.
   void SetNotices() {
+    Remove(std::exchange(link_, nullptr));  // one link at most, placed anew below the data line
     labels_ = {
         {L"In the next step you must select your first car. Be carefully, I give you all cars at the begin - but "
          L"note, that the opponents will be on the same level as you! Fast car means fast opponents!",
@@ -83,21 +86,21 @@ class Frm02 final : public Page {
     return Page::OnCommand(id, code, control);
   }
 
-  // The player chose a profile and built on it: the page now says what the profile is made from.
+  // The player chose a profile and built on it: the page now says what the profile is made from. New
+  // data that cannot be loaded after all is told, and the page goes on with the data it had. Whatever
+  // the outcome, Enter is Continue again once the list and its boxes are gone.
   void BuildOnAProfile() {
-    if (!app_.playersData().BuildOnChosenProfile(hwnd(), app_.state(), scale())) return;
-    std::string problem;
-    if (!app_.playersData().Load(problem)) Message(problem, "", MB_OK | MB_ICONEXCLAMATION);
-    if (app_.playersData().Used() && link_) {
-      DestroyWindow(link_);
-      link_ = nullptr;
-      SetFocus(hwnd());
+    if (app_.playersData().BuildOnChosenProfile(hwnd(), app_.state(), scale())) {
+      std::string problem;
+      if (!app_.playersData().Reload(problem)) Message(problem, "", MB_OK | MB_ICONEXCLAMATION);
+      SetNotices();
+      InvalidateRect(hwnd(), nullptr, FALSE);
     }
-    SetNotices();
-    InvalidateRect(hwnd(), nullptr, FALSE);
+    FocusPage();
   }
 
   void Continue() override { app_.HandOver(id()); }
+  bool TabStopsOnThePage() const override { return link_ != nullptr; }
 
   HWND link_ = nullptr;
 };

@@ -29,6 +29,11 @@ HWND Page::Place(HWND control, int x, int y, int width, int height) {
   return control;
 }
 
+void Page::Remove(HWND control) {
+  std::erase_if(placed_, [control](const Placed& p) { return p.control == control; });
+  if (control) DestroyWindow(control);
+}
+
 void Page::Relayout() {
   for (const Placed& p : placed_) {
     if (!IsWindow(p.control)) continue;

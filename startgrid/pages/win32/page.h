@@ -44,6 +44,8 @@ class Page : public Form {
   HWND CreateTextBox(int x, int y, int width, int height, double points, bool rightAligned, const wchar_t* initialText);
   // A child window the page created at a layout box: moved, sized and told the DPI on a DPI change.
   HWND Place(HWND control, int x, int y, int width, int height);
+  // Destroys a control made with Place; it is no longer placed.
+  void Remove(HWND control);
   // A layout box in device pixels at the page's DPI.
   RECT Device(int x, int y, int width, int height) const;
   std::wstring WindowText(HWND control) const;

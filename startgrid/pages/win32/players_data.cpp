@@ -32,46 +32,69 @@ std::string PlayersData::Folder() const { return Narrow(ProgramFolder() + L"\\" 
 bool PlayersData::Load(std::string& problem) {
   const std::string folder = Folder();
   RepairReplacedDataFolder(folder, services_.files());
-  data_.reset();
   std::string unread;
-  if (services_.files().Look(folder, unread) == Presence::Absent) return true;  // none: the program's data
+  if (services_.files().Look(folder, unread) == Presence::Absent) {
+    data_.reset();  // none: the program's data
+    return true;
+  }
   const MOD_Main packs = services_.UnlockPacks();  // the packs' positions must hold 0 in the player's base profile too
   DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services_.files());
   if (!read.data) {
-    problem = read.problem;
+    problem = read.problem;  // the data in use stays as it was
     return false;
   }
   data_ = std::move(read.data);
   return true;
 }
 
+const DataFolder* PlayersData::GoingOnWith(std::optional<DataFolder>& read) const {
+  if (data_) return &*data_;
+  // A profile dropped on startgrid.exe is refused before the start loads the folder beside it.
+  const MOD_Main packs = services_.UnlockPacks();
+  read = ReadDataFolder(Folder(), packs.UnlockPacks, services_.files()).data;
+  return read ? &*read : nullptr;
+}
+
+bool PlayersData::Reload(std::string& problem) {
+  if (Load(problem)) return true;
+  problem = std::string("The folder ") + kPlayersDataFolderName + " was written, but it cannot be used:\n\n" + problem +
+            "\n\nNew profiles are built on " + (data_ ? "the data startgrid had." : "the built-in stand-in data.");
+  return false;
+}
+
 bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
   const MOD_Main packs = services_.UnlockPacks();
   const LearnResult result = LearnFromFile(path, services_.files(), packs.UnlockPacks);
   if (!result.learned) {
-    ShowText(owner, RefusedProfileText(result.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    std::optional<DataFolder> read;
+    ShowText(owner, RefusedProfileText(result.problem, GoingOnWith(read)), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   const std::string folder = Folder();
   RepairReplacedDataFolder(folder, services_.files());
   const DataFolderNow now = DataFolderAt(folder, services_.files(), packs.UnlockPacks);
   if (now.kind == DataFolderNow::Kind::InTheWay) {
-    ShowText(owner, CannotWriteDataText(now.problem), "", MB_OK | MB_ICONEXCLAMATION);
+    ShowText(owner, CannotWriteDataText(now.problem, DataFolderWritten::Why::InTheWay), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   // Yes is the default: the player brought this profile on purpose.
   if (ShowText(owner, BuildOnQuestion(*result.learned, now), "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
     return false;
-  if (const std::optional<std::string> problem = WriteLearnedData(folder, *result.learned, now, services_.files())) {
-    ShowText(owner, CannotWriteDataText(*problem), "", MB_OK | MB_ICONEXCLAMATION);
+  const DataFolderWritten written = WriteLearnedData(folder, *result.learned, now, services_.files());
+  if (written.problem) {
+    ShowText(owner, CannotWriteDataText(*written.problem, written.why), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
+  if (!written.keptFormer.empty()) ShowText(owner, KeptFormerDataText(written.keptFormer), "", MB_OK | MB_ICONINFORMATION);
   return true;
 }
 
 void PlayersData::OfferDroppedProfile(HWND owner) {
   const std::vector<std::string> dropped = std::exchange(dropped_, {});
-  if (dropped.size() > 1) ShowText(owner, SeveralFilesText(dropped.size()), "", MB_OK | MB_ICONEXCLAMATION);
+  if (dropped.size() > 1) {
+    std::optional<DataFolder> read;
+    ShowText(owner, SeveralFilesText(dropped.size(), GoingOnWith(read)), "", MB_OK | MB_ICONEXCLAMATION);
+  }
   if (dropped.size() == 1) BuildOnProfile(owner, dropped.front());
 }
 

@@ -24,8 +24,12 @@ class PlayersData {
       : services_(services), dropped_(std::move(dropped)) {}
 
   // The player's folder startgrid-data beside the program, read when it is there (after mending what
-  // an interrupted replacement of it left); false, with the problem, when it is there but cannot be used.
+  // an interrupted replacement of it left); false, with the problem, when it is there but cannot be used:
+  // the data in use then stays as it was.
   bool Load(std::string& problem);
+  // The same after startgrid-data was written: when the new folder cannot be used after all, the data
+  // there was before stays in use, and the problem says so.
+  bool Reload(std::string& problem);
   bool Used() const { return data_.has_value(); }
   // What the notices page says of the data; the stand-in line without the guide's way out where the page
   // shows a way out beside it.
@@ -45,6 +49,9 @@ class PlayersData {
 
  private:
   std::string Folder() const;
+  // The data startgrid goes on with when nothing is built: the data in use, or else the folder beside the
+  // program, read into `read`; nullptr for the built-in data.
+  const DataFolder* GoingOnWith(std::optional<DataFolder>& read) const;
 
   Services& services_;
   std::vector<std::string> dropped_;

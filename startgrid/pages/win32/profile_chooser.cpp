@@ -5,6 +5,7 @@
 #include "controls/win32/label.h"
 #include "core/win32/colours.h"
 #include "core/win32/text.h"
+#include "pages/core/message_texts.h"
 #include "cardata/car_catalogue.h"
 
 namespace startgrid {
@@ -17,6 +18,7 @@ constexpr int kIdList = 101;
 // The window's layout, in layout units.
 constexpr int kClientWidth = 380, kClientHeight = 236;
 constexpr LayoutBox kPrompt{12, 10, 356, 34};
+constexpr LayoutBox kPromptAlone{12, 10, 356, 176};  // with no profile to list, the words take the list's room
 constexpr LayoutBox kList{12, 48, 356, 138};
 constexpr LayoutBox kBuild{164, 198, 100, 26};
 constexpr LayoutBox kCancel{272, 198, 96, 26};
@@ -63,6 +65,19 @@ class ProfileChooser {
         return TRUE;
       }
       case WM_CLOSE: Finish(std::nullopt); return 0;
+      case WM_ACTIVATE:
+        // As a dialog: the control that had the focus gets it back when the window is active again
+        // (after Alt+Tab away and back), so that the arrows move in the list again.
+        if (LOWORD(wp) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        } else if (HWND back = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : FirstFocus()) {
+          SetFocus(back);
+        }
+        return 0;
+      case WM_DPICHANGED:
+        if (lp) OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
       default: break;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -74,10 +89,13 @@ class ProfileChooser {
 
   HWND Child(const wchar_t* cls, const std::wstring& text, DWORD style, const LayoutBox& box, int id) {
     const RECT r = DeviceRect(Scale(), box.x, box.y, box.width, box.height);
-    HWND child = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+    HWND child = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | style, r.left, r.top, r.right - r.left,
                                  r.bottom - r.top, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  detail::ResourceModule(), nullptr);
-    if (child) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    if (child) {
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+      placed_.push_back({child, box});
+    }
     return child;
   }
 
@@ -86,21 +104,22 @@ class ProfileChooser {
     look.points = kFontPoints;
     font_ = CreateLabelFont(look, Scale());
     const bool none = Careers().empty();
+    // The save folder on a line of its own, broken at its separators: a long path is never cut.
     const std::wstring prompt =
-        none ? Widen(
-                   "The save folder holds no profile: start a new career in the game, quit the game, and "
-                   "come back. The save folder: " +
-                   chooser_.saveFolder)
+        none ? Widen(BreakPathLines(
+                   "The save folder holds no profile: start a new career in the game, quit the game, and come "
+                   "back.\n\nThe save folder:\n" +
+                   chooser_.saveFolder))
              : L"Choose the profile your game wrote when you started a new career. The greyed ones cannot be built "
                L"on:";
-    Child(L"STATIC", prompt, SS_LEFT | SS_NOPREFIX, kPrompt, kIdPrompt);
-    list_ = Child(
-        L"LISTBOX", L"",
-        WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-        kList, kIdList);
-    build_ = Child(L"BUTTON", L"Build on it", WS_TABSTOP | BS_DEFPUSHBUTTON, kBuild, IDOK);
-    Child(L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, kCancel, IDCANCEL);
-    if (!list_ || !build_) return false;
+    Child(L"STATIC", prompt, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, none ? kPromptAlone : kPrompt, kIdPrompt);
+    list_ = Child(L"LISTBOX", L"",
+                  (none ? 0 : WS_VISIBLE) | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                      LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                  kList, kIdList);
+    build_ = Child(L"BUTTON", L"Build on it", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, kBuild, IDOK);
+    cancel_ = Child(L"BUTTON", L"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kCancel, IDCANCEL);
+    if (!list_ || !build_ || !cancel_) return false;
     for (const CareerProfile& career : Careers()) {
       SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ItemText(career).c_str()));
     }
@@ -127,6 +146,35 @@ class ProfileChooser {
       if (CanBuild()) Finish(Careers()[*Selected()].path);
     }
     if (id == IDCANCEL) Finish(std::nullopt);
+  }
+
+  // Where the focus goes first: the list, or Cancel when there is nothing to choose.
+  HWND FirstFocus() const { return Careers().empty() ? cancel_ : list_; }
+
+  // Moved to a monitor with another DPI: the window takes the frame the system suggests, then its client
+  // area is made the design's at the new DPI, and every child is placed, sized and lettered anew.
+  void OnDpiChanged(int32_t dpi, const RECT& suggested) {
+    chooser_.scale = LayoutScale(dpi);
+    TextLabel look;
+    look.points = kFontPoints;
+    GdiObject<HFONT> font = CreateLabelFont(look, Scale());
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const int dx = Scale().Size(kClientWidth) - client.right, dy = Scale().Size(kClientHeight) - client.bottom;
+    if (dx != 0 || dy != 0) {
+      SetWindowPos(hwnd_, nullptr, 0, 0, suggested.right - suggested.left + dx, suggested.bottom - suggested.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const auto& [child, box] : placed_) {
+      const RECT r = DeviceRect(Scale(), box.x, box.y, box.width, box.height);
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+      SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, Scale().Size(kItemHeight));
+    font_ = std::move(font);  // the old font goes once no child uses it
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 
   void Finish(std::optional<std::string> chosen) {
@@ -156,6 +204,9 @@ class ProfileChooser {
   Chooser& chooser_;
   HWND list_ = nullptr;
   HWND build_ = nullptr;
+  HWND cancel_ = nullptr;
+  HWND lastFocus_ = nullptr;
+  std::vector<std::pair<HWND, LayoutBox>> placed_;
   GdiObject<HFONT> font_;
 };
 
@@ -177,7 +228,7 @@ std::optional<std::string> ChooseCareerProfile(HWND owner, const std::vector<Car
   if (!window) return std::nullopt;
   EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
-  if (HWND list = GetDlgItem(window, kIdList)) SetFocus(list);
+  if (HWND first = GetDlgItem(window, careers.empty() ? IDCANCEL : kIdList)) SetFocus(first);
   MSG msg;
   while (!chooser.done) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);

@@ -78,6 +78,7 @@ class MemoryOpenFolder : public OpenFolder {
   }
 
   FileStatus MakeFolder(std::string_view name) override {
+    Changing();
     if (KindOf("", name)) return ExistsStatus();
     files_.folders.insert(Path(name));
     return FileStatus::Success();
@@ -86,6 +87,7 @@ class MemoryOpenFolder : public OpenFolder {
   FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
                           std::unique_ptr<HeldFile>* held) override {
     if (files_.beforeWrite) std::exchange(files_.beforeWrite, nullptr)();
+    Changing();
     if (!files_.folders.contains(Path(folder))) return MissingStatus(kPathNotFound);
     if (KindOf(folder, name)) return ExistsStatus();
     if (files_.failWrite) return FileStatus::Failure(files_.failureReason);
@@ -100,6 +102,10 @@ class MemoryOpenFolder : public OpenFolder {
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
                                                FileStatus& status, FileIdentity* identity) override {
     const std::string path = JoinPath(Path(folder), name, '\\');
+    if (const auto failing = files_.unreadableFiles.find(path); failing != files_.unreadableFiles.end()) {
+      status = failing->second;
+      return std::nullopt;
+    }
     const auto file = files_.files.find(path);
     if (file == files_.files.end()) {
       const std::optional<EntryKind> kind = files_.KindAt(path);
@@ -121,6 +127,7 @@ class MemoryOpenFolder : public OpenFolder {
   }
 
   FileStatus RemoveFile(std::string_view folder, std::string_view name) override {
+    Changing();
     const std::string path = JoinPath(Path(folder), name, '\\');
     if (!files_.files.erase(path)) return MissingStatus();
     files_.identities.erase(path);
@@ -128,6 +135,7 @@ class MemoryOpenFolder : public OpenFolder {
   }
 
   FileStatus RemoveEmptyFolder(std::string_view name) override {
+    Changing();
     FileStatus status;
     const std::optional<std::vector<FolderEntry>> inside = List(name, status);
     if (!inside) return status;
@@ -137,14 +145,27 @@ class MemoryOpenFolder : public OpenFolder {
   }
 
   FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
+    // As the Windows file layer: the files this run holds in a folder are let go right before it is
+    // renamed, while the folder is kept from every other rename (another run acts in between).
+    const std::string source = Path(from);
+    const std::vector<uint64_t> letGo = HeldBelow(source);
+    for (uint64_t file : letGo) files_.held.erase(file);
+    if (!letGo.empty()) files_.keptFromRenames.insert(source);
     if (files_.beforePublish) std::exchange(files_.beforePublish, nullptr)();
+    files_.keptFromRenames.erase(source);
     if (files_.noRenameNoReplace) return FileStatus::Of(FileStatus::Code::Unsupported, "Not supported.");
     if (++files_.renames == files_.failRename) return FileStatus::Failure(files_.failureReason);
+    if (KeptFromRenames(source)) return SharingViolation();
     if (KindOf("", to)) return ExistsStatus();
-    return Move(from, to);
+    Changing();
+    const FileStatus moved = Move(from, to);
+    if (moved.ok() && files_.afterRename) std::exchange(files_.afterRename, nullptr)();
+    return moved;
   }
 
   FileStatus Rename(std::string_view from, std::string_view to) override {
+    if (KeptFromRenames(Path(from))) return SharingViolation();
+    Changing();
     // As POSIX rename: an empty folder at `to` is replaced; a file or a folder with anything in it is not.
     if (const std::optional<EntryKind> there = KindOf("", to)) {
       if (*there != EntryKind::Folder || !RemoveEmptyFolder(to).ok()) return ExistsStatus();
@@ -174,6 +195,26 @@ class MemoryOpenFolder : public OpenFolder {
 
  private:
   std::string Path(std::string_view name) const { return name.empty() ? folder_ : JoinPath(folder_, name, '\\'); }
+
+  void Changing() {
+    if (files_.beforeEachChange) files_.beforeEachChange();
+  }
+
+  // The files this run's writers hold at `folder` or below it.
+  std::vector<uint64_t> HeldBelow(const std::string& folder) const {
+    std::vector<uint64_t> found;
+    for (const auto& [path, identity] : files_.identities) {
+      if (path.starts_with(folder + "\\") && files_.held.contains(identity)) found.push_back(identity);
+    }
+    return found;
+  }
+  bool KeptFromRenames(const std::string& path) const {
+    return std::any_of(files_.keptFromRenames.begin(), files_.keptFromRenames.end(),
+                       [&](const std::string& kept) { return path == kept || kept.starts_with(path + "\\"); });
+  }
+  static FileStatus SharingViolation() {
+    return FileStatus::Failure("The process cannot access the file because it is being used by another process.");
+  }
 
   FileIdentity IdentityOf(const std::string& path) const {
     const auto found = files_.identities.find(path);

@@ -25,6 +25,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> locked;      // save folders whose lock a run holds (kept apart from `files`)
   std::set<std::string> unreadable;  // places whose presence cannot be told
   std::set<std::string> unlistable;  // folders whose listing fails
+  std::map<std::string, FileStatus> unreadableFiles;  // files whose reading fails, and how
   // Which file each path holds (FileIdentity::file); a file a test puts in place without one is file 0.
   std::map<std::string, uint64_t> identities;
 
@@ -43,6 +44,10 @@ class MemoryFileSystem : public FileSystem {
   std::function<void()> afterWrite;
   std::function<void()> beforePublish;
   std::function<void()> onPause;
+  // Called right after each rename that succeeded, once; and before every call that changes anything
+  // (kept: a test takes a picture of the folders there, as a run killed at that step leaves them).
+  std::function<void()> afterRename;
+  std::function<void()> beforeEachChange;
 
   std::vector<uint64_t> numbers;  // drawn first by UniqueNumber, then 1, 2, 3 ...
   int opens = 0;
@@ -60,6 +65,7 @@ class MemoryFileSystem : public FileSystem {
   std::optional<EntryKind> KindAt(const std::string& path) const;
 
   std::set<uint64_t> held;  // files this process's writers hold (by identity)
+  std::set<std::string> keptFromRenames;  // folders a writer is renaming at this moment
 
  private:
   size_t drawn_ = 0;

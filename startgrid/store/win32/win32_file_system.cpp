@@ -1,6 +1,7 @@
 #include "store/win32/win32_file_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -207,7 +208,9 @@ class Win32OpenFolder : public OpenFolder {
     const UniqueHandle file(
         calls_.createFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
     if (!file) {
-      status = LastError();
+      const DWORD error = GetLastError();
+      status = error == ERROR_SHARING_VIOLATION ? FileStatus::Of(FileStatus::Code::InUse, SystemErrorText(error))
+                                                : Failed(error);
       return std::nullopt;
     }
     if (const EntryKind kind = KindOfOpened(file.get(), path); kind != EntryKind::File) {
@@ -256,13 +259,31 @@ class Win32OpenFolder : public OpenFolder {
     return calls_.removeDirectory(Path(Widen(name)).c_str()) ? FileStatus::Success() : LastError();
   }
 
-  // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces anything.
+  // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces anything. Windows renames no folder
+  // while a file in it is open, so a folder whose files this run holds is first opened without
+  // FILE_SHARE_DELETE, which keeps every other run from renaming or removing it; only then are its
+  // files let go, and it is renamed through that handle: another run's clean-up never finds it
+  // unheld under its temporary name.
   FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
     const std::wstring source = Widen(from);
+    const bool holdsFiles =
+        std::any_of(held_.begin(), held_.end(), [&](const Win32HeldFile* file) { return file->folder() == source; });
+    if (!holdsFiles) return Move(Path(source), Path(Widen(to)), MOVEFILE_WRITE_THROUGH);
+    const UniqueHandle folder(calls_.createFile(Path(source).c_str(), DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, kNoFollow,
+                                                nullptr));
+    if (!folder) return LastError();
     for (Win32HeldFile* file : held_) {
       if (file->folder() == source) file->LetGo();
     }
-    return Move(Path(source), Path(Widen(to)), MOVEFILE_WRITE_THROUGH);
+    const std::wstring target = Path(Widen(to));
+    for (int attempt = 0;; ++attempt) {
+      if (calls_.renameOpened(folder.get(), target.c_str())) return FileStatus::Success();
+      const DWORD error = GetLastError();
+      if (IsExistsError(error)) return FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error));
+      if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20) return Failed(error);
+      calls_.sleep(50);  // a scanner may look at the folder for a moment
+    }
   }
   FileStatus Rename(std::string_view from, std::string_view to) override { return RenameNoReplace(from, to); }
 
@@ -432,6 +453,18 @@ Win32HeldFile::Win32HeldFile(Win32OpenFolder& owner, std::wstring folder, Unique
 Win32HeldFile::~Win32HeldFile() { owner_.Forget(this); }
 
 }  // namespace
+
+BOOL RenameOpened(HANDLE opened, LPCWSTR to) {
+  const size_t bytes = wcslen(to) * sizeof(wchar_t);
+  // FILE_RENAME_INFO ends in a one-character name; the rest of the name and its NUL follow it.
+  std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + bytes, 0);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(bytes);
+  std::memcpy(info->FileName, to, bytes);
+  return SetFileInformationByHandle(opened, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
 
 std::unique_ptr<OpenFolder> Win32FileSystem::Open(std::string_view folder, FileStatus& status) {
   const std::wstring path = Widen(folder);

@@ -9,6 +9,9 @@
 
 namespace startgrid {
 
+// SetFileInformationByHandle's rename of an open file or folder, without replacing anything.
+BOOL RenameOpened(HANDLE opened, LPCWSTR to);
+
 // The Win32 calls whose failures the writer must handle. A test replaces one of them to answer with
 // a code that Wine never gives (a sharing violation, access denied, a full disk). `sleep` is how the
 // calls wait: the wizard keeps painting its page meanwhile.
@@ -18,6 +21,8 @@ struct Win32FileCalls {
   std::function<BOOL(HANDLE)> flushFileBuffers = ::FlushFileBuffers;
   std::function<BOOL(LPCWSTR, LPSECURITY_ATTRIBUTES)> createDirectory = ::CreateDirectoryW;
   std::function<BOOL(LPCWSTR, LPCWSTR, DWORD)> moveFile = ::MoveFileExW;
+  // Renames what `opened` (opened with DELETE access) is to the full path `to`, never replacing.
+  std::function<BOOL(HANDLE, LPCWSTR)> renameOpened = RenameOpened;
   std::function<BOOL(LPCWSTR)> deleteFile = ::DeleteFileW;
   std::function<BOOL(LPCWSTR)> removeDirectory = ::RemoveDirectoryW;
   std::function<BOOL(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED)> lockFile = ::LockFileEx;

@@ -14,11 +14,13 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cardata/data_folder.h"
 #include "core/win32/text.h"
 #include "profile/profile_names.h"
 #include "savefolder/win32/win32_code_page.h"
@@ -161,7 +163,8 @@ void FailuresWhileCreatingLeaveNothing() {
       {"a failed flush", [](Win32FileCalls& c) { c.flushFileBuffers = [](HANDLE) { return FailWith(ERROR_IO_DEVICE); }; },
        ERROR_IO_DEVICE},
       {"a refused publish", [](Win32FileCalls& c) {
-         c.moveFile = [](LPCWSTR, LPCWSTR, DWORD) { return FailWith(ERROR_ACCESS_DENIED); }; }, ERROR_ACCESS_DENIED},
+         c.moveFile = [](LPCWSTR, LPCWSTR, DWORD) { return FailWith(ERROR_ACCESS_DENIED); };
+         c.renameOpened = [](HANDLE, LPCWSTR) { return FailWith(ERROR_ACCESS_DENIED); }; }, ERROR_ACCESS_DENIED},
       {"no folder may be made", [](Win32FileCalls& c) {
          c.createDirectory = [](LPCWSTR, LPSECURITY_ATTRIBUTES) { return FailWith(ERROR_ACCESS_DENIED); }; },
        ERROR_ACCESS_DENIED},
@@ -277,6 +280,35 @@ void AWriterAtWorkKeepsItsLockAndItsEntries() {
   Check(Entries(scratch) == std::set<std::string>{"new", "new2"}, "its leftovers were kept");
 }
 
+// A new folder of data is published while another run beside clears what it takes for leftovers: the
+// publisher has let go of its files by then, but its folder is kept from the other run's rename, so
+// the other run leaves it alone and both folders end whole.
+void AFolderBeingPublishedIsNeverClearedByAnotherRun() {
+  const std::vector<uint8_t> base(54966, 0x42);
+  const std::string table = "car 1\n";
+  bool met = false;
+  std::optional<std::string> otherRun;
+  Win32FileCalls calls;
+  calls.renameOpened = [&](HANDLE opened, LPCWSTR to) {
+    if (!met) {
+      met = true;
+      Win32FileSystem other;
+      otherRun = WriteNewDataFolder(In("other"), base, table, other);
+    }
+    return RenameOpened(opened, to);
+  };
+  Win32FileSystem publisher(calls);
+  const std::optional<std::string> published = WriteNewDataFolder(In("learned"), base, table, publisher);
+  Check(met, "the folder was published without the seam");
+  Check(!published, "the publisher: " + published.value_or(""));
+  Check(!otherRun, "the other run: " + otherRun.value_or(""));
+  for (const char* folder : {"learned", "other"}) {
+    Check(Read(In(std::string(folder) + "\\base_profile.bin")) == base, std::string(folder) + ": base profile");
+    Check(Read(In(std::string(folder) + "\\car_table.txt")).size() == table.size(), std::string(folder) + ": table");
+  }
+  Check(Entries(scratch) == std::set<std::string>{"learned", "other"}, "something was left beside");
+}
+
 }  // namespace
 }  // namespace startgrid
 
@@ -324,6 +356,7 @@ int wmain(int argc, wchar_t** argv) {
       {"a_read_only_profile_is_left_as_it_is", AReadOnlyProfileIsLeftAsItIs},
       {"a_pack_goes_only_into_this_runs_profile", APackGoesOnlyIntoThisRunsProfile},
       {"a_writer_at_work_keeps_its_lock_and_its_entries", AWriterAtWorkKeepsItsLockAndItsEntries},
+      {"a_folder_being_published_is_never_cleared_by_another_run", AFolderBeingPublishedIsNeverClearedByAnotherRun},
   };
   int failed = 0;
   for (const auto& c : cases) {

@@ -132,12 +132,14 @@ void AppendCarTable(std::string& text, std::span<const CarPatchEntry> table, con
     car = e.Car;
     group = origin;
     // Written in place: a table has thousands of pairs.
-    std::array<char, 24> line;
-    char* end = std::to_chars(line.data(), line.data() + line.size(), e.Position).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, line.data() + line.size(), e.Value).ptr;
-    *end++ = '\n';
-    text.append(line.data(), end);
+    // Each number gets room for the longest it can be (11 characters for a 32-bit one), so that the blank
+    // and the line's end always fit after it.
+    std::array<char, 32> line;
+    char* const afterPosition = std::to_chars(line.data(), line.data() + 12, e.Position).ptr;
+    *afterPosition = ' ';
+    char* const afterValue = std::to_chars(afterPosition + 1, afterPosition + 13, e.Value).ptr;
+    *afterValue = '\n';
+    text.append(line.data(), afterValue + 1);
   }
   for (int32_t without = car + 1; without <= kCarCount; ++without) text += carLine(without);
 }

@@ -156,8 +156,7 @@ def cases(session):
 
     def a_full_disk_leaves_nothing_and_a_pack_lands_whole_or_not_at_all():
         if os.geteuid() != 0:
-            print("     (no tmpfs without root: the file-size limit of the native test covers the write failure)")
-            return
+            harness.skip_case("no tmpfs without root (the file-size limit of the native test covers the write failure)")
         folder = os.path.join(session.wine.prefix, "drive_c", "sgcli full")
         os.makedirs(folder, exist_ok=True)
         win_folder = session.wine.to_windows_path(folder)
@@ -165,8 +164,7 @@ def cases(session):
             # 40 KB: no profile fits. Reported twice alike: nothing is left to block the name.
             if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", folder],
                               capture_output=True).returncode:
-                print("     (no tmpfs: this machine does not let us mount one)")
-                return
+                harness.skip_case("this machine does not let us mount a tmpfs")
             for _ in range(2):
                 code, _, err = session.run("create", "--save-folder", win_folder, "--name", "sgwfull", "--car", "1",
                                            "--money", "1")
@@ -174,14 +172,21 @@ def cases(session):
                 check(code == 1 and "The profile could not be written" in err and
                       ("Disk full." in err or "not enough space" in err), err)
                 check(listing(folder) == [], f"left behind: {listing(folder)}")
+            # The same with a pack: the profile and its pack are written once, whole, or not at all.
+            code, out, err = session.run("create", "--save-folder", win_folder, "--name", "sgwfull", "--car", "1",
+                                         "--money", "1", "--pack", "1")
+            check(code == 1 and "Profile written" not in out and "The profile could not be written" in err,
+                  f"40 KB with a pack: {code} {out} {err}")
+            check(listing(folder) == [], f"left behind: {listing(folder)}")
             subprocess.run(["umount", folder], check=True)
-            # 100 KB: the profile fits, its patched copy does not: the pack is refused whole.
+            # 100 KB: the profile fits, and it is written once with its pack.
             subprocess.run(["mount", "-t", "tmpfs", "-o", "size=100k", "tmpfs", folder], check=True)
             code, out, err = session.run("create", "--save-folder", win_folder, "--name", "sgwfull", "--car", "1",
                                          "--money", "1", "--pack", "1")
-            check(code == 1 and "Profile written" in out and "BODY PARTS could not be written" in err, f"{out} {err}")
-            data = read(os.path.join(folder, "sgwfull", "sgwfull"))
-            check(len(data) == 54966 and data[23763 - 1] == 0 and data[32514 - 1] == 0, "pack 1 partly written")
+            check(code == 0 and "Profile written" in out and "Unlock pack 1 (BODY PARTS) applied" in out,
+                  f"100 KB with a pack: {code} {out} {err}")
+            code, shown, err = session.run("show", win_folder + "\\sgwfull\\sgwfull")
+            check(code == 0 and "Pack 1 (BODY PARTS): applied" in shown, f"{shown} {err}")
             check(listing(folder) == ["sgwfull"], f"left behind: {listing(folder)}")
         finally:
             subprocess.run(["umount", folder], capture_output=True)

@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "core/win32/resources.h"
 #include "core/win32/text.h"
 #include "savefolder/win32/win32_code_page.h"
 #include "store/win32/win32_file_system.h"
@@ -111,18 +112,7 @@ std::string LoginName() {
 // same folder spelled apart (Windows compares names in any letter case); empty when the system cannot tell.
 std::pair<std::string, std::string> ProgramAndCurrentFolder() {
 #ifdef _WIN32
-  std::wstring program(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    if (length == 0) return {};
-    if (length < program.size()) {
-      program.resize(length);
-      break;
-    }
-    program.resize(program.size() * 2);
-  }
-  const size_t slash = program.find_last_of(L"\\/");
-  program = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+  std::wstring program = startgrid::ProgramFolder();
   std::wstring current(GetCurrentDirectoryW(0, nullptr), L'\0');
   current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
   while (current.size() > 3 && (current.back() == L'\\' || current.back() == L'/')) current.pop_back();

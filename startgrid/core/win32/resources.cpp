@@ -13,4 +13,19 @@ std::span<const uint8_t> ResourceBytes(HINSTANCE instance, const wchar_t* name) 
   return {static_cast<const uint8_t*>(data), size};
 }
 
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);  // a longer path than MAX_PATH: ask again with room for it
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
 }  // namespace startgrid

@@ -2,30 +2,12 @@
 
 #include "cardata/build_on_profile.h"
 #include "cardata/data_notice.h"
+#include "core/win32/resources.h"
 #include "core/win32/text.h"
 #include "pages/win32/form.h"
 #include "pages/win32/profile_chooser.h"
 
 namespace startgrid {
-namespace {
-
-// The folder that holds the program's executable.
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-}  // namespace
 
 std::string PlayersData::Folder() const { return Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName)); }
 

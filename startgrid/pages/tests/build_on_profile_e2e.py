@@ -90,10 +90,18 @@ def answer(w, key, expect, page=None, shot=None, timeout=30):
     if shot:
         w.screenshot(shot)
     text = " ".join(wz.box_text(w))
+    check_box_shows_its_whole_text(w, text)
     for words in expect:
         check(words in text, f"the box says: {text}")
     wz.answer_box(w, box, key)
     return text
+
+
+def check_box_shows_its_whole_text(w, text):
+    """The open message box's text, measured as the box draws it, fits the place the box gave it: nothing
+    of it is cut."""
+    code, out = probe(w, "fits", "class=#32770")
+    check(code == 0, f"the box's text is cut: {out.strip()} ({text[:80]}...)")
 
 
 def name_page(w):
@@ -367,7 +375,8 @@ def test_the_list_keeps_its_keys_its_layout_and_its_words():
 
 
 def test_the_box_and_the_list_at_192_dpi():
-    """At 192 DPI the list's window is twice its size and the boxes and list are drawn at that size."""
+    """At 192 DPI the list's window is twice its size and the boxes and list are drawn at that size; at 144 and
+    192 DPI the boxes show their whole text."""
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN, dpi=192) as w, \
             program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
@@ -379,6 +388,7 @@ def test_the_box_and_the_list_at_192_dpi():
         w.key(chooser, "Return")
         box = wz.wait_box(w, "Startgrid", page=page)
         w.screenshot("29g_box_192dpi")
+        check_box_shows_its_whole_text(w, "the question")
         wz.answer_box(w, box, "n")
         leave(w, proc, page)
         # A refusal at that size: its first sentence says what the file is, the path and figures after it.
@@ -386,6 +396,19 @@ def test_the_box_and_the_list_at_192_dpi():
         proc = w.start(exe, w.to_windows_path(later))
         answer(w, "Return", ["later is the profile of a career that went on"], shot="29h_refused_192dpi")
         leave(w, proc, wz.wait_page(w))
+        # The boxes of a folder in the way and of a folder dropped, at 144 and 192 DPI: each shows its whole text.
+        with open(os.path.join(program, "startgrid-data"), "w") as f:
+            f.write("in the way")
+        for dpi in (144, 192):
+            w.set_dpi(dpi)
+            for dropped in (os.path.join(save, "career", "career"), os.path.join(save, "career")):
+                proc = w.start(exe, w.to_windows_path(dropped))
+                answer(w, "Return", [], shot=f"29k_box_{dpi}dpi_{os.path.basename(dropped)}")
+                proc.kill()
+                proc.wait(timeout=10)
+                subprocess.run([harness.WINESERVER, "-k"], env=w.env(), timeout=60, capture_output=True)
+                while wz.pages(w):
+                    time.sleep(0.1)
 
 
 if __name__ == "__main__":

@@ -167,15 +167,8 @@ DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& l
     refused.why = DataFolderWritten::Why::InTheWay;
     return refused;
   }
-  const std::string table = LearnedCarTableText(learned);
-  if (now.kind != DataFolderNow::Kind::None) return ReplaceDataFolder(folder, learned.data.baseProfile, table, files);
-  DataFolderWritten written;
-  written.problem = WriteNewDataFolder(folder, learned.data.baseProfile, table, files);
-  if (written.problem) {
-    written.why = written.problem->starts_with("Another startgrid") ? DataFolderWritten::Why::AnotherRun
-                                                                     : DataFolderWritten::Why::System;
-  }
-  return written;
+  return WriteOrReplaceDataFolder(folder, learned.data.baseProfile, LearnedCarTableText(learned), files,
+                                  /*replace=*/now.kind != DataFolderNow::Kind::None);
 }
 
 std::string RefusedProfileText(std::string_view problem, const DataFolder* goingOnWith) {

@@ -391,9 +391,7 @@ DataFolderWritten WriteDataFolderWhole(std::string_view folder, std::span<const 
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
-                                                    bool* missing) {
-  if (missing) *missing = false;
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem) {
   if (path.empty()) {
     problem = kNoFileGiven;
     return std::nullopt;
@@ -404,12 +402,9 @@ std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileS
   if (!folder) {
     problem = std::string(path) +
               (status.code == FileStatus::Code::Missing ? " is missing." : " cannot be read: " + Sentence(status.reason));
-    if (missing) *missing = status.code == FileStatus::Code::Missing;
     return std::nullopt;
   }
-  std::optional<std::vector<uint8_t>> bytes = ReadBounded(*folder, name, std::string(path), kProfileBound, problem);
-  if (missing) *missing = !bytes && !folder->KindOf("", name);
-  return bytes;
+  return ReadBounded(*folder, name, std::string(path), kProfileBound, problem);
 }
 
 DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files) {
@@ -498,6 +493,11 @@ std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span
 DataFolderWritten ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                     std::string_view carTable, FileSystem& files) {
   return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/true);
+}
+
+DataFolderWritten WriteOrReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                           std::string_view carTable, FileSystem& files, bool replace) {
+  return WriteDataFolderWhole(folder, baseProfile, carTable, files, replace);
 }
 
 std::string RepairReplacedDataFolder(std::string_view folder, FileSystem& files) {

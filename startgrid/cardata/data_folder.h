@@ -74,6 +74,9 @@ struct DataFolderWritten {
 // touched.
 DataFolderWritten ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                     std::string_view carTable, FileSystem& files);
+// WriteNewDataFolder, or with `replace` ReplaceDataFolder, telling what became of the folder.
+DataFolderWritten WriteOrReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                           std::string_view carTable, FileSystem& files, bool replace);
 // Mends what an interrupted replacement of `folder` left: a former folder that no new one replaced
 // goes back to its place; once a new folder has the name, the former one is settled as after a
 // replacement and never comes back. Returns where a former folder was kept, or empty.
@@ -90,13 +93,13 @@ std::string ReplacedDataFolderName(std::string_view name);
 // The refusal when another run's work beside `folder` took part of this run's.
 std::string AnotherRunText(std::string_view folder);
 
-// A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
-// naming the file and what is there, when it cannot be read or is another length. Never more than one
-// byte beyond a profile's length is read. With `missing`, whether nothing is at the path.
 // What a reader of a player's file says when it was given an empty path.
 inline constexpr const char* kNoFileGiven = "No file was given: give the path of the profile your game wrote.";
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem,
-                                                    bool* missing = nullptr);
+
+// A profile file (UTF-8 path), exactly 54966 bytes, read through `files`; nullopt with the problem,
+// naming the file and what is there, when it cannot be read or is another length. Never more than one
+// byte beyond a profile's length is read.
+std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem);
 
 // A car table is far smaller; a larger file is refused unread.
 inline constexpr uintmax_t kLargestCarTableFile = 1024 * 1024;

@@ -61,6 +61,14 @@ def notices_page(w, name, exe=None):
     return wz.start_and_name(w, name, exe=exe)
 
 
+def check_notices(w, name, exe, dpi, shot, what, lines):
+    """Starts the wizard up to its notices page, measures its lines as check_clear does, and ends it."""
+    proc, page = notices_page(w, name, exe=exe)
+    check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_{shot}"), dpi, what, lines)
+    proc.kill()
+    w.wait_window("Startgrid", gone=True)
+
+
 def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
     with harness.Wine(prefix_name=harness.HIDPI_PREFIX, screen=harness.HIDPI_SCREEN) as w:
         program = os.path.join(w.prefix, "drive_c", "sgnotices")
@@ -75,10 +83,7 @@ def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
                 w.set_dpi(dpi)
                 # The built-in data, the player's own save folder: two lines and one.
                 folder = wz.fresh_save_folder(w)
-                proc, page = notices_page(w, "Dpi1")
-                check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_stand_in"), dpi, "stand-in data", 3)
-                proc.kill()
-                w.wait_window("Startgrid", gone=True)
+                check_notices(w, "Dpi1", None, dpi, "stand_in", "stand-in data", 3)
 
                 # Learned from the game's profile of the car with the longest name, into another login's save
                 # folder: four lines in all (the folder on a line of its own), in a smaller font.
@@ -93,22 +98,15 @@ def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
                 check(code == 0, err)
                 wz.remove_tree(own)
                 os.makedirs(os.path.join(other, "AppData", "Local", wz.SAVE_FOLDER))
-                proc, page = notices_page(w, "Dpi2", exe=exe)
-                check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_learned_other_user"), dpi,
-                            "learned data, another user's folder", None)
-                proc.kill()
-                w.wait_window("Startgrid", gone=True)
+                check_notices(w, "Dpi2", exe, dpi, "learned_other_user", "learned data, another user's folder", None)
                 wz.remove_tree(other)
                 wz.remove_tree(data)
 
                 # The built-in data again, with the link to build on a profile below its line, and another
                 # login's save folder, whose line takes two lines.
                 os.makedirs(os.path.join(other, "AppData", "Local", wz.SAVE_FOLDER))
-                proc, page = notices_page(w, "Dpi3", exe=exe)
-                check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_stand_in_link_other_user"), dpi,
-                            "stand-in data, the link, another user's folder", None)
-                proc.kill()
-                w.wait_window("Startgrid", gone=True)
+                check_notices(w, "Dpi3", exe, dpi, "stand_in_link_other_user",
+                              "stand-in data, the link, another user's folder", None)
                 wz.remove_tree(other)
         finally:
             wz.remove_tree(other)

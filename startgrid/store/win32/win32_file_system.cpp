@@ -277,13 +277,7 @@ class Win32OpenFolder : public OpenFolder {
       if (file->folder() == source) file->LetGo();
     }
     const std::wstring target = Path(Widen(to));
-    for (int attempt = 0;; ++attempt) {
-      if (calls_.renameOpened(folder.get(), target.c_str())) return FileStatus::Success();
-      const DWORD error = GetLastError();
-      if (IsExistsError(error)) return FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error));
-      if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20) return Failed(error);
-      calls_.sleep(50);  // a scanner may look at the folder for a moment
-    }
+    return Retried([&] { return calls_.renameOpened(folder.get(), target.c_str()); });
   }
   FileStatus Rename(std::string_view from, std::string_view to) override { return RenameNoReplace(from, to); }
 
@@ -429,8 +423,12 @@ class Win32OpenFolder : public OpenFolder {
   // A virus scanner that still looks at a new file can hold it, or its folder, for a moment, so a
   // refused move is tried again for about a second.
   FileStatus Move(const std::wstring& from, const std::wstring& to, DWORD flags) {
+    return Retried([&] { return calls_.moveFile(from.c_str(), to.c_str(), flags); });
+  }
+  template <typename Rename>
+  FileStatus Retried(const Rename& rename) {
     for (int attempt = 0;; ++attempt) {
-      if (calls_.moveFile(from.c_str(), to.c_str(), flags)) return FileStatus::Success();
+      if (rename()) return FileStatus::Success();
       const DWORD error = GetLastError();
       if (IsExistsError(error)) return FileStatus::Of(FileStatus::Code::Exists, SystemErrorText(error));
       if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20) return Failed(error);

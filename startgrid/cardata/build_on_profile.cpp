@@ -160,15 +160,29 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
 }
 
 DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& learned, const DataFolderNow& now,
-                                   FileSystem& files) {
+                                   FileSystem& files, std::span<const UnlockPack> packs) {
+  using Why = DataFolderWritten::Why;
   if (now.kind == DataFolderNow::Kind::InTheWay) {
     DataFolderWritten refused;
     refused.problem = now.problem;
-    refused.why = DataFolderWritten::Why::InTheWay;
+    refused.why = Why::InTheWay;
     return refused;
   }
-  return WriteOrReplaceDataFolder(folder, learned.data.baseProfile, LearnedCarTableText(learned), files,
-                                  /*replace=*/now.kind != DataFolderNow::Kind::None);
+  DataFolderWritten written =
+      WriteWholeDataFolder(folder, learned.data.baseProfile, LearnedCarTableText(learned), files,
+                           now.kind == DataFolderNow::Kind::None ? IfThere::Refuse : IfThere::Replace);
+  if (written.why == Why::Exists) {
+    written.problem = "While startgrid asked, another startgrid or another program made the folder " +
+                      std::string(kPlayersDataFolderName) +
+                      " beside startgrid.exe. It was left as it is and nothing was written: build on the profile "
+                      "again to replace it.";
+  } else if (written.why == Why::InTheWay) {
+    // Something else took the folder's place while startgrid asked: said as the question would say it.
+    if (const DataFolderNow changed = DataFolderAt(folder, files, packs); changed.kind == DataFolderNow::Kind::InTheWay) {
+      written.problem = changed.problem;
+    }
+  }
+  return written;
 }
 
 std::string RefusedProfileText(std::string_view problem, const DataFolder* goingOnWith) {
@@ -189,9 +203,10 @@ std::string CannotWriteDataText(std::string_view problem, DataFolderWritten::Why
          "startgrid.exe to a folder of your own (Documents, say) and build on the profile there.";
 }
 
-std::string KeptFormerDataText(std::string_view kept) {
-  return std::string("The former ") + kPlayersDataFolderName +
-         " held files that startgrid did not write, so it was kept as it was, under the name:\n\n" + std::string(kept);
+std::string RepairedText(const std::vector<std::string>& repaired) {
+  std::string text = "startgrid found what an interrupted run left beside startgrid.exe, and mended it:";
+  for (const std::string& paragraph : repaired) text += "\n\n" + paragraph;
+  return text;
 }
 
 std::string SeveralFilesText(size_t count, const DataFolder* goingOnWith) {

@@ -53,20 +53,22 @@ std::string WhatNewProfilesGet(const LearnedData& learned);
 std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now);
 
 // Writes the learned data into `folder`: a new folder, or the replacement of the folder of data there,
-// whole or not at all (ReplaceDataFolder).
+// whole or not at all (WriteWholeDataFolder), as the question said with `now`. When the folder changed
+// meanwhile (another run made one where there was none, or a link took its place), nothing is written
+// and the problem says what happened.
 DataFolderWritten WriteLearnedData(std::string_view folder, const LearnedData& learned, const DataFolderNow& now,
-                                   FileSystem& files);
+                                   FileSystem& files, std::span<const UnlockPack> packs);
 
 // The boxes' texts when nothing is built: a refused profile (the reasons data learn gives), a folder
 // that cannot be written beside the program (the advice fits `why`), and several files dropped at once;
-// and the note when a former folder of data was kept. A refusal ends with the data startgrid goes on
-// with: `goingOnWith`, the folder beside startgrid.exe, or the built-in data when null. Without it, the
-// notices page is named as the place that tells it.
+// and what mending the leftovers of an interrupted run did. A refusal ends with the data startgrid goes
+// on with: `goingOnWith`, the folder beside startgrid.exe, or the built-in data when null. Without it,
+// the notices page is named as the place that tells it.
 std::string RefusedProfileText(std::string_view problem, const DataFolder* goingOnWith);
 std::string RefusedProfileText(std::string_view problem);
 std::string CannotWriteDataText(std::string_view problem,
                                 DataFolderWritten::Why why = DataFolderWritten::Why::System);
-std::string KeptFormerDataText(std::string_view kept);
+std::string RepairedText(const std::vector<std::string>& repaired);
 std::string SeveralFilesText(size_t count, const DataFolder* goingOnWith);
 std::string SeveralFilesText(size_t count);
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "assets/data/embedded_data.h"
 #include "core/byte_io.h"
 #include "packs/unlock_packs.h"
+#include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
 #include "cardata/profile_data.h"
 #include "core/profile_layout.h"
@@ -148,7 +150,7 @@ TEST_F(BuildOnProfileTest, TheQuestionTellsTheCarWhatDiffersAndWhatBecomesOfTheF
 TEST_F(BuildOnProfileTest, TheFolderThereIsToldForWhatItIs) {
   using Kind = DataFolderNow::Kind;
   EXPECT_EQ(DataFolderAt(kData, files, packs.UnlockPacks).kind, Kind::None);
-  ASSERT_EQ(WriteLearnedData(kData, Learned(4), {}, files).problem, std::nullopt);
+  ASSERT_EQ(WriteLearnedData(kData, Learned(4), {}, files, packs.UnlockPacks).problem, std::nullopt);
   DataFolderNow now = DataFolderAt(kData, files, packs.UnlockPacks);
   EXPECT_EQ(now.kind, Kind::Learned);
   EXPECT_EQ(now.car, 4);
@@ -160,7 +162,7 @@ TEST_F(BuildOnProfileTest, TheFolderThereIsToldForWhatItIs) {
   now = DataFolderAt(kData, files, packs.UnlockPacks);
   EXPECT_EQ(now.kind, Kind::InTheWay);
   EXPECT_EQ(now.problem, std::string(kData) + " is a file, not a folder: move it away first.");
-  EXPECT_EQ(WriteLearnedData(kData, Learned(4), now, files).problem, now.problem);
+  EXPECT_EQ(WriteLearnedData(kData, Learned(4), now, files, packs.UnlockPacks).problem, now.problem);
   EXPECT_EQ(files.files.at(kData), std::vector<uint8_t>{1});
   // A link to a folder of data is never replaced: the box says so before it asks.
   files.files.erase(kData);
@@ -168,169 +170,83 @@ TEST_F(BuildOnProfileTest, TheFolderThereIsToldForWhatItIs) {
   now = DataFolderAt(kData, files, packs.UnlockPacks);
   EXPECT_EQ(now.kind, Kind::InTheWay);
   EXPECT_TRUE(now.problem.starts_with(std::string(kData) + " is a link to another folder")) << now.problem;
-  const DataFolderWritten written = WriteLearnedData(kData, Learned(4), now, files);
+  const DataFolderWritten written = WriteLearnedData(kData, Learned(4), now, files, packs.UnlockPacks);
   EXPECT_EQ(written.why, DataFolderWritten::Why::InTheWay);
   EXPECT_EQ(CannotWriteDataText(*written.problem, written.why).find("Program Files"), std::string::npos);
   EXPECT_TRUE(files.links.contains(kData));
 }
 
-// Runs `act` right before the n-th rename from now on (1 the next), as another run at work would.
-void BeforeRename(MemoryFileSystem& files, int n, std::function<void()> act) {
-  const int at = files.renames + n;
-  files.beforePublish = [&files, at, act] {
-    if (files.renames + 1 == at)
-      act();
-    else
-      BeforeRename(files, at - files.renames, act);
-  };
-}
+// What changed while the question was open is said when Yes is pressed, and nothing is written: a
+// folder another run made where there was none, or a link that took the folder's place.
+TEST_F(BuildOnProfileTest, WhatChangedWhileTheQuestionWasOpenIsSaid) {
+  const DataFolderNow none = DataFolderAt(kData, files, packs.UnlockPacks);
+  ASSERT_EQ(none.kind, DataFolderNow::Kind::None);
+  ASSERT_EQ(WriteLearnedData(kData, Learned(7), none, files, packs.UnlockPacks).problem, std::nullopt);  // another run
+  const DataFolderWritten late = WriteLearnedData(kData, Learned(4), none, files, packs.UnlockPacks);
+  EXPECT_EQ(late.problem, "While startgrid asked, another startgrid or another program made the folder "
+                          "startgrid-data beside startgrid.exe. It was left as it is and nothing was written: build "
+                          "on the profile again to replace it.");
+  EXPECT_EQ(CannotWriteDataText(*late.problem, late.why).find("Program Files"), std::string::npos);
+  EXPECT_EQ(DataFolderAt(kData, files, packs.UnlockPacks).car, 7);
 
-TEST_F(BuildOnProfileTest, AFolderThereIsReplacedWholeOrNotAtAll) {
-  const LearnedData before = Learned(4), after = Learned(12);
-  const auto otherRun = [this] {
-    // Another run beside: it clears what it takes for leftovers while it makes a folder of its own.
-    EXPECT_EQ(WriteNewDataFolder("C:\\Games\\other", Profile(7), "car 1\n", files), std::nullopt);
-  };
-  const struct {
-    const char* what;
-    std::function<void(MemoryFileSystem&)> arrange;
-    bool replaced;
-    DataFolderWritten::Why why;
-  } cases[] = {
-      {"nothing fails", [](MemoryFileSystem&) {}, true, DataFolderWritten::Why::None},
-      {"the new files cannot be written", [](MemoryFileSystem& f) { f.failWrite = true; }, false,
-       DataFolderWritten::Why::System},
-      {"the folder there cannot be moved", [](MemoryFileSystem& f) { f.failRename = 1; }, false,
-       DataFolderWritten::Why::System},
-      {"the new folder cannot take its place", [](MemoryFileSystem& f) { f.failRename = 2; }, false,
-       DataFolderWritten::Why::System},
-      {"another run clears leftovers while the new folder takes its place",
-       [&](MemoryFileSystem& f) { BeforeRename(f, 2, otherRun); }, true, DataFolderWritten::Why::None},
-      {"another run clears leftovers while the folder there is moved",
-       [&](MemoryFileSystem& f) { BeforeRename(f, 1, otherRun); }, true, DataFolderWritten::Why::None},
-      {"another run takes a file from the new folder once it has its name",
-       [](MemoryFileSystem& f) {
-         f.afterRename = [&f] {
-           f.afterRename = [&f] { f.files.erase(std::string(kData) + "\\car_table.txt"); };
-         };
-       },
-       false, DataFolderWritten::Why::AnotherRun},
-  };
-  for (const auto& c : cases) {
-    files = MemoryFileSystem();
-    files.folders.insert("C:\\Games");
-    ASSERT_EQ(WriteLearnedData(kData, before, {}, files).problem, std::nullopt);
-    const DataFolderNow now = DataFolderAt(kData, files, packs.UnlockPacks);
-    files.renames = 0;
-    c.arrange(files);
-    const DataFolderWritten written = WriteLearnedData(kData, after, now, files);
-    EXPECT_EQ(!written.problem, c.replaced) << c.what << ": " << written.problem.value_or("");
-    EXPECT_EQ(written.why, c.why) << c.what;
-    EXPECT_EQ(written.keptFormer, "") << c.what;
-    EXPECT_EQ(BaseProfileIn(kData), c.replaced ? after.data.baseProfile : before.data.baseProfile) << c.what;
-    EXPECT_EQ(DataFolderAt(kData, files, packs.UnlockPacks).car, c.replaced ? 12 : 4) << c.what;
-    std::vector<std::string> left = Entries();
-    std::erase(left, "other");
-    EXPECT_EQ(left, std::vector<std::string>{"startgrid-data"}) << c.what;  // nothing else left
-    if (files.folders.contains("C:\\Games\\other")) EXPECT_EQ(BaseProfileIn("C:\\Games\\other"), Profile(7)) << c.what;
-    if (c.why == DataFolderWritten::Why::AnotherRun) {
-      EXPECT_TRUE(written.problem->starts_with("Another startgrid is writing beside")) << *written.problem;
-      EXPECT_EQ(CannotWriteDataText(*written.problem, written.why).find("Program Files"), std::string::npos);
-    }
-  }
-}
-
-TEST_F(BuildOnProfileTest, AFormerFolderWithFilesOfThePlayersIsKeptWholeUnderANameThatSaysSo) {
-  ASSERT_EQ(WriteLearnedData(kData, Learned(4), {}, files).problem, std::nullopt);
-  for (const char* keptAs : {"C:\\Games\\startgrid-data (replaced)", "C:\\Games\\startgrid-data (replaced 2)"}) {
-    files.files[std::string(kData) + "\\notes.txt"] = {'n'};
-    const DataFolderWritten written =
-        WriteLearnedData(kData, Learned(12), DataFolderAt(kData, files, packs.UnlockPacks), files);
-    ASSERT_EQ(written.problem, std::nullopt);
-    EXPECT_EQ(written.keptFormer, keptAs);
-    EXPECT_TRUE(files.files.contains(std::string(keptAs) + "\\notes.txt"));
-    EXPECT_TRUE(files.files.contains(std::string(keptAs) + "\\base_profile.bin"));  // whole
-    EXPECT_FALSE(files.files.contains(std::string(kData) + "\\notes.txt"));
-    EXPECT_TRUE(KeptFormerDataText(written.keptFormer).ends_with(keptAs));
-  }
-  // Removed by the player, to go back to the built-in data: nothing comes back.
-  files.files.erase(std::string(kData) + "\\base_profile.bin");
-  files.files.erase(std::string(kData) + "\\car_table.txt");
+  const DataFolderNow learned = DataFolderAt(kData, files, packs.UnlockPacks);
+  for (auto it = files.files.begin(); it != files.files.end();)
+    it = it->first.starts_with(std::string(kData) + "\\") ? files.files.erase(it) : std::next(it);
   files.folders.erase(kData);
-  EXPECT_EQ(RepairReplacedDataFolder(kData, files), "");
-  EXPECT_EQ(files.KindAt(kData), std::nullopt);
+  files.links.insert(kData);
+  const DataFolderWritten link = WriteLearnedData(kData, Learned(4), learned, files, packs.UnlockPacks);
+  EXPECT_EQ(link.why, DataFolderWritten::Why::InTheWay);
+  EXPECT_TRUE(link.problem->starts_with(std::string(kData) + " is a link to another folder")) << *link.problem;
+  EXPECT_TRUE(files.links.contains(kData));
 }
 
-// A replacement killed before each of its steps in turn: the next start mends it to the former folder
-// whole or the new one whole, a player's file is never lost, and once the new folder had its name, a
-// player who removes it never sees a folder come back.
-TEST_F(BuildOnProfileTest, AReplacementKilledAtAnyStepIsMendedAndNothingSetAsideComesBack) {
+// The wizard reads the folder's two files from one folder: when another run replaces it between the
+// two reads, the new folder is read again whole; while a replacement is under way, the reader waits for
+// it and says so if it keeps at it.
+TEST_F(BuildOnProfileTest, TheFolderIsReadWholeWhateverAnotherRunDoesMeanwhile) {
   const LearnedData before = Learned(4), after = Learned(12);
-  for (const bool note : {false, true}) {
-    files = MemoryFileSystem();
-    files.folders.insert("C:\\Games");
-    ASSERT_EQ(WriteLearnedData(kData, before, {}, files).problem, std::nullopt);
-    if (note) files.files[std::string(kData) + "\\notes.txt"] = {'n'};
-    std::vector<MemoryFileSystem> killed;  // the folders as a run killed before each step leaves them
-    files.beforeEachChange = [&] {
-      MemoryFileSystem picture = files;
-      picture.beforeEachChange = nullptr;
-      picture.held.clear();  // a killed run holds nothing
-      killed.push_back(std::move(picture));
-    };
-    ASSERT_EQ(WriteLearnedData(kData, after, DataFolderAt(kData, files, packs.UnlockPacks), files).problem,
-              std::nullopt);
-    files.beforeEachChange = nullptr;
-    killed.push_back(files);
-    ASSERT_GE(killed.size(), 7u);
-    bool newSeen = false;
-    for (size_t step = 0; step < killed.size(); ++step) {
-      MemoryFileSystem& left = killed[step];
-      const std::string where = (note ? "with a note, killed before step " : "killed before step ") +
-                                std::to_string(step);
-      RepairReplacedDataFolder(kData, left);
-      const auto base = left.files.find(std::string(kData) + "\\base_profile.bin");
-      ASSERT_NE(base, left.files.end()) << where;
-      const bool isNew = base->second == after.data.baseProfile;
-      EXPECT_TRUE(isNew || base->second == before.data.baseProfile) << where;
-      EXPECT_TRUE(left.files.contains(std::string(kData) + "\\car_table.txt")) << where;
-      EXPECT_FALSE(newSeen && !isNew) << where << ": the former folder came back after the new one had its name";
-      newSeen = newSeen || isNew;
-      if (note) {
-        EXPECT_TRUE(left.files.contains(std::string(kData) + (isNew ? " (replaced)" : "") + "\\notes.txt")) << where;
-      }
-      if (isNew) {
-        // The player removes the new folder: a later start brings nothing back.
-        for (auto it = left.files.begin(); it != left.files.end();)
-          it = it->first.starts_with(std::string(kData) + "\\") ? left.files.erase(it) : std::next(it);
-        for (auto it = left.folders.begin(); it != left.folders.end();)
-          it = *it == kData || it->starts_with(std::string(kData) + "\\") ? left.folders.erase(it) : std::next(it);
-        RepairReplacedDataFolder(kData, left);
-        EXPECT_EQ(left.KindAt(kData), std::nullopt) << where;
-      }
-    }
-    EXPECT_TRUE(newSeen);
-  }
-}
+  const std::vector<CarPatchEntry> afterTable = ParseCarTable(LearnedCarTableText(after)).table;
+  ASSERT_EQ(WriteLearnedData(kData, before, {}, files, packs.UnlockPacks).problem, std::nullopt);
+  files.afterRead = [&] {
+    const DataFolderWritten replaced =
+        WriteLearnedData(kData, after, DataFolderAt(kData, files, packs.UnlockPacks), files, packs.UnlockPacks);
+    EXPECT_EQ(replaced.problem, std::nullopt);
+  };
+  DataFolderResult read = ReadDataFolder(kData, packs.UnlockPacks, files);
+  ASSERT_TRUE(read.data) << read.problem;
+  EXPECT_EQ(read.data->baseProfile, after.data.baseProfile);
+  EXPECT_EQ(read.data->carTable, afterTable);
 
-TEST_F(BuildOnProfileTest, WhatVersion140SetAsideIsNeverPutBack) {
-  const std::string old = std::string("C:\\Games\\") + ReplacedDataFolderName("startgrid-data");
-  EXPECT_EQ(ReplacedDataFolderName("startgrid-data"), "~startgrid-data.old");
-  // The player removed the folder after a replacement left the former one aside: it is kept, not put back.
-  ASSERT_EQ(WriteNewDataFolder(old, Profile(4), "car 1\n", files), std::nullopt);
-  files.files[old + "\\notes.txt"] = {'n'};
-  EXPECT_EQ(RepairReplacedDataFolder(kData, files), "C:\\Games\\startgrid-data (replaced)");
-  EXPECT_EQ(files.KindAt(kData), std::nullopt);
-  EXPECT_TRUE(files.files.contains("C:\\Games\\startgrid-data (replaced)\\notes.txt"));
-  // Beside a folder of data: one that holds only the two files goes.
-  ASSERT_EQ(WriteNewDataFolder(kData, Profile(4), "car 1\n", files), std::nullopt);
-  ASSERT_EQ(WriteNewDataFolder(old, Profile(5), "car 1\n", files), std::nullopt);
-  EXPECT_EQ(RepairReplacedDataFolder(kData, files), "");
-  EXPECT_EQ(BaseProfileIn(kData), Profile(4));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"startgrid-data", "startgrid-data (replaced)"}));
+  // A reader beside a replacement held before each of its steps: the folder as it was or as it is, or a
+  // true word.
+  const std::vector<CarPatchEntry> beforeTable = ParseCarTable(LearnedCarTableText(before)).table;
+  const DataFolderNow now = DataFolderAt(kData, files, packs.UnlockPacks);
+  std::vector<std::string> seen;
+  files.beforeEachChange = [&](const std::string& change) {
+    const auto hook = std::exchange(files.beforeEachChange, nullptr);
+    const DataFolderResult beside = ReadDataFolder(kData, packs.UnlockPacks, files);
+    files.beforeEachChange = hook;
+    if (beside.data) {
+      const bool old = beside.data->baseProfile == after.data.baseProfile;
+      EXPECT_EQ(beside.data->baseProfile, old ? after.data.baseProfile : before.data.baseProfile) << change;
+      EXPECT_EQ(beside.data->carTable, old ? afterTable : beforeTable) << change;
+      seen.push_back("whole");
+    } else {
+      EXPECT_EQ(beside.problem, "Another startgrid is replacing C:\\Games\\startgrid-data at this moment: try again "
+                                "when it has finished.")
+          << change;
+      seen.push_back("replacing");
+    }
+  };
+  ASSERT_EQ(WriteLearnedData(kData, before, now, files, packs.UnlockPacks).problem, std::nullopt);
+  files.beforeEachChange = nullptr;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "replacing"), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "whole"), seen.end());
 }
 
 TEST(BuildOnProfileTexts, SayWhatToDo) {
+  EXPECT_EQ(RepairedText({"a.", "b."}),
+            "startgrid found what an interrupted run left beside startgrid.exe, and mended it:\n\na.\n\nb.");
   EXPECT_EQ(RefusedProfileText("x is missing."), "x is missing.\n\nNothing was written: startgrid goes on with the "
                                                  "data it had, which its notices page names.");
   EXPECT_NE(CannotWriteDataText("Access is denied.").find("Move startgrid.exe to a folder of your own"),

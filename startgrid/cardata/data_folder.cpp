@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "core/paths.h"
@@ -11,6 +12,8 @@
 
 namespace startgrid {
 namespace {
+
+using Why = DataFolderWritten::Why;
 
 // How long a file that is read whole must be (exactly, or at most), and how a message says so.
 struct Bound {
@@ -25,9 +28,9 @@ struct Bound {
 constexpr Bound kProfileBound{static_cast<uintmax_t>(kProfileSize), "a profile", true};
 constexpr Bound kCarTableBound{kLargestCarTableFile, "a car table", false};
 
-// The system's reason as the end of a sentence.
-std::string Sentence(std::string reason) {
-  if (reason.empty() || reason.back() != '.') reason += '.';
+// The system's reason as a clause inside a sentence: without its full stop.
+std::string Clause(std::string reason) {
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
   return reason;
 }
 
@@ -44,7 +47,9 @@ std::optional<std::vector<uint8_t>> ReadBounded(OpenFolder& folder, std::string_
   switch (status.code) {
     case FileStatus::Code::Missing: problem = path + " is missing."; break;
     case FileStatus::Code::InUse:
-      problem = path + " is in use by another program: close the game first, then try again.";
+      // The game never opens these files: whatever holds one is a program the player opened it with.
+      problem = path + " is open in another program that keeps others from reading it: close that program (an "
+                       "editor, say), then try again.";
       break;
     case FileStatus::Code::NotAFile: problem = path + " is " + KindName(status.found) + ", not a file."; break;
     case FileStatus::Code::TooLong:
@@ -73,239 +78,223 @@ std::unique_ptr<OpenFolder> OpenMadeFolder(std::string_view folder, FileSystem& 
   return files.Open(folder, status);
 }
 
-// What interrupted writers of a new data folder leave: a temporary folder holding nothing but the files
-// of a data folder. (A temporary folder of the save folder's writers holds a profile's file instead; one
-// that holds a former folder of data waits for the repair that puts that folder back.)
-bool IsDataLeftoverFolder(std::span<const FolderEntry> inside) {
-  return std::all_of(inside.begin(), inside.end(), [](const FolderEntry& entry) {
-    return entry.kind == EntryKind::File && (entry.name == kBaseProfileFileName || entry.name == kCarTableFileName);
-  });
+// ---------------------------------------------------------------------------------------------------
+// What the writers of folders of data make beside them, named so that each state a killed run leaves
+// tells what it was doing (H: the 16 digits drawn for the run):
+//
+//   ~startgrid-H.tmp          the new folder while it is written
+//   ~NAME.H.former            the former folder NAME, set aside right before the new one takes the name
+//
+// Publishing NAME, under the lock, each step durable before the next; what a run killed right after a
+// step leaves, and the mending's one action for it (Repair below):
+//
+//   1. ~startgrid-H.tmp made, both files written and flushed
+//        left: ~startgrid-H.tmp alone                -> removed: nothing was changed
+//   2. replacing: NAME renamed ~NAME.H.former
+//        left: ~NAME.H.former and ~startgrid-H.tmp   -> put back as NAME, ~startgrid-H.tmp removed
+//   3. ~startgrid-H.tmp renamed NAME: the replacement is done, and never undone
+//        left: ~NAME.H.former alone                  -> settled
+//   4. ~NAME.H.former settled: removed when it holds nothing but the two files startgrid writes, else
+//      kept whole as "NAME (replaced)"
+//        left: part of ~NAME.H.former alone          -> settled
+//
+// Version 1.4.0 set a former folder aside as ~NAME.old: it is settled beside NAME, or kept when NAME is
+// not there (the player may have removed it since), and never put back.
+// ---------------------------------------------------------------------------------------------------
+
+constexpr std::string_view kFormerSuffix = ".former";
+constexpr size_t kDrawnDigits = 16;
+
+bool IsDataFile(const FolderEntry& entry) {
+  return entry.kind == EntryKind::File && (entry.name == kBaseProfileFileName || entry.name == kCarTableFileName);
 }
 
-// What a replacement interrupted before the new folder had its name leaves: a temporary folder holding
-// the former folder of data (kFormerDataEntry) and at most the new folder's files.
-bool HoldsFormerData(std::span<const FolderEntry> inside) {
-  bool former = false;
-  for (const FolderEntry& entry : inside) {
-    if (entry.kind == EntryKind::Folder && entry.name == kFormerDataEntry)
-      former = true;
-    else if (!IsDataLeftoverFolder(std::span(&entry, 1)))
-      return false;
-  }
-  return former;
+// What a writer of a folder of data leaves in its temporary folder: nothing but the two files.
+bool HoldsOnlyDataFiles(std::span<const FolderEntry> inside) { return std::all_of(inside.begin(), inside.end(), IsDataFile); }
+
+// The 16 digits of a writer's temporary folder "~startgrid-H.tmp".
+std::string_view DrawnDigits(std::string_view temporary) {
+  constexpr std::string_view prefix = "~startgrid-";
+  return temporary.substr(prefix.size(), kDrawnDigits);
 }
 
-// Whether a writer still holds one of the files of `folder`: it is at work there.
-bool AnyInUse(OpenFolder& parent, std::string_view folder, std::span<const FolderEntry> inside) {
-  return std::any_of(inside.begin(), inside.end(), [&](const FolderEntry& file) {
-    return file.kind == EntryKind::File && parent.InUse(folder, file.name);
-  });
-}
-
-// Removes a folder of data: its two files, then the folder if nothing else is in it.
-void RemoveDataFolder(OpenFolder& parent, std::string_view name) {
-  parent.RemoveFile(name, kBaseProfileFileName);
-  parent.RemoveFile(name, kCarTableFileName);
-  parent.RemoveEmptyFolder(name);
-}
-
-// Gives the entry `from` the name `to`, never replacing anything there. Where the file system cannot
-// refuse to replace, nothing may be there right before the rename.
-FileStatus MoveNoReplace(OpenFolder& parent, std::string_view from, std::string_view to) {
-  const FileStatus status = parent.RenameNoReplace(from, to);
-  if (status.code != FileStatus::Code::Unsupported) return status;
-  return parent.KindOf("", to) ? FileStatus::Of(FileStatus::Code::Exists, "") : parent.Rename(from, to);
-}
-
-// Takes the temporary folder `name` of a run that is gone for this run alone, before anything in it is
-// touched: it gets a temporary name of this run's, so that a writer giving it its final name at this
-// moment has either done so already or finds it gone, and never publishes it half emptied. (Windows
-// keeps a folder from being renamed while its writer publishes it.) A folder that shows a writer at
-// work once it is taken goes back to its name. `holds` tells what such a folder holds. The name it has
-// now, or nullopt when it was not taken.
-std::optional<std::string> Claim(OpenFolder& parent, FileSystem& files, const std::string& name,
-                                 bool (*holds)(std::span<const FolderEntry>)) {
-  const auto leftover = [&](const std::string& folder) {
-    FileStatus status;
-    const std::optional<std::vector<FolderEntry>> inside = parent.List(folder, status);
-    return inside && holds(*inside) && !AnyInUse(parent, folder, *inside);
-  };
-  if (!leftover(name)) return std::nullopt;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    const std::string claimed = WriterTemporaryName(files.UniqueNumber());
-    const FileStatus taken = MoveNoReplace(parent, name, claimed);
-    if (taken.code == FileStatus::Code::Exists) continue;  // that name was drawn before
-    if (!taken.ok()) return std::nullopt;                  // gone, or being published
-    if (leftover(claimed)) return claimed;
-    MoveNoReplace(parent, claimed, name);  // its writer made a file in it meanwhile: it is theirs
+// A former folder's name, split: the folder of data it was, and the digits of its run; nullopt for
+// any other name.
+struct FormerName {
+  std::string name;
+  std::string digits;
+};
+std::optional<FormerName> ReadFormerName(std::string_view entry) {
+  if (!entry.starts_with('~') || !entry.ends_with(kFormerSuffix)) return std::nullopt;
+  std::string_view rest = entry.substr(1, entry.size() - 1 - kFormerSuffix.size());
+  if (rest.size() < kDrawnDigits + 2 || rest[rest.size() - kDrawnDigits - 1] != '.') return std::nullopt;
+  const std::string_view digits = rest.substr(rest.size() - kDrawnDigits);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
     return std::nullopt;
-  }
-  return std::nullopt;
+  return FormerName{std::string(rest.substr(0, rest.size() - kDrawnDigits - 1)), std::string(digits)};
 }
 
-// Clears what interrupted runs left in `parent` while making a new data folder there. A writer still at
-// work holds its files, and keeps what it made.
-void ClearDataLeftovers(OpenFolder& parent, FileSystem& files) {
-  FileStatus status;
-  const std::optional<std::vector<FolderEntry>> entries = parent.List("", status);
-  if (!entries) return;
-  for (const FolderEntry& entry : *entries) {
-    if (entry.kind != EntryKind::Folder || !IsWriterTemporaryName(entry.name)) continue;
-    if (const std::optional<std::string> claimed = Claim(parent, files, entry.name, IsDataLeftoverFolder)) {
-      RemoveDataFolder(parent, *claimed);
-    }
+// Removes a folder of data that nobody uses: its two files, then the folder. Anything else in it stays.
+FileStatus RemoveDataFolder(OpenFolder& parent, std::string_view name, std::span<const FolderEntry> inside) {
+  for (const FolderEntry& entry : inside) {
+    if (!IsDataFile(entry)) continue;
+    if (FileStatus removed = parent.RemoveFile(name, entry.name); !removed.ok()) return removed;
   }
+  return parent.RemoveEmptyFolder(name);
 }
 
-void ClearDataLeftoversBeside(std::string_view folder, FileSystem& files) {
-  FileStatus status;
-  if (const std::unique_ptr<OpenFolder> parent = files.Open(SplitPath(folder, files.Separator()).first, status)) {
-    ClearDataLeftovers(*parent, files);
-  }
-}
-
-// A former folder of data that startgrid no longer uses, kept whole beside it under a name that says
-// what it is. The name it has now: `former` itself when no such name could be given.
-std::string KeepFormer(OpenFolder& parent, std::string_view former, std::string_view name) {
-  for (int n = 1; n <= kKeptNameAttempts; ++n) {
-    const std::string kept = KeptDataFolderName(name, n);
-    const FileStatus moved = MoveNoReplace(parent, former, kept);
-    if (moved.ok()) return kept;
-    if (moved.code != FileStatus::Code::Exists) break;
-  }
-  return std::string(former);
-}
-
-// The former folder of data `former`, once a new folder has the name `name`: it goes when it holds
-// nothing but the two files startgrid wrote; otherwise what is left of it is kept (KeepFormer) and
-// never comes back by itself. The name it is kept under, or empty when it is gone.
-std::string SettleFormer(OpenFolder& parent, std::string_view former, std::string_view name) {
-  FileStatus status;
-  const std::optional<std::vector<FolderEntry>> inside = parent.List(former, status);
-  if (!inside) return {};
-  if (IsDataLeftoverFolder(*inside)) {
-    RemoveDataFolder(parent, former);
-    if (!parent.KindOf("", former)) return {};
-  }
-  return KeepFormer(parent, former, name);
-}
-
-// The two files of a new data folder, written, flushed and held in a temporary folder of this run,
-// until Publish gives the folder its name; otherwise the object removes them again when it goes.
-// Another run's clean-up leaves held files alone; it may take the temporary folder in the moment it
-// is still empty, and then another one is made.
-class TemporaryDataFolder {
- public:
-  TemporaryDataFolder(OpenFolder& parent, FileSystem& files, std::span<const uint8_t> baseProfile,
-                      std::string_view carTable)
-      : parent_(parent),
-        written_{{{kBaseProfileFileName, baseProfile},
-                  {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())}}} {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      name_ = WriterTemporaryName(files.UniqueNumber());
-      status_ = parent_.MakeFolder(name_);
-      if (status_.code == FileStatus::Code::Exists) continue;
-      if (!status_.ok()) break;
-      made_ = true;
-      for (done_ = 0; done_ < written_.size(); ++done_) {
-        status_ = parent_.WriteNewFile(name_, written_[done_].name, written_[done_].bytes, &held_[done_]);
-        if (!status_.ok()) break;
-      }
-      if (status_.code != FileStatus::Code::Missing) break;
-      Discard();  // another run's clean-up took the folder: it is theirs now
-    }
-  }
-  TemporaryDataFolder(const TemporaryDataFolder&) = delete;
-  TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
-  ~TemporaryDataFolder() {
-    if (!published_) Discard();
-    Release();
-  }
-
-  bool made() const { return made_; }
-  const std::string& name() const { return name_; }
-  // How the writing went: Done when both files are there.
-  const FileStatus& status() const { return status_; }
-
-  // Gives the folder the name `name`, never replacing anything there.
-  FileStatus Publish(std::string_view name) {
-    const FileStatus status = MoveNoReplace(parent_, name_, name);
-    published_ = status.ok();
-    Release();
-    return status;
-  }
-
- private:
-  struct File {
-    const char* name;
-    std::span<const uint8_t> bytes;
-  };
-  void Release() {
-    for (std::unique_ptr<HeldFile>& file : held_) file.reset();  // Windows removes no folder while a file in it is open
-  }
-  void Discard() {
-    Release();
-    if (!made_) return;
-    for (size_t i = 0; i < done_ && i < written_.size(); ++i) parent_.RemoveFile(name_, written_[i].name);
-    parent_.RemoveEmptyFolder(name_);
-    made_ = false;
-    done_ = 0;
-  }
-
-  OpenFolder& parent_;
-  std::array<File, 2> written_;
-  std::array<std::unique_ptr<HeldFile>, 2> held_;
-  std::string name_;
-  FileStatus status_;
-  size_t done_ = 0;
-  bool made_ = false;
-  bool published_ = false;
+// What became of a former folder of data.
+struct Settled {
+  std::string keptAs;  // the name it is kept under; empty when it is gone
+  std::string text;    // what the player is told: empty when it is gone
 };
 
-// Whether the folder `name` holds the two files as they were written: nothing another run did took
-// anything from it.
-bool HoldsWritten(OpenFolder& parent, std::string_view name, std::span<const uint8_t> baseProfile,
-                  std::string_view carTable) {
-  const auto same = [&](const char* file, std::span<const uint8_t> bytes) {
-    FileStatus status;
-    const std::optional<std::vector<uint8_t>> read = parent.ReadFile(name, file, bytes.size(), status);
-    return read && std::equal(read->begin(), read->end(), bytes.begin(), bytes.end());
-  };
-  return same(kBaseProfileFileName, baseProfile) &&
-         same(kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size()));
+std::string KeptText(std::string_view name, const std::string& path, std::string_view because) {
+  return "The former " + std::string(name) + " " + std::string(because) + ", so it was kept as it was, under the name:\n\n" +
+         path;
 }
 
-// Mends what an interrupted replacement of the data folder `name` left in `parent`. The name the
-// former folder is kept under, when it is kept.
-std::string RepairReplaced(OpenFolder& parent, FileSystem& files, std::string_view name) {
-  const char separator = files.Separator();
-  std::string kept;
-  if (const std::optional<EntryKind> there = parent.KindOf("", name); there == EntryKind::Folder) {
-    // Interrupted after the new folder had its name: the former one, inside it, is settled.
-    const std::string former = JoinPath(name, kFormerDataEntry, separator);
-    if (parent.KindOf("", former) == EntryKind::Folder) kept = SettleFormer(parent, former, name);
-  } else if (!there) {
-    // Interrupted before: the former folder waits in the temporary folder of a run that is gone.
-    FileStatus status;
-    for (const FolderEntry& entry : parent.List("", status).value_or(std::vector<FolderEntry>{})) {
-      if (entry.kind != EntryKind::Folder || !IsWriterTemporaryName(entry.name)) continue;
-      if (const std::optional<std::string> claimed = Claim(parent, files, entry.name, HoldsFormerData)) {
-        MoveNoReplace(parent, JoinPath(*claimed, kFormerDataEntry, separator), name);
-        RemoveDataFolder(parent, *claimed);  // the new files that never had the name
-        break;
+// Keeps the former folder `former` of the folder of data `name` whole beside it, under a name that says
+// what it is: nothing of the player's is ever left under a name of startgrid's.
+Settled Keep(OpenFolder& parent, const std::string& parentPath, char separator, const std::string& former,
+             std::string_view name, std::string_view because) {
+  FileStatus moved;
+  for (int n = 1; n <= kKeptNameAttempts; ++n) {
+    const std::string kept = KeptDataFolderName(name, n);
+    moved = parent.Rename(former, kept);
+    if (moved.ok()) return {kept, KeptText(name, JoinPath(parentPath, kept, separator), because)};
+    if (moved.code != FileStatus::Code::Exists) break;
+  }
+  return {former, "The former " + std::string(name) + " could not be given a name of its own (" +
+                      Clause(moved.reason) + "), so it is still at:\n\n" + JoinPath(parentPath, former, separator)};
+}
+
+// The former folder `former` of the folder of data `name`, once a new folder has the name (or the
+// player removed it since): it goes when it holds nothing but the two files startgrid writes;
+// otherwise it is kept whole.
+Settled Settle(OpenFolder& parent, const std::string& parentPath, char separator, const std::string& former,
+               std::string_view name) {
+  FileStatus status;
+  const std::optional<std::vector<FolderEntry>> inside = parent.List(former, status);
+  if (!inside) return {};  // it cannot be looked into (its removal may be pending): left as it is
+  if (!HoldsOnlyDataFiles(*inside)) {
+    return Keep(parent, parentPath, separator, former, name, "held files that startgrid did not write");
+  }
+  const FileStatus removed = RemoveDataFolder(parent, former, *inside);
+  if (removed.ok()) return {};
+  return Keep(parent, parentPath, separator, former, name, "could not be removed (" + Clause(removed.reason) + ")");
+}
+
+// Mends what killed writers left in `parent`, the folder that holds the folder of data `name`, with its
+// lock held: no writer is at work there. What it did to the player's folders, a paragraph each.
+std::vector<std::string> Repair(OpenFolder& parent, const std::string& parentPath, char separator,
+                                std::string_view name) {
+  std::vector<std::string> told;
+  FileStatus status;
+  const std::optional<std::vector<FolderEntry>> entries = parent.List("", status);
+  if (!entries) return told;
+  const auto there = [&](const std::string& entry) {
+    return std::any_of(entries->begin(), entries->end(), [&](const FolderEntry& e) { return e.name == entry; });
+  };
+  // Former folders first: whether the new folder of their run is still there tells what to do.
+  std::vector<std::string> waiting;  // new folders whose former folder could not be put back yet
+  for (const FolderEntry& entry : *entries) {
+    const std::optional<FormerName> former = ReadFormerName(entry.name);
+    if (!former || entry.kind != EntryKind::Folder) continue;
+    const std::string temporary = "~startgrid-" + former->digits + ".tmp";
+    const std::string formerPath = JoinPath(parentPath, former->name, separator);
+    if (there(temporary) && !parent.KindOf("", former->name)) {
+      // Set aside before the new folder had its name: the replacement did not happen.
+      if (const FileStatus back = parent.Rename(entry.name, former->name); back.ok()) {
+        told.push_back("A replacement of " + formerPath +
+                       " was interrupted before the new folder took its place: the folder was put back as it was.");
+      } else {
+        waiting.push_back(temporary);
+        told.push_back("A replacement of " + formerPath + " was interrupted, and the folder cannot be put back yet (" +
+                       Clause(back.reason) + "): close the windows and programs that show it; the next start puts "
+                       "it back. It waits at:\n\n" + JoinPath(parentPath, entry.name, separator));
       }
+      continue;
+    }
+    if (const Settled settled = Settle(parent, parentPath, separator, entry.name, former->name); !settled.text.empty()) {
+      told.push_back(settled.text);
     }
   }
-  // What version 1.4.0 set aside is never put back: the player may have removed the folder since.
+  // Then the new folders that never had their name; what the save folder's writers leave is theirs.
+  for (const FolderEntry& entry : *entries) {
+    if (entry.kind != EntryKind::Folder || !IsWriterTemporaryName(entry.name)) continue;
+    if (std::find(waiting.begin(), waiting.end(), entry.name) != waiting.end()) continue;
+    const std::optional<std::vector<FolderEntry>> inside = parent.List(entry.name, status);
+    if (!inside || !HoldsOnlyDataFiles(*inside)) continue;
+    // A writer that still holds a file is at work (the lock file may have been taken away under it).
+    if (std::any_of(inside->begin(), inside->end(),
+                    [&](const FolderEntry& file) { return parent.HeldByWriter(entry.name, file.name); })) {
+      continue;
+    }
+    RemoveDataFolder(parent, entry.name, *inside);
+  }
+  // What version 1.4.0 set aside.
   const std::string old = ReplacedDataFolderName(name);
   if (parent.KindOf("", old) == EntryKind::Folder) {
-    kept = parent.KindOf("", name) ? SettleFormer(parent, old, name) : KeepFormer(parent, old, name);
+    const Settled settled =
+        parent.KindOf("", name)
+            ? Settle(parent, parentPath, separator, old, name)
+            : Keep(parent, parentPath, separator, old, name, "that startgrid 1.4.0 set aside while replacing it was never put back");
+    if (!settled.text.empty()) told.push_back(settled.text);
   }
-  return kept;
+  return told;
+}
+
+// Whether mending might find anything: what is there is looked at without the lock.
+bool LeftoversBeside(OpenFolder& parent, std::string_view name) {
+  FileStatus status;
+  const std::optional<std::vector<FolderEntry>> entries = parent.List("", status);
+  if (!entries) return false;
+  const std::string old = ReplacedDataFolderName(name);
+  return std::any_of(entries->begin(), entries->end(), [&](const FolderEntry& entry) {
+    return entry.kind == EntryKind::Folder &&
+           (IsWriterTemporaryName(entry.name) || ReadFormerName(entry.name) || entry.name == old);
+  });
+}
+
+// Whether a replacement of `folder` was under way beside it: its former folder is set aside. Then the
+// writer is waited for (its lock taken and let go again): Finished once it has, Busy while it keeps
+// at it for longer than a writer waits.
+enum class Replacement { None, Finished, Busy };
+Replacement WaitForReplacement(std::string_view folder, FileSystem& files) {
+  const auto [parentPath, name] = SplitPath(folder, files.Separator());
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> parent = files.Open(parentPath, status);
+  if (!parent || name.empty()) return Replacement::None;
+  const std::optional<std::vector<FolderEntry>> entries = parent->List("", status);
+  if (!entries || std::none_of(entries->begin(), entries->end(), [&](const FolderEntry& entry) {
+        const std::optional<FormerName> former = ReadFormerName(entry.name);
+        return former && former->name == name;
+      })) {
+    return Replacement::None;
+  }
+  return TakeLock(*parent, files).ok() ? Replacement::Finished : Replacement::Busy;
+}
+
+std::string ReplacingText(std::string_view folder) {
+  return "Another startgrid is replacing " + std::string(folder) + " at this moment: try again when it has finished.";
+}
+
+DataFolderWritten Refused(Why why, std::string problem, std::vector<std::string> repaired = {}) {
+  DataFolderWritten result;
+  result.why = why;
+  result.problem = std::move(problem);
+  result.repaired = std::move(repaired);
+  return result;
+}
+
+std::string AnotherRunText(const std::string& path) {
+  return "Another startgrid is writing " + path +
+         " at this moment: try again when it has finished. Nothing was changed.";
 }
 
 // Why a new folder cannot take the name `path`: something is there already, and it is never touched.
-std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
+std::string InTheWayText(const std::string& path, std::optional<EntryKind> kind) {
   if (!kind || *kind == EntryKind::Folder) {
     return path +
            " exists already: choose another name for the new folder, or remove the one there. It was left "
@@ -315,97 +304,71 @@ std::string InTheWay(const std::string& path, std::optional<EntryKind> kind) {
          "nothing was written.";
 }
 
-DataFolderWritten Refused(DataFolderWritten::Why why, std::string problem) {
-  DataFolderWritten result;
-  result.why = why;
-  result.problem = std::move(problem);
-  return result;
+// Windows renames no folder while a window shows what is inside it or a program has a file in it open.
+std::string InUseText(const std::string& path, std::string_view name, const FileStatus& status) {
+  return "Windows keeps " + path + " where it is while a window or a program has something in it open (" +
+         Clause(status.reason) + "): close the windows and programs that show " + std::string(name) +
+         " (an Explorer window, an editor), then try again. Nothing was changed.";
 }
 
-// Makes the folder `folder` holding the base profile and the car table, whole or not at all: a new
-// one, or with `replace` one that takes the place of the folder of data there. The former folder moves
-// into the new one right before the new one takes the name, so that one rename swaps them: an
-// interruption before it leaves the former folder to be put back, one after it the new folder in place.
-DataFolderWritten WriteDataFolderWhole(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                       std::string_view carTable, FileSystem& files, bool replace) {
-  using Why = DataFolderWritten::Why;
-  const char separator = files.Separator();
-  const auto [parent, name] = SplitPath(folder, separator);
+// The folder that holds the folder of data `folder`, opened and locked for this run alone.
+struct Beside {
+  std::unique_ptr<OpenFolder> opened;
+  std::string parent;
+  std::string name;
+};
+
+// Whether `name` can be a new folder's name.
+bool IsEntryName(std::string_view name, char separator) {
+  return !name.empty() && name != "." && name != ".." && !(separator == '\\' && name.find(':') != std::string::npos);
+}
+
+// Takes the lock of the folder that holds `path`; the refusal when another run keeps it.
+std::optional<DataFolderWritten> LockBeside(OpenFolder& parent, const std::string& path, FileSystem& files) {
+  const FileStatus status = TakeLock(parent, files);
+  if (status.code == FileStatus::Code::Busy) return Refused(Why::AnotherRun, AnotherRunText(path));
+  if (!status.ok()) return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason));
+  return std::nullopt;
+}
+
+// Opens and locks the folder that holds the new folder `folder`; the refusal when it cannot.
+std::optional<DataFolderWritten> OpenBeside(std::string_view folder, FileSystem& files, Beside& beside) {
   const std::string path(folder);
+  std::tie(beside.parent, beside.name) = SplitPath(folder, files.Separator());
   if (folder.empty()) return Refused(Why::InTheWay, "No folder was given: give the path of a new folder.");
-  if (name.empty() || name == "." || name == ".." || (separator == '\\' && name.find(':') != std::string::npos)) {
+  if (!IsEntryName(beside.name, files.Separator())) {
     return Refused(Why::InTheWay, "The folder " + path + " cannot be made: give the path of a new folder.");
   }
   FileStatus status;
-  const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
-  if (!opened && status.code == FileStatus::Code::NotAFolder) {
-    return Refused(Why::InTheWay, "The folder " + path + " cannot be made: " + parent + " is " +
+  beside.opened = files.Open(beside.parent, status);
+  if (!beside.opened && status.code == FileStatus::Code::NotAFolder) {
+    return Refused(Why::InTheWay, "The folder " + path + " cannot be made: " + beside.parent + " is " +
                                       KindName(status.found) + ", not a folder.");
   }
-  if (!opened) return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason));
-  ClearDataLeftovers(*opened, files);
-  if (replace) RepairReplaced(*opened, files, name);
-  const std::optional<EntryKind> there = opened->KindOf("", name);
-  if (there && !(replace && *there == EntryKind::Folder)) return Refused(Why::InTheWay, InTheWay(path, there));
+  if (!beside.opened) return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason));
+  return LockBeside(*beside.opened, path, files);
+}
 
-  TemporaryDataFolder written(*opened, files, baseProfile, carTable);
-  if (!written.made()) {
-    return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(written.status().reason));
+// The files of a folder of data, as they are written.
+struct DataFile {
+  const char* name;
+  std::span<const uint8_t> bytes;
+};
+
+// Writes each file new into the folder `name` of `parent`. The problem naming the file (`folder` the
+// folder's path as the player gave it) and nothing of this call left, or nullopt.
+std::optional<std::pair<FileStatus, std::string>> WriteFiles(OpenFolder& parent, std::string_view name,
+                                                             std::span<const DataFile> written) {
+  for (size_t i = 0; i < written.size(); ++i) {
+    const FileStatus status = parent.WriteNewFile(name, written[i].name, written[i].bytes);
+    if (status.ok()) continue;
+    for (size_t j = 0; j < i; ++j) parent.RemoveFile(name, written[j].name);
+    return std::make_pair(status, std::string(written[i].name));
   }
-  status = written.status();
-  const std::string former = JoinPath(written.name(), kFormerDataEntry, separator);
-  bool movedIn = false;
-  if (status.ok() && there) {
-    status = MoveNoReplace(*opened, name, former);
-    movedIn = status.ok();
-  }
-  if (status.ok()) status = written.Publish(name);
-  if (!status.ok()) {
-    if (movedIn) MoveNoReplace(*opened, former, name);  // back to its place
-    if (status.code == FileStatus::Code::Missing || (replace && status.code == FileStatus::Code::Exists)) {
-      return Refused(Why::AnotherRun, AnotherRunText(path));
-    }
-    if (status.code == FileStatus::Code::Exists) return Refused(Why::InTheWay, InTheWay(path, opened->KindOf("", name)));
-    return Refused(Why::System,
-                   "The folder " + path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.");
-  }
-  // The new folder is checked whole before the former one goes: if another run took anything from it,
-  // the former folder goes back to its place.
-  if (!HoldsWritten(*opened, name, baseProfile, carTable)) {
-    const std::string broken = WriterTemporaryName(files.UniqueNumber());
-    if (MoveNoReplace(*opened, name, broken).ok()) {
-      if (movedIn) MoveNoReplace(*opened, JoinPath(broken, kFormerDataEntry, separator), name);
-      RemoveDataFolder(*opened, broken);
-    }
-    opened->Flush();
-    return Refused(Why::AnotherRun, AnotherRunText(path));
-  }
-  DataFolderWritten result;
-  if (movedIn) {
-    const std::string kept = SettleFormer(*opened, JoinPath(name, kFormerDataEntry, separator), name);
-    if (!kept.empty()) result.keptFormer = JoinPath(parent, kept, separator);
-  }
-  opened->Flush();
-  return result;
+  return std::nullopt;
 }
 
 }  // namespace
-
-std::optional<std::vector<uint8_t>> ReadProfileFile(std::string_view path, FileSystem& files, std::string& problem) {
-  if (path.empty()) {
-    problem = kNoFileGiven;
-    return std::nullopt;
-  }
-  const auto [parent, name] = SplitPath(path, files.Separator());
-  FileStatus status;
-  const std::unique_ptr<OpenFolder> folder = files.Open(parent, status);
-  if (!folder) {
-    problem = std::string(path) +
-              (status.code == FileStatus::Code::Missing ? " is missing." : " cannot be read: " + Sentence(status.reason));
-    return std::nullopt;
-  }
-  return ReadBounded(*folder, name, std::string(path), kProfileBound, problem);
-}
 
 DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files) {
   DataFolderResult result;
@@ -413,100 +376,221 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
     result.problem = "No folder was given: give the path of a folder of data.";
     return result;
   }
-  FileStatus status;
-  const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
-  if (!opened) {
-    if (status.code == FileStatus::Code::NotAFolder) {
-      result.problem = std::string(folder) + " is " + KindName(status.found) +
-                       ", not a folder: a folder of data holds " + kBaseProfileFileName + " and " + kCarTableFileName +
-                       ".";
-    } else {
-      result.problem = "The data folder " + std::string(folder) +
-                       (status.code == FileStatus::Code::Missing ? " does not exist."
-                                                                 : " cannot be read: " + Sentence(status.reason));
+  const char separator = files.Separator();
+  const std::string tablePath = JoinPath(folder, kCarTableFileName, separator);
+  const std::string basePath = JoinPath(folder, kBaseProfileFileName, separator);
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    result = {};
+    FileStatus status;
+    const std::unique_ptr<OpenFolder> opened = files.Open(folder, status);
+    if (!opened && status.code == FileStatus::Code::Missing && attempt < kAttempts) {
+      // Between the two renames of a replacement nothing is at the name for a moment.
+      const Replacement replacement = WaitForReplacement(folder, files);
+      if (replacement == Replacement::Finished) continue;
+      if (replacement == Replacement::Busy) {
+        result.problem = ReplacingText(folder);
+        return result;
+      }
     }
+    if (!opened) {
+      result.absent = status.code == FileStatus::Code::Missing;
+      if (status.code == FileStatus::Code::NotAFolder) {
+        result.problem = std::string(folder) + " is " + KindName(status.found) +
+                         ", not a folder: a folder of data holds " + kBaseProfileFileName + " and " +
+                         kCarTableFileName + ".";
+      } else {
+        result.problem = "The data folder " + std::string(folder) +
+                         (status.code == FileStatus::Code::Missing ? " does not exist."
+                                                                   : " cannot be read: " + Sentence(status.reason));
+      }
+      return result;
+    }
+    std::optional<std::vector<uint8_t>> base =
+        ReadBounded(*opened, kBaseProfileFileName, basePath, kProfileBound, result.problem);
+    std::optional<std::vector<uint8_t>> text;
+    if (base) text = ReadBounded(*opened, kCarTableFileName, tablePath, kCarTableBound, result.problem);
+    // Both files come from the folder that was opened: where the system reads by path (Windows), another
+    // run may have put a new folder in its place meanwhile, and then the new one is read again.
+    const std::unique_ptr<OpenFolder> now = files.Open(folder, status);
+    if (!now || now->Identity() != opened->Identity()) {
+      if (attempt < kAttempts) {
+        files.Pause(kLockRetryMilliseconds);
+        continue;
+      }
+      result.problem = "Another startgrid replaced " + std::string(folder) + " while it was read: try again.";
+      return result;
+    }
+    if (!text) return result;
+    CarTableText table = ParseCarTable(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (!table.read) {
+      result.problem = tablePath + ", " + table.problem;
+      return result;
+    }
+    DataFolder data;
+    data.baseProfile = std::move(*base);
+    data.carTable = std::move(table.table);
+    data.learned = table.learned;
+    if (std::optional<std::string> broken = CheckProfileData(data.View(), packs)) {
+      result.problem = "The data in " + std::string(folder) + " breaks a rule: " + *broken;
+      return result;
+    }
+    result.data = std::move(data);
     return result;
   }
-  const std::string tablePath = JoinPath(folder, kCarTableFileName, files.Separator());
-  DataFolder data;
-  std::optional<std::vector<uint8_t>> base =
-      ReadBounded(*opened, kBaseProfileFileName, JoinPath(folder, kBaseProfileFileName, files.Separator()),
-                  kProfileBound, result.problem);
-  if (!base) return result;
-  data.baseProfile = std::move(*base);
-  const std::optional<std::vector<uint8_t>> text =
-      ReadBounded(*opened, kCarTableFileName, tablePath, kCarTableBound, result.problem);
-  if (!text) return result;
-  CarTableText table = ParseCarTable(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-  if (!table.read) {
-    result.problem = tablePath + ", " + table.problem;
-    return result;
+}
+
+DataFolderWritten WriteWholeDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
+                                       std::string_view carTable, FileSystem& files, IfThere ifThere) {
+  const char separator = files.Separator();
+  const std::string path(folder);
+  Beside beside;
+  if (std::optional<DataFolderWritten> refused = OpenBeside(folder, files, beside)) return *refused;
+  OpenFolder& parent = *beside.opened;
+  const std::string& name = beside.name;
+  DataFolderWritten result;
+  result.repaired = Repair(parent, beside.parent, separator, name);
+
+  const std::optional<EntryKind> there = parent.KindOf("", name);
+  if (there == EntryKind::Folder && ifThere == IfThere::Refuse) {
+    return Refused(Why::Exists, InTheWayText(path, there), result.repaired);
   }
-  data.carTable = std::move(table.table);
-  data.learned = table.learned;
-  if (std::optional<std::string> broken = CheckProfileData(data.View(), packs)) {
-    result.problem = "The data in " + std::string(folder) + " breaks a rule: " + *broken;
-    return result;
+  if (there && there != EntryKind::Folder) return Refused(Why::InTheWay, InTheWayText(path, there), result.repaired);
+
+  // 1. The new folder, whole, under a name of this run's.
+  std::string temporary;
+  FileStatus status;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    temporary = WriterTemporaryName(files.UniqueNumber());
+    status = parent.MakeFolder(temporary);
+    if (status.code != FileStatus::Code::Exists) break;
   }
-  result.data = std::move(data);
+  if (!status.ok()) {
+    return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason), result.repaired);
+  }
+  const DataFile written[] = {
+      {kBaseProfileFileName, baseProfile},
+      {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())},
+  };
+  const auto discard = [&] {
+    for (const DataFile& file : written) parent.RemoveFile(temporary, file.name);
+    parent.RemoveEmptyFolder(temporary);
+  };
+  if (const auto failed = WriteFiles(parent, temporary, written)) {
+    parent.RemoveEmptyFolder(temporary);
+    return Refused(Why::System,
+                   "The folder " + path + " cannot be written: " + Sentence(failed->first.reason) + " Nothing was written.",
+                   result.repaired);
+  }
+  // 2. The former folder aside.
+  const std::string former = FormerDataFolderName(name, temporary);
+  if (there) {
+    status = parent.Rename(name, former);
+    if (!status.ok()) {
+      discard();
+      if (status.code == FileStatus::Code::InUse || status.code == FileStatus::Code::Denied) {
+        // This run could write beside it: what keeps the folder in place is what is open inside it.
+        return Refused(Why::InUse, InUseText(path, name, status), result.repaired);
+      }
+      return Refused(Why::System,
+                     "The folder " + path + " cannot be replaced: " + Sentence(status.reason) + " Nothing was changed.",
+                     result.repaired);
+    }
+  }
+  // 3. The new folder takes the name: from here on the replacement is done.
+  status = parent.Rename(temporary, name);
+  if (!status.ok()) {
+    const bool putBack = !there || parent.Rename(former, name).ok();
+    discard();
+    if (!putBack) {
+      // Left aside, the former folder is put back by the next start.
+      return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason) +
+                                      " The former folder waits at " + JoinPath(beside.parent, former, separator) +
+                                      " and is put back at the next start.",
+                     result.repaired);
+    }
+    if (status.code == FileStatus::Code::Exists) {
+      return Refused(Why::InTheWay, InTheWayText(path, parent.KindOf("", name)), result.repaired);
+    }
+    return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason) +
+                                    (there ? " Nothing was changed." : " Nothing was written."),
+                   result.repaired);
+  }
+  // 4. The former folder settled.
+  if (there) {
+    const Settled settled = Settle(parent, beside.parent, separator, former, name);
+    if (!settled.keptAs.empty()) {
+      result.keptFormer = JoinPath(beside.parent, settled.keptAs, separator);
+      result.keptFormerText = settled.text;
+    }
+  }
   return result;
 }
 
-std::optional<std::string> WriteDataFolder(std::string_view folder, const ProfileData& data, FileSystem& files) {
-  if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return "The base profile is too short.";
-  ClearDataLeftoversBeside(folder, files);
+DataFolderWritten WriteDataFolder(std::string_view folder, const ProfileData& data, FileSystem& files) {
+  if (data.baseProfile.size() < static_cast<size_t>(kProfileSize)) return Refused(Why::System, "The base profile is too short.");
+  const char separator = files.Separator();
+  const std::string path(folder);
+  // The folder is made when missing, with the folders on its way; a folder given as "." or a root is
+  // written into as it is.
+  auto [parentPath, name] = SplitPath(folder, separator);
+  const bool entry = IsEntryName(name, separator);
   FileStatus status;
   std::string where;
-  const std::unique_ptr<OpenFolder> opened = OpenMadeFolder(folder, files, status, where);
+  const std::unique_ptr<OpenFolder> opened = OpenMadeFolder(entry ? parentPath : path, files, status, where);
   if (!opened && status.code == FileStatus::Code::NotAFolder) {
-    return where + " is " + KindName(status.found) + ", not a folder. Nothing was written.";
+    return Refused(Why::InTheWay, where + " is " + KindName(status.found) + ", not a folder. Nothing was written.");
   }
-  if (!opened) return "The folder " + where + " cannot be made: " + Sentence(status.reason);
+  if (!opened) return Refused(Why::System, "The folder " + where + " cannot be made: " + Sentence(status.reason));
+  DataFolderWritten result;
+  if (entry) {
+    if (std::optional<DataFolderWritten> refused = LockBeside(*opened, path, files)) return *refused;
+    result.repaired = Repair(*opened, parentPath, separator, name);
+    status = opened->MakeFolder(name);
+    if (!status.ok() && status.code != FileStatus::Code::Exists) {
+      return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason), result.repaired);
+    }
+    if (const std::optional<EntryKind> kind = opened->KindOf("", name); kind != EntryKind::Folder) {
+      return Refused(Why::InTheWay,
+                     path + " is " + KindName(kind.value_or(EntryKind::Other)) + ", not a folder. Nothing was written.",
+                     result.repaired);
+    }
+  } else {
+    name.clear();  // the opened folder itself
+  }
   const std::string table = FormatCarTable(data.carTable);
-  const struct {
-    const char* name;
-    std::span<const uint8_t> bytes;
-  } written[] = {
+  const DataFile written[] = {
       {kBaseProfileFileName, data.baseProfile.first(static_cast<size_t>(kProfileSize))},
       {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size())},
   };
   // Each file is made new, never opened if it is there (even if it appeared a moment ago); when the
   // second cannot be written, the first goes again.
-  for (size_t i = 0; i < std::size(written); ++i) {
-    status = opened->WriteNewFile("", written[i].name, written[i].bytes);
-    if (status.ok()) continue;
-    if (i > 0) opened->RemoveFile("", written[0].name);
-    const std::string path = JoinPath(folder, written[i].name, files.Separator());
-    if (status.code == FileStatus::Code::Exists) {
-      return path + " exists already; it was left as it is and nothing was written.";
+  if (const auto failed = WriteFiles(*opened, name, written)) {
+    const std::string file = JoinPath(folder, failed->second, separator);
+    if (failed->first.code == FileStatus::Code::Exists) {
+      return Refused(Why::Exists, file + " exists already; it was left as it is and nothing was written.",
+                     result.repaired);
     }
-    return path + " cannot be written: " + Sentence(status.reason) + " Nothing was written.";
+    return Refused(Why::System, file + " cannot be written: " + Sentence(failed->first.reason) + " Nothing was written.",
+                   result.repaired);
   }
-  return std::nullopt;
+  return result;
 }
 
-std::optional<std::string> WriteNewDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                              std::string_view carTable, FileSystem& files) {
-  return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/false).problem;
+bool DataFolderAbsent(std::string_view folder, FileSystem& files) {
+  std::string reason;
+  if (files.Look(folder, reason) != Presence::Absent) return false;
+  return WaitForReplacement(folder, files) != Replacement::Finished || files.Look(folder, reason) == Presence::Absent;
 }
 
-DataFolderWritten ReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                    std::string_view carTable, FileSystem& files) {
-  return WriteDataFolderWhole(folder, baseProfile, carTable, files, /*replace=*/true);
-}
-
-DataFolderWritten WriteOrReplaceDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
-                                           std::string_view carTable, FileSystem& files, bool replace) {
-  return WriteDataFolderWhole(folder, baseProfile, carTable, files, replace);
-}
-
-std::string RepairReplacedDataFolder(std::string_view folder, FileSystem& files) {
+std::vector<std::string> RepairDataFolders(std::string_view folder, FileSystem& files) {
   const auto [parent, name] = SplitPath(folder, files.Separator());
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
-  if (!opened || name.empty()) return {};
-  const std::string kept = RepairReplaced(*opened, files, name);
-  return kept.empty() ? kept : JoinPath(parent, kept, files.Separator());
+  if (!opened || !IsEntryName(name, files.Separator()) || !LeftoversBeside(*opened, name)) return {};
+  // A run at work beside it mends before it writes, and is waited for: what it leaves is looked at again.
+  if (!TakeLock(*opened, files).ok()) return {};
+  return Repair(*opened, parent, files.Separator(), name);
 }
 
 std::string KeptDataFolderName(std::string_view name, int n) {
@@ -514,15 +598,18 @@ std::string KeptDataFolderName(std::string_view name, int n) {
   return kept + (n <= 1 ? " (replaced)" : " (replaced " + std::to_string(n) + ")");
 }
 
-std::string AnotherRunText(std::string_view folder) {
-  return "Another startgrid is writing beside " + std::string(folder) +
-         " at this moment, and its work took what this one was writing: try again. Nothing was changed.";
-}
-
 std::string ReplacedDataFolderName(std::string_view name) {
   std::string replaced = "~";  // built in steps: GCC 12 warns wrongly about "~" + ... (its bug 105651)
   replaced += name;
   return replaced + ".old";
+}
+
+std::string FormerDataFolderName(std::string_view name, std::string_view temporaryFolder) {
+  std::string former = "~";
+  former += name;
+  former += '.';
+  former += DrawnDigits(temporaryFolder);
+  return former + std::string(kFormerSuffix);
 }
 
 }  // namespace startgrid

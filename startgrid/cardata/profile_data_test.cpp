@@ -15,6 +15,7 @@
 #include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
 #include "cardata/profile_data.h"
+#include "cardata/profile_refusal.h"
 #include "core/profile_layout.h"
 #include "store/posix_file_system.h"
 
@@ -243,7 +244,7 @@ class DataFolderTest : public ::testing::Test {
 };
 
 TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {
-  ASSERT_EQ(WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files), std::nullopt);
+  ASSERT_EQ(WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files).problem, std::nullopt);
   EXPECT_EQ(fs::file_size(folder + "/base_profile.bin"), 54966u);
   const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, files);
   ASSERT_TRUE(read.data.has_value()) << read.problem;
@@ -252,7 +253,7 @@ TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {
 
   // A second export never replaces the player's files.
   Write(folder + "/car_table.txt", "my own");
-  const std::optional<std::string> again = WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files);
+  const std::optional<std::string> again = WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files).problem;
   ASSERT_TRUE(again.has_value());
   EXPECT_NE(again->find("base_profile.bin exists already"), std::string::npos) << *again;
   EXPECT_EQ(Read(folder + "/car_table.txt"), "my own");
@@ -260,7 +261,7 @@ TEST_F(DataFolderTest, ExportsWhatTheProgramCarriesAndReadsItBack) {
   // Only the table is there (put there after any look, say): it stays, and the base profile just
   // written goes again, so that nothing half is left.
   fs::remove(folder + "/base_profile.bin");
-  const std::optional<std::string> half = WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files);
+  const std::optional<std::string> half = WriteDataFolder(folder, BuiltInData(BaseProfileResource()), files).problem;
   ASSERT_TRUE(half.has_value());
   EXPECT_EQ(*half, folder + "/car_table.txt exists already; it was left as it is and nothing was written.");
   EXPECT_FALSE(fs::exists(folder + "/base_profile.bin"));
@@ -306,13 +307,16 @@ TEST_F(DataFolderTest, ReadsNoMoreThanAProfileOrACarTableCanBe) {
     EXPECT_FALSE(read.data.has_value()) << c.what;
     EXPECT_EQ(read.problem, folder + c.told) << c.what;
   }
-  std::string problem;
-  EXPECT_FALSE(ReadProfileFile("/dev/zero", files, problem));
-  EXPECT_EQ(problem, "/dev/zero is a device, not a file.");
+  // A profile the player brings is read within its bound too.
+  const BroughtFile device = ReadBroughtFile("/dev/zero", files);
+  EXPECT_FALSE(device.bytes);
+  EXPECT_EQ(device.refusal.kind, ProfileRefusal::Kind::NotAFile);
+  EXPECT_EQ(device.refusal.found, EntryKind::Device);
   fs::resize_file(basePath, 0);
   fs::resize_file(basePath, 4294967296ULL);
-  EXPECT_FALSE(ReadProfileFile(basePath, files, problem));
-  EXPECT_EQ(problem, basePath + " is longer than 54966 bytes; a profile has 54966 bytes.");
+  const BroughtFile huge = ReadBroughtFile(basePath, files);
+  EXPECT_FALSE(huge.bytes);
+  EXPECT_EQ(huge.refusal.kind, ProfileRefusal::Kind::TooLarge);
 
   // A folder that may not be searched is told as such, not as missing.
   if (::geteuid() != 0) {

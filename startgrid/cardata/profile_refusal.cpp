@@ -1,7 +1,5 @@
 #include "cardata/profile_refusal.h"
 
-#include "cardata/data_folder.h"
-
 #include <algorithm>
 #include <span>
 
@@ -21,11 +19,6 @@ constexpr const char* kWhereProfilesAre =
 // The way to a profile that can be learned from, for a profile of a career that cannot.
 constexpr const char* kStartANewCareer =
     "start a new career in the game, quit the game, and use the profile it wrote for that career.";
-
-std::string Sentence(std::string reason) {
-  if (reason.empty() || reason.back() != '.') reason += '.';
-  return reason;
-}
 
 std::string LengthFigures(uint64_t length) {
   return "It is " + std::to_string(length) + " bytes long; a profile has " + std::to_string(kProfileSize) + " bytes.";

@@ -53,6 +53,9 @@ std::string RefusalText(const ProfileRefusal& refusal);
 // A few words for a list of the save folder's profiles, where the folder's name stands beside them.
 std::string RefusalInAFewWords(const ProfileRefusal& refusal);
 
+// What a reader of a player's file says when it was given an empty path.
+inline constexpr const char* kNoFileGiven = "No file was given: give the path of the profile your game wrote.";
+
 // Far more than any profile: a longer file is refused unread.
 inline constexpr size_t kLargestBroughtFile = 1024 * 1024;
 

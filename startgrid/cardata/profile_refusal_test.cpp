@@ -19,51 +19,12 @@ namespace {
 
 constexpr const char* kDesktop = "C:\\Users\\kai\\Desktop";
 
-// The folder's files, but for one that another program holds open: the game, say.
-class HeldOpenFolder : public OpenFolder {
- public:
-  HeldOpenFolder(std::unique_ptr<OpenFolder> inner, std::string held) : inner_(std::move(inner)), held_(std::move(held)) {}
-  FileStatus TryLock() override { return inner_->TryLock(); }
-  std::optional<std::vector<FolderEntry>> List(std::string_view f, FileStatus& s) override { return inner_->List(f, s); }
-  std::optional<EntryKind> KindOf(std::string_view f, std::string_view n) override { return inner_->KindOf(f, n); }
-  FileStatus MakeFolder(std::string_view n) override { return inner_->MakeFolder(n); }
-  FileStatus WriteNewFile(std::string_view f, std::string_view n, std::span<const uint8_t> b,
-                          std::unique_ptr<HeldFile>* h) override {
-    return inner_->WriteNewFile(f, n, b, h);
-  }
-  std::optional<std::vector<uint8_t>> ReadFile(std::string_view f, std::string_view n, size_t limit, FileStatus& s,
-                                               FileIdentity* id) override {
-    if (f.empty() && n == held_) {
-      s = FileStatus::Of(FileStatus::Code::Busy,
-                         "The process cannot access the file because it is being used by another process.");
-      return std::nullopt;
-    }
-    return inner_->ReadFile(f, n, limit, s, id);
-  }
-  bool InUse(std::string_view f, std::string_view n) override { return inner_->InUse(f, n); }
-  FileStatus RemoveFile(std::string_view f, std::string_view n) override { return inner_->RemoveFile(f, n); }
-  FileStatus RemoveEmptyFolder(std::string_view n) override { return inner_->RemoveEmptyFolder(n); }
-  FileStatus RenameNoReplace(std::string_view a, std::string_view b) override { return inner_->RenameNoReplace(a, b); }
-  FileStatus Rename(std::string_view a, std::string_view b) override { return inner_->Rename(a, b); }
-  FileStatus ReplaceFile(std::string_view from, std::string_view f, std::string_view n,
-                         const FileIdentity& e) override {
-    return inner_->ReplaceFile(from, f, n, e);
-  }
-  void Flush() override { inner_->Flush(); }
-
- private:
-  std::unique_ptr<OpenFolder> inner_;
-  std::string held_;
-};
-
+// The in-memory folders, where the game may hold a profile open as Windows lets it: reading and writing,
+// sharing nothing, so that every other program's open is a sharing violation.
 class GameHoldsOpen : public MemoryFileSystem {
  public:
-  std::string held;  // a name in kDesktop
-  std::unique_ptr<OpenFolder> Open(std::string_view folder, FileStatus& status) override {
-    std::unique_ptr<OpenFolder> opened = MemoryFileSystem::Open(folder, status);
-    if (!opened || folder != kDesktop) return opened;
-    return std::make_unique<HeldOpenFolder>(std::move(opened), held);
-  }
+  std::shared_ptr<void> game;
+  void HoldOpen(const std::string& path) { game = OpenElsewhere(path, kRead | kWrite, 0); }
 };
 
 class ProfileRefusalTest : public ::testing::Test {
@@ -153,7 +114,7 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
        "It is 3145728 bytes long; a profile has 54966 bytes."},
       {"a profile's length, not laid out as one", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = header; },
        std::string("Gamer is not a profile of the game: ") + kWhere, "does not begin with \"20CM\""},
-      {"held open by the game", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = Career(3), f.held = "Gamer"; },
+      {"held open by the game", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = Career(3), f.HoldOpen(At("Gamer")); },
        "Gamer is in use by another program, the game perhaps: close the game first, then try again.",
        "being used by another process"},
       {"its car none of the 31", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = unknownCar; },

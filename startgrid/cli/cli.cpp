@@ -37,6 +37,7 @@ struct Options {
   bool json = false;
   bool parts = false;
   bool details = false;  // data learn: the byte-level report too
+  bool replace = false;  // data learn: a folder that is there is replaced
 };
 
 // Message boxes become lines: CR LF line breaks turn into plain line feeds.
@@ -151,7 +152,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       target = &options.money;
     else if (flag == "--data")
       target = &options.data;
-    const bool known = target || flag == "--pack" || flag == "--json" || flag == "--parts" || flag == "--details";
+    const bool known = target || flag == "--pack" || flag == "--json" || flag == "--parts" || flag == "--details" ||
+                       flag == "--replace";
     if (known && std::find(options.given.begin(), options.given.end(), flag) == options.given.end()) {
       options.given.push_back(flag);
     }
@@ -170,8 +172,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Op
       }
       continue;
     }
-    if (flag == "--json" || flag == "--parts" || flag == "--details") {
-      (flag == "--json" ? options.json : flag == "--parts" ? options.parts : options.details) = true;
+    if (flag == "--json" || flag == "--parts" || flag == "--details" || flag == "--replace") {
+      (flag == "--json"      ? options.json
+       : flag == "--parts"   ? options.parts
+       : flag == "--details" ? options.details
+                             : options.replace) = true;
       continue;
     }
     if (flag.starts_with("--")) return "unknown argument '" + QuotedPiece(flag) + "'";
@@ -186,7 +191,7 @@ struct Takes {
   bool creation = false;    // --name, --car, --money and --pack
   bool data = false;        // --data
   bool json = false;        // --json and --parts
-  bool details = false;     // --details
+  bool details = false;     // --details and --replace
   bool operands = false;    // words that are no option
 };
 
@@ -196,7 +201,7 @@ std::optional<std::string> OnlyOptions(const Options& options, const Takes& take
     const bool allowed = flag == "--save-folder"                 ? takes.saveFolder
                          : flag == "--data"                      ? takes.data
                          : flag == "--json" || flag == "--parts" ? takes.json
-                         : flag == "--details"                   ? takes.details
+                         : flag == "--details" || flag == "--replace" ? takes.details
                                                                  : takes.creation;  // --name, --car, --money, --pack
     if (!allowed) return options.command + " does not take " + flag;
   }
@@ -240,9 +245,14 @@ struct ChosenData {
   ProfileData view;
 };
 
+// Mends what an interrupted run left beside the folder of data `folder` and tells what it did.
+void RepairAndTell(std::string_view folder, CliServices& services, std::ostream& err) {
+  for (const std::string& repaired : RepairDataFolders(folder, services.store.Files())) Report(err, repaired);
+}
+
 // The folders startgrid-data that lie where create looks without --data: the current folder's, then the
 // one beside the program (when that is another folder), each with where it lies in a player's words.
-std::vector<std::pair<std::string, std::string>> DataFoldersAtHand(CliServices& services) {
+std::vector<std::pair<std::string, std::string>> DataFoldersAtHand(CliServices& services, std::ostream& err) {
   std::vector<std::pair<std::string, std::string>> places{{kPlayersDataFolderName, "in the current folder"}};
   if (!services.programFolder.empty() && services.programFolder != services.currentFolder) {
     places.push_back({JoinPath(services.programFolder, kPlayersDataFolderName, services.store.Separator()),
@@ -250,8 +260,8 @@ std::vector<std::pair<std::string, std::string>> DataFoldersAtHand(CliServices& 
   }
   std::vector<std::pair<std::string, std::string>> found;
   for (auto& place : places) {
-    std::string unread;
-    if (services.store.Files().Look(place.first, unread) != Presence::Absent) found.push_back(std::move(place));
+    RepairAndTell(place.first, services, err);
+    if (!DataFolderAbsent(place.first, services.store.Files())) found.push_back(std::move(place));
   }
   return found;
 }
@@ -262,8 +272,9 @@ std::optional<ChosenData> ChooseData(const Options& options, CliServices& servic
   chosen.view = BuiltInData(services.baseResource);
   if (options.data) {
     chosen.folderName = *options.data;
+    RepairAndTell(chosen.folderName, services, err);
   } else if (lookAround) {
-    const auto found = DataFoldersAtHand(services);
+    const auto found = DataFoldersAtHand(services, err);
     if (found.empty()) return chosen;
     chosen.folderName = found.front().first;
     // Never passed over in silence: the folder taken is named as --data would name it, and any other too.
@@ -475,8 +486,9 @@ int Show(const Options& options, CliServices& services, std::ostream& out, std::
   return kOk;
 }
 
-// Learns the data new profiles are made from out of a profile the player's game wrote.
-int Learn(const std::string& file, const std::string& folder, bool details, CliServices& services,
+// Learns the data new profiles are made from out of a profile the player's game wrote, into a new folder,
+// or with `replace` in place of the folder there, as the wizard's Yes does.
+int Learn(const std::string& file, const std::string& folder, const Options& options, CliServices& services,
           std::ostream& out, std::ostream& err) {
   MOD_Main packs;
   LoadPacks(packs, services);
@@ -485,18 +497,28 @@ int Learn(const std::string& file, const std::string& folder, bool details, CliS
     Report(err, result.problem + "\nNothing was written.");
     return kFailed;
   }
-  if (const std::optional<std::string> failed = WriteNewDataFolder(
-          folder, result.learned->data.baseProfile, LearnedCarTableText(*result.learned), services.store.Files())) {
-    Report(err, *failed);
+  const DataFolderWritten written =
+      WriteWholeDataFolder(folder, result.learned->data.baseProfile, LearnedCarTableText(*result.learned),
+                           services.store.Files(), options.replace ? IfThere::Replace : IfThere::Refuse);
+  for (const std::string& repaired : written.repaired) Report(err, repaired);
+  if (written.why == DataFolderWritten::Why::Exists) {
+    Report(err, folder + " exists already: give --replace as well to replace it whole (files of yours in it are "
+                         "kept, in a folder beside it), or name a new folder. It was left as it is and nothing was "
+                         "written.");
+    return kFailed;
+  }
+  if (written.problem) {
+    Report(err, *written.problem);
     return kFailed;
   }
   // What the wizard's box says, then, for those who ask, where each byte came from.
   out << "Your game wrote car " << result.learned->car << ", " << CarName(result.learned->car)
       << ": new profiles made with --data " << QuotedPath(folder) << " are built on it.\n\n"
       << WhatNewProfilesGet(*result.learned);
-  if (details) out << LearnReport(*result.learned) << "\n";
+  if (options.details) out << LearnReport(*result.learned) << "\n";
   out << "Written: " << JoinPath(folder, kBaseProfileFileName, services.store.Separator()) << "\n";
   out << "Written: " << JoinPath(folder, kCarTableFileName, services.store.Separator()) << "\n";
+  if (!written.keptFormerText.empty()) out << "\n" << written.keptFormerText << "\n";
   return kOk;
 }
 
@@ -506,21 +528,24 @@ int Data(const Options& options, CliServices& services, std::ostream& out, std::
   if (!learn && (words.size() != 2 || (words[0] != "export" && words[0] != "check"))) {
     return UsageError(err, "data takes 'export FOLDER', 'check FOLDER' or 'learn PROFILE FOLDER'");
   }
-  if (learn) return Learn(words[1], words[2], options.details, services, out, err);
+  if (learn) return Learn(words[1], words[2], options, services, out, err);
   if (options.details) return UsageError(err, "data " + words[0] + " does not take --details");
+  if (options.replace) return UsageError(err, "data " + words[0] + " does not take --replace");
   const std::string& folder = words[1];
   MOD_Main packs;
   LoadPacks(packs, services);
   if (words[0] == "export") {
-    if (const std::optional<std::string> problem =
-            WriteDataFolder(folder, BuiltInData(services.baseResource), services.store.Files())) {
-      Report(err, *problem);
+    const DataFolderWritten written = WriteDataFolder(folder, BuiltInData(services.baseResource), services.store.Files());
+    for (const std::string& repaired : written.repaired) Report(err, repaired);
+    if (written.problem) {
+      Report(err, *written.problem);
       return kFailed;
     }
     out << "Written: " << JoinPath(folder, kBaseProfileFileName, services.store.Separator()) << "\n";
     out << "Written: " << JoinPath(folder, kCarTableFileName, services.store.Separator()) << "\n";
     return kOk;
   }
+  RepairAndTell(folder, services, err);
   const DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services.store.Files());
   if (!read.data) {
     Report(err, read.problem);
@@ -553,9 +578,11 @@ std::string CliUsage() {
          "      Writes the data startgrid carries into FOLDER: base_profile.bin and car_table.txt.\n"
          "  startgrid-cli data check FOLDER\n"
          "      Holds a data folder to every rule the data must keep; tells the first one broken.\n"
-         "  startgrid-cli data learn PROFILE FOLDER [--details]\n"
+         "  startgrid-cli data learn PROFILE FOLDER [--details] [--replace]\n"
          "      Makes the new data folder FOLDER from PROFILE, a profile your game wrote when you started a\n"
          "      new career, and tells what new profiles made from it get; with --details, byte by byte.\n"
+         "      With --replace, a folder FOLDER that is there is replaced whole (one that holds files of\n"
+         "      yours besides the two data files is kept beside it as 'FOLDER (replaced)').\n"
          "  startgrid-cli --help\n"
          "  startgrid-cli --version\n"
          "\n"

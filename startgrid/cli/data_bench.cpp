@@ -18,6 +18,7 @@
 #include "assets/data/embedded_data.h"
 #include "cardata/car_table_text.h"
 #include "cardata/data_folder.h"
+#include "cardata/profile_refusal.h"
 #include "cardata/learn.h"
 #include "cardata/profile_data.h"
 #include "cli/cli.h"
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
 
   MOD_Main packs;
   for (int32_t k = 1; k <= kUnlockPackCount; ++k) LoadUnlockPack(packs, k, UnlockPackResource(k));
-  std::string problem;
-  const std::vector<uint8_t> bytes = *ReadProfileFile(profile, files, problem);
+  const std::vector<uint8_t> bytes = *ReadBroughtFile(profile, files).bytes;
   const DataFolderResult folder = ReadDataFolder((work / "learned").string(), packs.UnlockPacks, files);
   Time("  the check of the data read", runs,
        [&](int) { (void)CheckProfileData(folder.data->View(), packs.UnlockPacks); });

@@ -8,8 +8,21 @@ namespace startgrid {
 
 std::string LockFileProblem(std::string_view what) {
   return std::string(kLockFileName) + " " + std::string(what) +
-         ". It is the empty file by which runs of startgrid take turns in the save folder; removing it is safe "
+         ". It is the empty file by which runs of startgrid take turns in this folder; removing it is safe "
          "while no startgrid runs.";
+}
+
+FileStatus TakeLock(OpenFolder& folder, FileSystem& files) {
+  for (int waited = 0;; waited += kLockRetryMilliseconds) {
+    const FileStatus status = folder.TryLock();
+    if (status.code != FileStatus::Code::Busy || waited >= kLockWaitMilliseconds) return status;
+    files.Pause(kLockRetryMilliseconds);
+  }
+}
+
+std::string Sentence(std::string reason) {
+  if (reason.empty() || reason.back() != '.') reason += '.';
+  return reason;
 }
 
 FileStatus NotTheLockFile(EntryKind kind) {

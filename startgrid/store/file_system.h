@@ -66,7 +66,6 @@ struct FileStatus {
     Done,
     Exists,       // refused: something is at the target name already
     Busy,         // the lock is held by another run
-    Unsupported,  // this file system cannot do it (a rename that never replaces)
     Missing,      // nothing is at the name (or a folder on the way is missing)
     NotAFile,     // something else than a regular file is at the name: `found` tells what
     NotAFolder,   // something else than a folder is at a folder's path: `found` tells what
@@ -74,6 +73,8 @@ struct FileStatus {
     Replaced,     // another file than the one expected is at the name now
     TooLong,      // the file is longer than its reader takes: `size` tells how long
     InUse,        // another program has the file open and keeps everyone else out (the game, say)
+    Denied,       // the system refused access: no rights, or on Windows something inside a folder to be
+                  // renamed or removed is open in another program
     Failed,
   };
   Code code = Code::Failed;
@@ -97,7 +98,7 @@ struct FileStatus {
 };
 
 // A new file a writer made and still owns: locked while this object lives, so that another run's
-// clean-up leaves it alone even when the save folder's lock file was taken away meanwhile.
+// clean-up leaves it alone even when the folder's lock file was taken away meanwhile.
 class HeldFile {
  public:
   virtual ~HeldFile() = default;
@@ -111,11 +112,15 @@ class OpenFolder {
  public:
   virtual ~OpenFolder() = default;
 
-  // Tries once to take the writers' lock on this save folder (an empty file kLockFileName in it, made
-  // when missing and kept). It is held until this object goes, and the system releases it when the
-  // process ends, however it ends. A lock file that was removed or replaced while this run waited is
-  // not taken for the lock: the file at the name is. Busy: another run holds it.
+  // Tries once to take the writers' lock on this folder (an empty file kLockFileName in it, made when
+  // missing and kept): one writer at a time in a save folder, and in a folder that holds folders of
+  // data. It is held until this object goes, and the system releases it when the process ends, however
+  // it ends. A lock file that was removed or replaced while this run waited is not taken for the lock:
+  // the file at the name is. Busy: another run holds it.
   virtual FileStatus TryLock() = 0;
+
+  // Which folder this is: the one that was opened, wherever it has been moved since.
+  virtual FileIdentity Identity() const = 0;
 
   // The entries of the opened folder (folder "") or of one of its folder entries, in the system's
   // order of names.
@@ -135,14 +140,16 @@ class OpenFolder {
   virtual std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
                                                        FileStatus& status, FileIdentity* identity = nullptr) = 0;
   // Whether a writer holds the file folder/name (see HeldFile): it is still at work on it.
-  virtual bool InUse(std::string_view folder, std::string_view name) = 0;
+  virtual bool HeldByWriter(std::string_view folder, std::string_view name) = 0;
   virtual FileStatus RemoveFile(std::string_view folder, std::string_view name) = 0;
   virtual FileStatus RemoveEmptyFolder(std::string_view name) = 0;
 
-  // Gives the entry `from` the name `to` without ever replacing what is there (Exists).
-  // Unsupported: this file system cannot rename without replacing.
-  virtual FileStatus RenameNoReplace(std::string_view from, std::string_view to) = 0;
-  // A plain rename: it may replace an empty folder, never a file or a folder with anything in it.
+  // Gives the entry `from` the name `to`, never replacing what is there (Exists), and makes the new
+  // name durable before it returns: a crash after it keeps it. A file system that cannot refuse to replace (NFS, some FUSE)
+  // is asked whether the name is free right before: the caller holds the folder's lock, so no other
+  // startgrid takes the name meanwhile. Windows renames no folder while something inside it is open
+  // in another program (Denied), nor anything that program opened without sharing its deletion
+  // (InUse); a moment's hold, a scanner's, is waited out first.
   virtual FileStatus Rename(std::string_view from, std::string_view to) = 0;
   // The file `from` of the opened folder takes the place of folder/name whole, in one step, when
   // folder/name is still the file `expected`; the file that takes its place keeps its permissions.
@@ -150,9 +157,6 @@ class OpenFolder {
   // holds something else now. On failure both stay as they were.
   virtual FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name,
                                  const FileIdentity& expected) = 0;
-
-  // Makes the folder's new names durable now (the system would do it soon anyway).
-  virtual void Flush() = 0;
 };
 
 // What is at a full path, links on it followed.
@@ -177,8 +181,20 @@ class FileSystem {
   virtual std::string HowToClearReadOnly(std::string_view path) const = 0;
 };
 
-// The writers' lock file in a save folder: more than eight characters, so it never counts as a profile.
+// The writers' lock file in a save folder, or in a folder holding folders of data: more than eight
+// characters, so it never counts as a profile.
 inline constexpr const char* kLockFileName = "~startgrid.lock";
+
+// How long a writer waits for another run to finish in the same folder, and how often it looks.
+inline constexpr int kLockWaitMilliseconds = 5000;
+inline constexpr int kLockRetryMilliseconds = 50;
+
+// Takes the writers' lock of `folder`, waiting up to kLockWaitMilliseconds while another run holds it
+// (Busy then). Any other failure says what is wrong with the lock file.
+FileStatus TakeLock(OpenFolder& folder, FileSystem& files);
+
+// The system's reason as the end of a sentence: with its full stop.
+std::string Sentence(std::string reason);
 
 // What TryLock says when the lock file cannot serve (`what` is wrong with it), and how to mend that.
 std::string LockFileProblem(std::string_view what);

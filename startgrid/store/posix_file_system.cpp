@@ -18,6 +18,7 @@ namespace {
 
 FileStatus Failed(int error) {
   if (error == ENOENT || error == ENOTDIR) return FileStatus::Of(FileStatus::Code::Missing, std::strerror(error));
+  if (error == EACCES || error == EPERM) return FileStatus::Of(FileStatus::Code::Denied, std::strerror(error));
   return FileStatus::Failure(std::strerror(error));
 }
 
@@ -186,6 +187,12 @@ class PosixOpenFolder : public OpenFolder {
     return FileStatus::Of(FileStatus::Code::Busy, LockFileProblem("keeps being replaced"));
   }
 
+  FileIdentity Identity() const override {
+    struct stat info {};
+    if (::fstat(folder_.get(), &info) != 0) return {};
+    return IdentityOf(folder_.get(), info);
+  }
+
   std::optional<std::vector<FolderEntry>> List(std::string_view folder, FileStatus& status) override {
     Descriptor listed = Folder(folder);
     if (!listed.valid()) {
@@ -325,7 +332,7 @@ class PosixOpenFolder : public OpenFolder {
     return bytes;
   }
 
-  bool InUse(std::string_view folder, std::string_view name) override {
+  bool HeldByWriter(std::string_view folder, std::string_view name) override {
     const Descriptor parent = Folder(folder);
     if (!parent.valid()) return errno != ENOENT;
     const Descriptor file(
@@ -347,28 +354,13 @@ class PosixOpenFolder : public OpenFolder {
     return FileStatus::Success();
   }
 
-  FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
-#ifdef RENAME_NOREPLACE
-    if (renameNoReplace_) {
-      if (::renameat2(folder_.get(), std::string(from).c_str(), folder_.get(), std::string(to).c_str(),
-                      RENAME_NOREPLACE) == 0) {
-        return FileStatus::Success();
-      }
-      if (errno == EEXIST) return FileStatus::Of(FileStatus::Code::Exists, std::strerror(EEXIST));
-      if (errno != EINVAL && errno != ENOSYS) return Failed(errno);
-    }
-#endif
-    return FileStatus::Of(FileStatus::Code::Unsupported, std::strerror(EINVAL));
-  }
-
   FileStatus Rename(std::string_view from, std::string_view to) override {
-    if (::renameat(folder_.get(), std::string(from).c_str(), folder_.get(), std::string(to).c_str()) == 0) {
-      return FileStatus::Success();
-    }
-    if (errno == EEXIST || errno == ENOTEMPTY || errno == ENOTDIR || errno == EISDIR) {
-      return FileStatus::Of(FileStatus::Code::Exists, std::strerror(EEXIST));
-    }
-    return Failed(errno);
+    const std::string source(from), target(to);
+    const FileStatus renamed = RenameNoReplace(source, target);
+    // The new name is made durable: a crash after this keeps it. (What fsync says of a folder adds
+    // nothing a caller could act on: the rename is done.)
+    if (renamed.ok()) ::fsync(folder_.get());
+    return renamed;
   }
 
   FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name,
@@ -390,13 +382,34 @@ class PosixOpenFolder : public OpenFolder {
     return FileStatus::Success();
   }
 
-  void Flush() override { ::fsync(folder_.get()); }
 
  private:
   // The open folder itself (a descriptor of its own) or one of its folder entries, never through a link.
   Descriptor Folder(std::string_view folder) const {
     if (folder.empty()) return Descriptor(::fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
     return Descriptor(::openat(folder_.get(), std::string(folder).c_str(), kOpenFolder));
+  }
+
+  FileStatus RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameNoReplace_) {
+      if (::renameat2(folder_.get(), from.c_str(), folder_.get(), to.c_str(), RENAME_NOREPLACE) == 0) {
+        return FileStatus::Success();
+      }
+      if (errno == EEXIST) return FileStatus::Of(FileStatus::Code::Exists, std::strerror(EEXIST));
+      if (errno != EINVAL && errno != ENOSYS) return Failed(errno);
+    }
+#endif
+    // This file system cannot refuse to replace: the name was free a moment before, and no startgrid
+    // takes it meanwhile (the caller holds the lock). A plain rename replaces an empty folder or a
+    // file, which that look would have seen.
+    struct stat there {};
+    if (::fstatat(folder_.get(), to.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+      return FileStatus::Of(FileStatus::Code::Exists, std::strerror(EEXIST));
+    }
+    if (::renameat(folder_.get(), from.c_str(), folder_.get(), to.c_str()) == 0) return FileStatus::Success();
+    if (errno == EEXIST || errno == ENOTEMPTY) return FileStatus::Of(FileStatus::Code::Exists, std::strerror(EEXIST));
+    return Failed(errno);
   }
 
   // Opens the lock file, made when missing; never through a link, never anything but a regular file.

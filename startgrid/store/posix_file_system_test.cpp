@@ -319,7 +319,7 @@ TEST_F(PosixFileSystemTest, WhatIsNoLockFileAtItsPlaceIsNamedAndLeftAlone) {
     EXPECT_EQ(refused.reason, std::string("The save folder cannot be locked for writing: ~startgrid.lock is ") +
                                   c.what +
                                   ", not the file startgrid makes there. It is the empty file by which runs of "
-                                  "startgrid take turns in the save folder; removing it is safe while no startgrid "
+                                  "startgrid take turns in this folder; removing it is safe while no startgrid "
                                   "runs.")
         << c.what;
     EXPECT_EQ(Entries(save), std::set<std::string>{}) << c.what;

@@ -32,19 +32,12 @@ std::unique_ptr<OpenFolder> ProfileStore::OpenLocked(std::string_view saveFolder
     failure = StoreResult::Failure(status.reason);
     return nullptr;
   }
-  for (int waited = 0;; waited += kLockRetryMilliseconds) {
-    status = folder->TryLock();
-    if (status.ok()) return folder;
-    if (status.code != FileStatus::Code::Busy) {
-      failure = StoreResult::Failure("The save folder cannot be locked for writing: " + status.reason);
-      return nullptr;
-    }
-    if (waited >= kLockWaitMilliseconds) {
-      failure = StoreResult::Busy(BusyReason(saveFolder));
-      return nullptr;
-    }
-    files_.Pause(kLockRetryMilliseconds);
-  }
+  status = TakeLock(*folder, files_);
+  if (status.ok()) return folder;
+  failure = status.code == FileStatus::Code::Busy
+                ? StoreResult::Busy(BusyReason(saveFolder))
+                : StoreResult::Failure("The save folder cannot be locked for writing: " + status.reason);
+  return nullptr;
 }
 
 ProfileStore::Turn ProfileStore::Begin(std::string_view saveFolder, StoreResult& failure) {
@@ -110,12 +103,12 @@ void ProfileStore::ClearLeftovers(OpenFolder& folder, std::span<const FolderEntr
   for (const FolderEntry& entry : entries) {
     if (!IsWriterTemporaryName(entry.name)) continue;
     if (entry.kind == EntryKind::File) {
-      if (!folder.InUse("", entry.name)) folder.RemoveFile("", entry.name);
+      if (!folder.HeldByWriter("", entry.name)) folder.RemoveFile("", entry.name);
     } else if (entry.kind == EntryKind::Folder) {
       const std::optional<std::vector<FolderEntry>> inside = folder.List(entry.name, status);
       if (!inside || !IsLeftoverFolder(*inside)) continue;
       if (!inside->empty()) {
-        if (folder.InUse(entry.name, inside->front().name)) continue;
+        if (folder.HeldByWriter(entry.name, inside->front().name)) continue;
         folder.RemoveFile(entry.name, inside->front().name);
       }
       folder.RemoveEmptyFolder(entry.name);
@@ -171,12 +164,7 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
     removeTemporary(true);
     return StoreResult::Exists(kExistsReason, *taken);
   }
-  FileStatus published = folder.RenameNoReplace(*temporary, name);
-  if (published.code == FileStatus::Code::Unsupported) {
-    // The name was free a moment ago and no writer can take it meanwhile; a plain rename never
-    // replaces a file or a folder with anything in it.
-    published = folder.Rename(*temporary, name);
-  }
+  const FileStatus published = folder.Rename(*temporary, name);
   if (!published.ok()) {
     removeTemporary(true);
     if (published.code == FileStatus::Code::Exists) return StoreResult::Exists(published.reason);
@@ -184,7 +172,6 @@ StoreResult ProfileStore::CreateProfile(std::string_view saveFolder, std::string
   }
   written_[ProfileKey(saveFolder, name)] = held->Identity();
   held.reset();
-  folder.Flush();
   return StoreResult::Success();
 }
 
@@ -236,7 +223,6 @@ StoreResult ProfileStore::PatchProfile(std::string_view saveFolder, std::string_
   }
   written->second = held->Identity();
   held.reset();
-  folder.Flush();
   return StoreResult::Success();
 }
 

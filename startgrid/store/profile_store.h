@@ -35,9 +35,6 @@ struct StoreResult {
   static StoreResult Busy(std::string why) { return {false, false, std::nullopt, true, std::move(why)}; }
 };
 
-// How long a writer waits for another run to finish in the same save folder, and how often it looks.
-inline constexpr int kLockWaitMilliseconds = 5000;
-inline constexpr int kLockRetryMilliseconds = 50;
 // A profile is far smaller; a file larger than this is not patched.
 inline constexpr size_t kLargestPatchedFile = 1024 * 1024;
 

@@ -21,10 +21,8 @@ class ProfileStoreTest : public ::testing::Test {
 };
 
 TEST_F(ProfileStoreTest, CreatesTheFolderWithItsFileAndLeavesNothingElse) {
-  for (const bool renameNoReplace : {true, false}) {
-    files.noRenameNoReplace = !renameNoReplace;
-    const std::string name = renameNoReplace ? "abc" : "def";
-    // Without a rename that never replaces, nothing claims the name before the profile is complete.
+  for (const std::string name : {"abc", "def"}) {
+    // Nothing claims the name before the profile is complete.
     files.beforePublish = [&] { EXPECT_FALSE(files.folders.contains(In(name))); };
     const StoreResult created = store.CreateProfile(kSave, name, profile);
     ASSERT_TRUE(created.ok) << created.reason;
@@ -258,7 +256,7 @@ TEST_F(ProfileStoreTest, AWriterAtWorkKeepsWhatItMadeWhateverHappensToTheLock) {
   files.files[copy] = {1};
   files.folders.insert(folder);
   files.files[folder + "\\xyz"] = {2};
-  files.inUse = {copy, folder + "\\xyz"};
+  files.heldElsewhere = {copy, folder + "\\xyz"};
   // Its clean-up, in turn, takes this run's temporary folder in the moment before the file is in it:
   // another one is made.
   files.numbers = {0xA1, 0xA2};

@@ -8,6 +8,7 @@
 
 #include "controls/win32/gdi.h"
 #include "controls/win32/label.h"
+#include "cardata/build_on_profile.h"
 #include "packs/unlock_packs.h"
 #include "pages/core/loader_sequence.h"
 #include "pages/core/message_texts.h"
@@ -62,7 +63,11 @@ class FrmIntro final : public Form {
   }
 
   void Load() override {
-    // A profile dropped on startgrid.exe is offered first: the data built on it is the data this run uses.
+    // What an interrupted run left beside startgrid.exe is mended and told first; then a profile dropped
+    // on startgrid.exe is offered: the data built on it is the data this run uses.
+    if (const std::vector<std::string> repaired = app_.playersData().Repair(); !repaired.empty()) {
+      Message(RepairedText(repaired), "", MB_OK | MB_ICONINFORMATION);
+    }
     app_.playersData().OfferDroppedProfile(hwnd());
     // A player's data folder that cannot be used ends the program before anything is written; the
     // program never falls back to its own data when the player meant to replace it.

@@ -11,11 +11,11 @@ namespace startgrid {
 
 std::string PlayersData::Folder() const { return Narrow(ProgramFolder() + L"\\" + Widen(kPlayersDataFolderName)); }
 
+std::vector<std::string> PlayersData::Repair() { return RepairDataFolders(Folder(), services_.files()); }
+
 bool PlayersData::Load(std::string& problem) {
   const std::string folder = Folder();
-  RepairReplacedDataFolder(folder, services_.files());
-  std::string unread;
-  if (services_.files().Look(folder, unread) == Presence::Absent) {
+  if (DataFolderAbsent(folder, services_.files())) {
     data_.reset();  // none: the program's data
     return true;
   }
@@ -53,7 +53,10 @@ bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
     return false;
   }
   const std::string folder = Folder();
-  RepairReplacedDataFolder(folder, services_.files());
+  // What an interrupted run left is mended first, so that the question tells the folder as it is.
+  if (const std::vector<std::string> repaired = Repair(); !repaired.empty()) {
+    ShowText(owner, RepairedText(repaired), "", MB_OK | MB_ICONINFORMATION);
+  }
   const DataFolderNow now = DataFolderAt(folder, services_.files(), packs.UnlockPacks);
   if (now.kind == DataFolderNow::Kind::InTheWay) {
     ShowText(owner, CannotWriteDataText(now.problem, DataFolderWritten::Why::InTheWay), "", MB_OK | MB_ICONEXCLAMATION);
@@ -62,12 +65,13 @@ bool PlayersData::BuildOnProfile(HWND owner, std::string_view path) {
   // Yes is the default: the player brought this profile on purpose.
   if (ShowText(owner, BuildOnQuestion(*result.learned, now), "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
     return false;
-  const DataFolderWritten written = WriteLearnedData(folder, *result.learned, now, services_.files());
+  const DataFolderWritten written = WriteLearnedData(folder, *result.learned, now, services_.files(), packs.UnlockPacks);
+  if (!written.repaired.empty()) ShowText(owner, RepairedText(written.repaired), "", MB_OK | MB_ICONINFORMATION);
   if (written.problem) {
     ShowText(owner, CannotWriteDataText(*written.problem, written.why), "", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  if (!written.keptFormer.empty()) ShowText(owner, KeptFormerDataText(written.keptFormer), "", MB_OK | MB_ICONINFORMATION);
+  if (!written.keptFormerText.empty()) ShowText(owner, written.keptFormerText, "", MB_OK | MB_ICONINFORMATION);
   return true;
 }
 

@@ -92,7 +92,7 @@ inline std::vector<std::string> Check(FileSystem& files, const std::string& fold
       wrong.push_back(at + ": ReadFile finds " + KindName(status.found));
     }
     std::unique_ptr<HeldFile> held;
-    if (!opened->WriteNewFile("", "~copy.tmp", copy, &held).ok() || !opened->InUse("", "~copy.tmp")) {
+    if (!opened->WriteNewFile("", "~copy.tmp", copy, &held).ok() || !opened->HeldByWriter("", "~copy.tmp")) {
       wrong.push_back(at + ": a held copy");
     }
     // Done would replace the profile: its copy goes back into place afterwards.
@@ -108,7 +108,7 @@ inline std::vector<std::string> Check(FileSystem& files, const std::string& fold
     } else {
       opened->RemoveFile("", "~copy.tmp");
     }
-    if (opened->InUse("", "~copy.tmp")) wrong.push_back(at + ": the copy is still held");
+    if (opened->HeldByWriter("", "~copy.tmp")) wrong.push_back(at + ": the copy is still held");
   }
   return wrong;
 }

@@ -10,11 +10,18 @@ namespace {
 
 constexpr const char* kNotFound = "The system cannot find the file specified.";
 constexpr const char* kPathNotFound = "The system cannot find the path specified.";
+constexpr const char* kSharingViolation =
+    "The process cannot access the file because it is being used by another process.";
+constexpr const char* kAccessDenied = "Access is denied.";
 
 FileStatus ExistsStatus() {
   return FileStatus::Of(FileStatus::Code::Exists, "Cannot create a file when that file already exists.");
 }
 FileStatus MissingStatus(const char* why = kNotFound) { return FileStatus::Of(FileStatus::Code::Missing, why); }
+
+bool AtOrBelow(const std::string& path, const std::string& folder) {
+  return path == folder || path.starts_with(folder + "\\");
+}
 
 class MemoryHeldFile : public HeldFile {
  public:
@@ -31,6 +38,46 @@ class MemoryHeldFile : public HeldFile {
 
 }  // namespace
 
+MemoryFileSystem::MemoryFileSystem(const MemoryFileSystem& other) { *this = other; }
+
+MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
+  if (this == &other) return *this;
+  files = other.files;
+  folders = other.folders;
+  links = other.links;
+  pipes = other.pipes;
+  readOnly = other.readOnly;
+  heldElsewhere = other.heldElsewhere;
+  locked = other.locked;
+  unreadable = other.unreadable;
+  unlistable = other.unlistable;
+  unreadableFiles = other.unreadableFiles;
+  identities = other.identities;
+  removalPending = other.removalPending;
+  failWrite = other.failWrite;
+  failPatch = other.failPatch;
+  failRename = other.failRename;
+  failureReason = other.failureReason;
+  beforeWrite = other.beforeWrite;
+  afterWrite = other.afterWrite;
+  beforePublish = other.beforePublish;
+  onPause = other.onPause;
+  afterRename = other.afterRename;
+  afterRead = other.afterRead;
+  beforeEachChange = other.beforeEachChange;
+  journal = other.journal;
+  numbers = other.numbers;
+  opens = other.opens;
+  renames = other.renames;
+  pausedMilliseconds = other.pausedMilliseconds;
+  held = other.held;
+  keptFromRenames = other.keptFromRenames;
+  handles_.clear();  // another program's handles belong to the folders they were opened in
+  drawn_ = other.drawn_;
+  nextIdentity_ = other.nextIdentity_;
+  return *this;
+}
+
 class MemoryOpenFolder : public OpenFolder {
  public:
   MemoryOpenFolder(MemoryFileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
@@ -46,14 +93,16 @@ class MemoryOpenFolder : public OpenFolder {
     return FileStatus::Success();
   }
 
+  FileIdentity Identity() const override { return identity_; }
+
   std::optional<std::vector<FolderEntry>> List(std::string_view folder, FileStatus& status) override {
     const std::string listed = Path(folder);
     if (!files_.folders.contains(listed)) {
       status = MissingStatus(kPathNotFound);
       return std::nullopt;
     }
-    if (files_.unlistable.contains(listed)) {
-      status = FileStatus::Failure("Access is denied.");
+    if (files_.unlistable.contains(listed) || files_.removalPending.contains(listed)) {
+      status = FileStatus::Of(FileStatus::Code::Denied, kAccessDenied);
       return std::nullopt;
     }
     std::vector<FolderEntry> entries;
@@ -78,23 +127,26 @@ class MemoryOpenFolder : public OpenFolder {
   }
 
   FileStatus MakeFolder(std::string_view name) override {
-    Changing();
+    Changing("make " + Path(name));
     if (KindOf("", name)) return ExistsStatus();
     files_.folders.insert(Path(name));
+    files_.identities[Path(name)] = files_.nextIdentity_++;
+    files_.journal.push_back("make " + Path(name));
     return FileStatus::Success();
   }
 
   FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
                           std::unique_ptr<HeldFile>* held) override {
     if (files_.beforeWrite) std::exchange(files_.beforeWrite, nullptr)();
-    Changing();
+    const std::string path = JoinPath(Path(folder), name, '\\');
+    Changing("write " + path);
     if (!files_.folders.contains(Path(folder))) return MissingStatus(kPathNotFound);
     if (KindOf(folder, name)) return ExistsStatus();
     if (files_.failWrite) return FileStatus::Failure(files_.failureReason);
-    const std::string path = JoinPath(Path(folder), name, '\\');
     files_.files[path].assign(bytes.begin(), bytes.end());
     const uint64_t identity = files_.identities[path] = files_.nextIdentity_++;
     if (held) *held = std::make_unique<MemoryHeldFile>(files_, identity);
+    files_.journal.push_back("write " + path);
     if (files_.afterWrite) std::exchange(files_.afterWrite, nullptr)();
     return FileStatus::Success();
   }
@@ -112,39 +164,51 @@ class MemoryOpenFolder : public OpenFolder {
       status = kind ? FileStatus::NotAFileBut(*kind) : MissingStatus();
       return std::nullopt;
     }
+    // As the Windows layer opens a file to read it: reading, shared for reading only.
+    if (status = files_.OpenCheck(path, MemoryFileSystem::kRead, MemoryFileSystem::kRead); !status.ok()) {
+      return std::nullopt;
+    }
     if (file->second.size() > limit) {
       status = FileStatus::LongerThan(limit, file->second.size());
       return std::nullopt;
     }
     if (identity) *identity = IdentityOf(path);
     status = FileStatus::Success();
-    return file->second;
+    std::vector<uint8_t> bytes = file->second;
+    if (files_.afterRead) std::exchange(files_.afterRead, nullptr)();
+    return bytes;
   }
 
-  bool InUse(std::string_view folder, std::string_view name) override {
+  bool HeldByWriter(std::string_view folder, std::string_view name) override {
     const std::string path = JoinPath(Path(folder), name, '\\');
-    return files_.inUse.contains(path) || files_.held.contains(IdentityOf(path).file);
+    return files_.heldElsewhere.contains(path) || files_.held.contains(IdentityOf(path).file);
   }
 
   FileStatus RemoveFile(std::string_view folder, std::string_view name) override {
-    Changing();
     const std::string path = JoinPath(Path(folder), name, '\\');
-    if (!files_.files.erase(path)) return MissingStatus();
-    files_.identities.erase(path);
+    Changing("remove " + path);
+    if (!files_.files.contains(path)) return MissingStatus();
+    if (FileStatus status = files_.OpenCheck(path, MemoryFileSystem::kDelete, MemoryFileSystem::kAll); !status.ok()) {
+      return status;
+    }
+    files_.RemoveEntry(path);
     return FileStatus::Success();
   }
 
   FileStatus RemoveEmptyFolder(std::string_view name) override {
-    Changing();
+    Changing("remove " + Path(name));
     FileStatus status;
     const std::optional<std::vector<FolderEntry>> inside = List(name, status);
     if (!inside) return status;
+    if (status = files_.OpenCheck(Path(name), MemoryFileSystem::kDelete, MemoryFileSystem::kAll); !status.ok()) {
+      return status;
+    }
     if (!inside->empty()) return FileStatus::Failure("The directory is not empty.");
-    files_.folders.erase(Path(name));
+    files_.RemoveEntry(Path(name));
     return FileStatus::Success();
   }
 
-  FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
+  FileStatus Rename(std::string_view from, std::string_view to) override {
     // As the Windows file layer: the files this run holds in a folder are let go right before it is
     // renamed, while the folder is kept from every other rename (another run acts in between).
     const std::string source = Path(from);
@@ -153,24 +217,21 @@ class MemoryOpenFolder : public OpenFolder {
     if (!letGo.empty()) files_.keptFromRenames.insert(source);
     if (files_.beforePublish) std::exchange(files_.beforePublish, nullptr)();
     files_.keptFromRenames.erase(source);
-    if (files_.noRenameNoReplace) return FileStatus::Of(FileStatus::Code::Unsupported, "Not supported.");
+    Changing("rename " + source + " -> " + Path(to));
     if (++files_.renames == files_.failRename) return FileStatus::Failure(files_.failureReason);
-    if (KeptFromRenames(source)) return SharingViolation();
-    if (KindOf("", to)) return ExistsStatus();
-    Changing();
-    const FileStatus moved = Move(from, to);
-    if (moved.ok() && files_.afterRename) std::exchange(files_.afterRename, nullptr)();
-    return moved;
-  }
-
-  FileStatus Rename(std::string_view from, std::string_view to) override {
-    if (KeptFromRenames(Path(from))) return SharingViolation();
-    Changing();
-    // As POSIX rename: an empty folder at `to` is replaced; a file or a folder with anything in it is not.
-    if (const std::optional<EntryKind> there = KindOf("", to)) {
-      if (*there != EntryKind::Folder || !RemoveEmptyFolder(to).ok()) return ExistsStatus();
+    if (KeptFromRenames(source)) return FileStatus::Of(FileStatus::Code::InUse, kSharingViolation);
+    if (!KindOf("", from)) return MissingStatus();
+    // Windows: the entry is opened for deletion first, and no folder moves while anything inside it
+    // is open.
+    if (FileStatus status = files_.OpenCheck(source, MemoryFileSystem::kDelete, MemoryFileSystem::kAll); !status.ok()) {
+      return status;
     }
-    return Move(from, to);
+    if (files_.OpenBelow(source)) return FileStatus::Of(FileStatus::Code::Denied, kAccessDenied);
+    if (KindOf("", to)) return ExistsStatus();
+    Move(from, to);
+    files_.journal.push_back("rename " + source + " -> " + Path(to));
+    if (files_.afterRename) std::exchange(files_.afterRename, nullptr)();
+    return FileStatus::Success();
   }
 
   FileStatus ReplaceFile(std::string_view from, std::string_view folder, std::string_view name,
@@ -178,26 +239,36 @@ class MemoryOpenFolder : public OpenFolder {
     const std::string source = Path(from), target = JoinPath(Path(folder), name, '\\');
     if (!files_.files.contains(source)) return MissingStatus();
     if (files_.beforePublish) std::exchange(files_.beforePublish, nullptr)();
+    Changing("replace " + target);
     const std::optional<EntryKind> there = files_.KindAt(target);
     if (!there) return MissingStatus();
     if (*there != EntryKind::File) return FileStatus::NotAFileBut(*there);
     if (IdentityOf(target) != expected) return FileStatus::Of(FileStatus::Code::Replaced, "Another file is there.");
-    if (files_.readOnly.contains(target)) return FileStatus::Of(FileStatus::Code::ReadOnly, "Access is denied.");
+    if (files_.readOnly.contains(target)) return FileStatus::Of(FileStatus::Code::ReadOnly, kAccessDenied);
+    if (FileStatus status = files_.OpenCheck(target, MemoryFileSystem::kDelete, MemoryFileSystem::kAll); !status.ok()) {
+      return status;
+    }
+    // A file another program has open is never replaced while it is open.
+    if (files_.OpenAt(target)) return FileStatus::Of(FileStatus::Code::Denied, kAccessDenied);
     if (files_.failPatch) return FileStatus::Failure(files_.failureReason);
     files_.files[target] = std::move(files_.files[source]);
     files_.identities[target] = files_.identities[source];
     files_.files.erase(source);
     files_.identities.erase(source);
+    files_.journal.push_back("replace " + target);
     return FileStatus::Success();
   }
 
-  void Flush() override {}
+  void Identify() {
+    const auto found = files_.identities.find(folder_);
+    identity_ = {0, found == files_.identities.end() ? 0 : found->second};
+  }
 
  private:
   std::string Path(std::string_view name) const { return name.empty() ? folder_ : JoinPath(folder_, name, '\\'); }
 
-  void Changing() {
-    if (files_.beforeEachChange) files_.beforeEachChange();
+  void Changing(const std::string& change) {
+    if (files_.beforeEachChange) files_.beforeEachChange(change);
   }
 
   // The files this run's writers hold at `folder` or below it.
@@ -212,40 +283,102 @@ class MemoryOpenFolder : public OpenFolder {
     return std::any_of(files_.keptFromRenames.begin(), files_.keptFromRenames.end(),
                        [&](const std::string& kept) { return path == kept || kept.starts_with(path + "\\"); });
   }
-  static FileStatus SharingViolation() {
-    return FileStatus::Failure("The process cannot access the file because it is being used by another process.");
-  }
 
   FileIdentity IdentityOf(const std::string& path) const {
     const auto found = files_.identities.find(path);
     return {0, found == files_.identities.end() ? 0 : found->second};
   }
 
-  // Moves a folder entry and all below it.
-  FileStatus Move(std::string_view from, std::string_view to) {
+  // Moves a folder entry and all below it, with the handles open on them.
+  void Move(std::string_view from, std::string_view to) {
     const std::string source = Path(from), target = Path(to);
-    if (!KindOf("", from)) return MissingStatus();
     auto moved = [&](const std::string& path) { return path == source ? target : target + path.substr(source.size()); };
-    auto below = [&](const std::string& path) { return path == source || path.starts_with(source + "\\"); };
     auto moveKeys = [&](auto& map) {
       std::remove_reference_t<decltype(map)> renamed;
-      for (auto& [path, value] : map) renamed[below(path) ? moved(path) : path] = std::move(value);
+      for (auto& [path, value] : map) renamed[AtOrBelow(path, source) ? moved(path) : path] = std::move(value);
       map = std::move(renamed);
     };
     moveKeys(files_.files);
     moveKeys(files_.identities);
     for (std::set<std::string>* set : {&files_.folders, &files_.links, &files_.pipes, &files_.readOnly}) {
       std::set<std::string> renamed;
-      for (const std::string& path : *set) renamed.insert(below(path) ? moved(path) : path);
+      for (const std::string& path : *set) renamed.insert(AtOrBelow(path, source) ? moved(path) : path);
       *set = std::move(renamed);
     }
-    return FileStatus::Success();
+    for (auto& [id, handle] : files_.handles_) {
+      if (AtOrBelow(handle.path, source)) handle.path = moved(handle.path);
+    }
   }
 
   MemoryFileSystem& files_;
   std::string folder_;
+  FileIdentity identity_;
   bool locked_ = false;
 };
+
+FileStatus MemoryFileSystem::OpenCheck(const std::string& path, unsigned access, unsigned share) const {
+  if (removalPending.contains(path)) return FileStatus::Of(FileStatus::Code::Denied, kAccessDenied);
+  for (const auto& [id, handle] : handles_) {
+    if (handle.path != path) continue;
+    // Each side must allow what the other does: its sharing covers the other's access.
+    if ((access & ~handle.share) != 0 || (handle.access & ~share) != 0) {
+      return FileStatus::Of(FileStatus::Code::InUse, kSharingViolation);
+    }
+  }
+  return FileStatus::Success();
+}
+
+bool MemoryFileSystem::OpenAt(const std::string& path) const {
+  return std::any_of(handles_.begin(), handles_.end(), [&](const auto& entry) { return entry.second.path == path; });
+}
+
+bool MemoryFileSystem::OpenBelow(const std::string& folder) const {
+  return std::any_of(handles_.begin(), handles_.end(),
+                     [&](const auto& entry) { return entry.second.path.starts_with(folder + "\\"); });
+}
+
+namespace {
+// Another program's handle: closed when it goes, unless the folders it was opened in went first.
+class OtherProgramsHandle {
+ public:
+  OtherProgramsHandle(std::function<void()> close) : close_(std::move(close)) {}
+  ~OtherProgramsHandle() { close_(); }
+
+ private:
+  std::function<void()> close_;
+};
+}  // namespace
+
+std::shared_ptr<void> MemoryFileSystem::OpenElsewhere(const std::string& path, unsigned access, unsigned share) {
+  if (!KindAt(path) || !OpenCheck(path, access, share).ok()) return nullptr;
+  const int id = nextHandle_++;
+  handles_[id] = {path, access, share};
+  const std::weak_ptr<bool> alive = alive_;
+  return std::make_shared<OtherProgramsHandle>([this, id, alive] {
+    if (!alive.expired()) Close(id);
+  });
+}
+
+void MemoryFileSystem::Close(int id) {
+  const auto handle = handles_.find(id);
+  if (handle == handles_.end()) return;
+  const std::string path = handle->second.path;
+  handles_.erase(handle);
+  if (removalPending.contains(path)) RemoveEntry(path);
+}
+
+void MemoryFileSystem::RemoveEntry(const std::string& path) {
+  if (OpenAt(path)) {
+    removalPending.insert(path);
+    journal.push_back("remove " + path + " (pending)");
+    return;
+  }
+  removalPending.erase(path);
+  files.erase(path);
+  folders.erase(path);
+  identities.erase(path);
+  journal.push_back("remove " + path);
+}
 
 std::unique_ptr<OpenFolder> MemoryFileSystem::Open(std::string_view folder, FileStatus& status) {
   ++opens;
@@ -258,13 +391,15 @@ std::unique_ptr<OpenFolder> MemoryFileSystem::Open(std::string_view folder, File
     return nullptr;
   }
   status = FileStatus::Success();
-  return std::make_unique<MemoryOpenFolder>(*this, std::string(folder));
+  auto opened = std::make_unique<MemoryOpenFolder>(*this, std::string(folder));
+  opened->Identify();
+  return opened;
 }
 
 Presence MemoryFileSystem::Look(std::string_view path, std::string& reason) {
   const std::string place(path);
   if (unreadable.contains(place)) {
-    reason = "Access is denied.";
+    reason = kAccessDenied;
     return Presence::Unreadable;
   }
   return KindAt(place) ? Presence::Present : Presence::Absent;

@@ -15,6 +15,8 @@ FileStatus Failed(DWORD error) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     return FileStatus::Of(FileStatus::Code::Missing, SystemErrorText(error));
   }
+  if (error == ERROR_SHARING_VIOLATION) return FileStatus::Of(FileStatus::Code::InUse, SystemErrorText(error));
+  if (error == ERROR_ACCESS_DENIED) return FileStatus::Of(FileStatus::Code::Denied, SystemErrorText(error));
   // Wine's answer for a link that leads round in a loop.
   if (error == ERROR_CANT_RESOLVE_FILENAME) return FileStatus::NotAFileBut(EntryKind::Link);
   return FileStatus::Failure(SystemErrorText(error));
@@ -26,6 +28,26 @@ bool IsExistsError(DWORD error) { return error == ERROR_ALREADY_EXISTS || error 
 bool SameName(std::wstring_view a, std::wstring_view b) {
   return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
          CSTR_EQUAL;
+}
+
+// A path as the file calls take it at any length: the full path after "\\?\" (or "\\?\UNC\" for a
+// share), which lifts the limit of MAX_PATH characters. Such a path is taken as it is, so it is made
+// full first: "." and "..", "/" and a relative start resolved as the system resolves them.
+std::wstring LongPath(const std::wstring& path) {
+  if (path.empty() || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length + 1);
+  }
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return full;
 }
 
 std::wstring Join(std::wstring_view folder, std::wstring_view name) {
@@ -87,8 +109,10 @@ class Win32HeldFile : public HeldFile {
 
 class Win32OpenFolder : public OpenFolder {
  public:
-  Win32OpenFolder(const Win32FileCalls& calls, std::wstring path, std::wstring finalPath)
-      : calls_(calls), path_(std::move(path)), finalPath_(std::move(finalPath)) {}
+  Win32OpenFolder(const Win32FileCalls& calls, std::wstring path, std::wstring finalPath, FileIdentity identity)
+      : calls_(calls), path_(std::move(path)), finalPath_(std::move(finalPath)), identity_(identity) {}
+
+  FileIdentity Identity() const override { return identity_; }
 
   FileStatus TryLock() override {
     // A lock file that was removed or replaced while this run opened it, waited for it or locked it is
@@ -240,7 +264,7 @@ class Win32OpenFolder : public OpenFolder {
     return bytes;
   }
 
-  bool InUse(std::string_view folder, std::string_view name) override {
+  bool HeldByWriter(std::string_view folder, std::string_view name) override {
     const UniqueHandle file(calls_.createFile(Path(Widen(folder), Widen(name)).c_str(), GENERIC_READ, kShareAll,
                                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     // A writer of this system keeps others out of its file; what cannot be looked at is left alone.
@@ -259,16 +283,20 @@ class Win32OpenFolder : public OpenFolder {
     return calls_.removeDirectory(Path(Widen(name)).c_str()) ? FileStatus::Success() : LastError();
   }
 
-  // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces anything. Windows renames no folder
-  // while a file in it is open, so a folder whose files this run holds is first opened without
+  // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces anything, and MOVEFILE_WRITE_THROUGH
+  // returns once the new name is on the disk. Windows renames no folder while a file in it is open, so
+  // a folder whose files this run holds (a profile being made) is first opened without
   // FILE_SHARE_DELETE, which keeps every other run from renaming or removing it; only then are its
-  // files let go, and it is renamed through that handle: another run's clean-up never finds it
-  // unheld under its temporary name.
-  FileStatus RenameNoReplace(std::string_view from, std::string_view to) override {
+  // files let go, and it is renamed through that handle: another run's clean-up never finds it unheld
+  // under its temporary name.
+  FileStatus Rename(std::string_view from, std::string_view to) override {
     const std::wstring source = Widen(from);
+    const std::wstring target = Path(Widen(to));
     const bool holdsFiles =
         std::any_of(held_.begin(), held_.end(), [&](const Win32HeldFile* file) { return file->folder() == source; });
-    if (!holdsFiles) return Move(Path(source), Path(Widen(to)), MOVEFILE_WRITE_THROUGH);
+    if (!holdsFiles) {
+      return Retried([&] { return calls_.moveFile(Path(source).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); });
+    }
     const UniqueHandle folder(calls_.createFile(Path(source).c_str(), DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, kNoFollow,
                                                 nullptr));
@@ -276,10 +304,8 @@ class Win32OpenFolder : public OpenFolder {
     for (Win32HeldFile* file : held_) {
       if (file->folder() == source) file->LetGo();
     }
-    const std::wstring target = Path(Widen(to));
     return Retried([&] { return calls_.renameOpened(folder.get(), target.c_str()); });
   }
-  FileStatus Rename(std::string_view from, std::string_view to) override { return RenameNoReplace(from, to); }
 
   // One rename that replaces the file: it happens whole or not at all, and the old file stays in
   // place when it fails (a sharing violation while the game has the profile open, say).
@@ -305,10 +331,10 @@ class Win32OpenFolder : public OpenFolder {
     }
     const std::wstring source = Path(Widen(from));
     if (attributes != 0 && !SetFileAttributesW(source.c_str(), attributes)) return LastError();
-    return Move(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return Retried([&] {
+      return calls_.moveFile(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
   }
-
-  void Flush() override {}  // MOVEFILE_WRITE_THROUGH made each move durable
 
   void Forget(Win32HeldFile* file) { std::erase(held_, file); }
   void Remember(Win32HeldFile* file) { held_.push_back(file); }
@@ -420,11 +446,8 @@ class Win32OpenFolder : public OpenFolder {
     return FileStatus::Success();
   }
 
-  // A virus scanner that still looks at a new file can hold it, or its folder, for a moment, so a
-  // refused move is tried again for about a second.
-  FileStatus Move(const std::wstring& from, const std::wstring& to, DWORD flags) {
-    return Retried([&] { return calls_.moveFile(from.c_str(), to.c_str(), flags); });
-  }
+  // A virus scanner or the search indexer that still looks at a file can hold it, or its folder, for a
+  // moment, so a refused rename is tried again for about a second.
   template <typename Rename>
   FileStatus Retried(const Rename& rename) {
     for (int attempt = 0;; ++attempt) {
@@ -437,8 +460,9 @@ class Win32OpenFolder : public OpenFolder {
   }
 
   const Win32FileCalls& calls_;
-  std::wstring path_;       // as it was given
+  std::wstring path_;       // the full path, in the form that takes any length (LongPath)
   std::wstring finalPath_;  // with every link on the way resolved
+  FileIdentity identity_;
   UniqueHandle lock_;
   std::vector<Win32HeldFile*> held_;
 };
@@ -465,7 +489,7 @@ BOOL RenameOpened(HANDLE opened, LPCWSTR to) {
 }
 
 std::unique_ptr<OpenFolder> Win32FileSystem::Open(std::string_view folder, FileStatus& status) {
-  const std::wstring path = Widen(folder);
+  const std::wstring path = LongPath(Widen(folder));
   const UniqueHandle opened(
       CreateFileW(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!opened) {
@@ -489,13 +513,13 @@ std::unique_ptr<OpenFolder> Win32FileSystem::Open(std::string_view folder, FileS
     return nullptr;
   }
   status = FileStatus::Success();
-  return std::make_unique<Win32OpenFolder>(calls_, path, FinalPath(opened.get()));
+  return std::make_unique<Win32OpenFolder>(calls_, path, FinalPath(opened.get()), IdentityOf(info));
 }
 
 Presence Win32FileSystem::Look(std::string_view path, std::string&) {
   // A search for exactly this path finds files and folders alike.
   WIN32_FIND_DATAW data{};
-  return FindHandle(FindFirstFileW(Widen(path).c_str(), &data)) ? Presence::Present : Presence::Absent;
+  return FindHandle(FindFirstFileW(LongPath(Widen(path)).c_str(), &data)) ? Presence::Present : Presence::Absent;
 }
 
 uint64_t Win32FileSystem::UniqueNumber() {

@@ -12,6 +12,7 @@
 //                                             path sees the link to a device)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "cardata/data_folder.h"
+#include "core/win32/handles.h"
 #include "core/win32/text.h"
 #include "profile/profile_names.h"
 #include "savefolder/win32/win32_code_page.h"
@@ -280,33 +282,129 @@ void AWriterAtWorkKeepsItsLockAndItsEntries() {
   Check(Entries(scratch) == std::set<std::string>{"new", "new2"}, "its leftovers were kept");
 }
 
-// A new folder of data is published while another run beside clears what it takes for leftovers: the
-// publisher has let go of its files by then, but its folder is kept from the other run's rename, so
-// the other run leaves it alone and both folders end whole.
-void AFolderBeingPublishedIsNeverClearedByAnotherRun() {
-  const std::vector<uint8_t> base(54966, 0x42);
+// A second writer of data beside a first held right before it gives its new folder the name: the second
+// waits for the lock, gives up and says so, and has changed nothing; the first then ends whole.
+void ASecondWriterBesideAHeldFirstChangesNothing() {
+  const std::vector<uint8_t> base(54966, 0x42), other(54966, 0x43);
   const std::string table = "car 1\n";
   bool met = false;
-  std::optional<std::string> otherRun;
+  DataFolderWritten second;
   Win32FileCalls calls;
-  calls.renameOpened = [&](HANDLE opened, LPCWSTR to) {
-    if (!met) {
+  calls.moveFile = [&](LPCWSTR from, LPCWSTR to, DWORD flags) {
+    if (!met && std::wstring_view(to).ends_with(L"\\learned")) {
       met = true;
-      Win32FileSystem other;
-      otherRun = WriteNewDataFolder(In("other"), base, table, other);
+      Win32FileCalls quick;
+      int waited = 0;
+      quick.sleep = [&](DWORD ms) { waited += static_cast<int>(ms); };
+      Win32FileSystem beside(quick);
+      second = WriteWholeDataFolder(In("learned"), other, table, beside, IfThere::Replace);
+      Check(waited >= kLockWaitMilliseconds, "the second writer waited only " + std::to_string(waited) + " ms");
+      Check(Entries(scratch).size() == 1, "the second writer changed what is beside");
     }
-    return RenameOpened(opened, to);
+    return MoveFileExW(from, to, flags);
   };
-  Win32FileSystem publisher(calls);
-  const std::optional<std::string> published = WriteNewDataFolder(In("learned"), base, table, publisher);
+  Win32FileSystem first(calls);
+  const DataFolderWritten written = WriteWholeDataFolder(In("learned"), base, table, first, IfThere::Refuse);
   Check(met, "the folder was published without the seam");
-  Check(!published, "the publisher: " + published.value_or(""));
-  Check(!otherRun, "the other run: " + otherRun.value_or(""));
-  for (const char* folder : {"learned", "other"}) {
-    Check(Read(In(std::string(folder) + "\\base_profile.bin")) == base, std::string(folder) + ": base profile");
-    Check(Read(In(std::string(folder) + "\\car_table.txt")).size() == table.size(), std::string(folder) + ": table");
+  Check(!written.problem, "the first writer: " + written.problem.value_or(""));
+  Check(second.why == DataFolderWritten::Why::AnotherRun && second.problem &&
+            second.problem->ends_with("try again when it has finished. Nothing was changed."),
+        "the second writer: " + second.problem.value_or(""));
+  Check(Read(In("learned\\base_profile.bin")) == base, "base profile");
+  Check(Entries(scratch) == std::set<std::string>{"learned"}, "something was left beside");
+}
+
+// Windows keeps a folder in place while something inside it is open in another program (Wine does not):
+// the set-aside of the folder there is refused after the retries, and the player is told to close what
+// shows it; nothing is changed and nothing is left. An open handle on the folder itself, as Explorer
+// keeps one, shares everything and keeps nothing from moving.
+void AFolderThatWindowsKeepsInPlaceIsToldAndLeftAsItWas() {
+  const std::vector<uint8_t> base(54966, 0x42), other(54966, 0x43);
+  Win32FileSystem plain;
+  Check(!WriteWholeDataFolder(In("startgrid-data"), base, "car 1\n", plain, IfThere::Refuse).problem, "the first folder");
+  {
+    const UniqueHandle explorer(CreateFileW(W(In("startgrid-data")).c_str(), FILE_LIST_DIRECTORY,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Check(static_cast<bool>(explorer), "the folder could not be opened as Explorer opens it");
+    const DataFolderWritten replaced = WriteWholeDataFolder(In("startgrid-data"), other, "car 2\n", plain, IfThere::Replace);
+    Check(!replaced.problem, "with the folder open as Explorer opens it: " + replaced.problem.value_or(""));
+    Check(Read(In("startgrid-data\\base_profile.bin")) == other, "not replaced");
   }
-  Check(Entries(scratch) == std::set<std::string>{"learned", "other"}, "something was left beside");
+  int tries = 0;
+  Win32FileCalls calls;
+  calls.sleep = [](DWORD) {};
+  calls.moveFile = [&](LPCWSTR from, LPCWSTR to, DWORD flags) {
+    if (std::wstring_view(from).ends_with(L"\\startgrid-data")) {
+      ++tries;
+      return FailWith(ERROR_ACCESS_DENIED);  // what Windows answers while a file inside is open
+    }
+    return MoveFileExW(from, to, flags);
+  };
+  Win32FileSystem kept(calls);
+  const DataFolderWritten refused = WriteWholeDataFolder(In("startgrid-data"), base, "car 1\n", kept, IfThere::Replace);
+  Check(refused.why == DataFolderWritten::Why::InUse && refused.problem &&
+            refused.problem->find("close the windows and programs that show startgrid-data") != std::string::npos,
+        "refused: " + refused.problem.value_or(""));
+  Check(tries == 21, "tries: " + std::to_string(tries));
+  Check(Read(In("startgrid-data\\base_profile.bin")) == other, "the folder there changed");
+  Check(Entries(scratch) == std::set<std::string>{"startgrid-data"}, "something was left beside");
+}
+
+// The calls as Windows takes them without long paths enabled, which Wine does not: a path of MAX_PATH
+// characters or more (a new folder's of 248 or more) is refused unless it is written "\\?\...".
+Win32FileCalls WithWindowsPathLimits() {
+  const auto tooLong = [](LPCWSTR path, size_t limit) {
+    return !std::wstring_view(path).starts_with(L"\\\\?\\") && wcslen(path) >= limit;
+  };
+  Win32FileCalls calls;
+  calls.createFile = [=](LPCWSTR path, DWORD a, DWORD s, LPSECURITY_ATTRIBUTES sa, DWORD d, DWORD f, HANDLE t) {
+    if (tooLong(path, MAX_PATH)) return SetLastError(ERROR_FILENAME_EXCED_RANGE), INVALID_HANDLE_VALUE;
+    return CreateFileW(path, a, s, sa, d, f, t);
+  };
+  calls.createDirectory = [=](LPCWSTR path, LPSECURITY_ATTRIBUTES sa) {
+    return tooLong(path, MAX_PATH - 12) ? FailWith(ERROR_FILENAME_EXCED_RANGE) : CreateDirectoryW(path, sa);
+  };
+  calls.moveFile = [=](LPCWSTR from, LPCWSTR to, DWORD flags) {
+    return tooLong(from, MAX_PATH) || tooLong(to, MAX_PATH) ? FailWith(ERROR_FILENAME_EXCED_RANGE)
+                                                             : MoveFileExW(from, to, flags);
+  };
+  calls.deleteFile = [=](LPCWSTR path) { return tooLong(path, MAX_PATH) ? FailWith(ERROR_FILENAME_EXCED_RANGE) : DeleteFileW(path); };
+  calls.removeDirectory = [=](LPCWSTR path) {
+    return tooLong(path, MAX_PATH) ? FailWith(ERROR_FILENAME_EXCED_RANGE) : RemoveDirectoryW(path);
+  };
+  return calls;
+}
+
+// A folder of data near the length limit of paths (MAX_PATH) is written, replaced and its former one,
+// with a player's file in it, kept, under Windows' limits: the file calls take paths of any length.
+void AFolderNearTheLengthLimitIsReplacedWhole() {
+  std::string deep = scratch;
+  while (deep.size() < 230) {
+    deep += '\\';  // in steps: GCC 12 warns wrongly about "\\" + std::string (its bug 105651)
+    deep.append(std::min<size_t>(40, 232 - deep.size()), 'd');
+    CreateDirectoryW((L"\\\\?\\" + W(deep)).c_str(), nullptr);
+  }
+  const std::string folder = deep + "\\startgrid-data";
+  const std::vector<uint8_t> base(54966, 0x42), other(54966, 0x43);
+  Win32FileSystem files(WithWindowsPathLimits());
+  const DataFolderWritten first = WriteWholeDataFolder(folder, base, "car 1\n", files, IfThere::Refuse);
+  Check(!first.problem, "the first folder: " + first.problem.value_or(""));
+  const std::wstring note = L"\\\\?\\" + W(folder + "\\notes.txt");
+  const HANDLE file = CreateFileW(note.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  Check(file != INVALID_HANDLE_VALUE, "the note");
+  CloseHandle(file);
+  const DataFolderWritten replaced = WriteWholeDataFolder(folder, other, "car 2\n", files, IfThere::Replace);
+  Check(!replaced.problem, "replaced: " + replaced.problem.value_or(""));
+  Check(replaced.keptFormer == deep + "\\startgrid-data (replaced)", "kept as " + replaced.keptFormer);
+  Check(replaced.keptFormerText.find("held files that startgrid did not write") != std::string::npos,
+        replaced.keptFormerText);
+  const DataFolderWritten again = WriteWholeDataFolder(folder, base, "car 1\n", files, IfThere::Replace);
+  Check(!again.problem && again.keptFormer.empty(), "replaced again: " + again.problem.value_or(again.keptFormer));
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> opened = files.Open(deep, status);
+  Check(opened && opened->List("", status).value_or(std::vector<FolderEntry>{}).size() == 3,
+        "entries beside: " + status.reason);  // the folder, the kept one and the lock file
 }
 
 }  // namespace
@@ -356,7 +454,10 @@ int wmain(int argc, wchar_t** argv) {
       {"a_read_only_profile_is_left_as_it_is", AReadOnlyProfileIsLeftAsItIs},
       {"a_pack_goes_only_into_this_runs_profile", APackGoesOnlyIntoThisRunsProfile},
       {"a_writer_at_work_keeps_its_lock_and_its_entries", AWriterAtWorkKeepsItsLockAndItsEntries},
-      {"a_folder_being_published_is_never_cleared_by_another_run", AFolderBeingPublishedIsNeverClearedByAnotherRun},
+      {"a_second_writer_beside_a_held_first_changes_nothing", ASecondWriterBesideAHeldFirstChangesNothing},
+      {"a_folder_that_windows_keeps_in_place_is_told_and_left_as_it_was",
+       AFolderThatWindowsKeepsInPlaceIsToldAndLeftAsItWas},
+      {"a_folder_near_the_length_limit_is_replaced_whole", AFolderNearTheLengthLimitIsReplacedWhole},
   };
   int failed = 0;
   for (const auto& c : cases) {

@@ -205,6 +205,9 @@ class PosixOpenFolder : public OpenFolder {
       return std::nullopt;
     }
     const int fd = listed.Release();  // closedir closes it
+    // The open folder's own descriptor is duplicated, and a duplicate shares its place in the listing:
+    // every listing starts at the first entry.
+    ::rewinddir(dir);
     std::vector<FolderEntry> entries;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {

@@ -130,6 +130,22 @@ TEST_F(PosixFileSystemTest, NeverReplacesOrFollowsWhatIsAtTheProfilesPlace) {
   }
 }
 
+// The writers look at a folder more than once through one opening (the profile's name right before it
+// is published, leftovers before they are mended): each look sees every entry.
+TEST_F(PosixFileSystemTest, EveryListingOfAnOpenFolderSeesEveryEntry) {
+  fs::create_directory(save + "/ABC");
+  Write(save + "/x", "x");
+  PosixFileSystem files;
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> opened = files.Open(save, status);
+  ASSERT_TRUE(opened);
+  for (int look = 1; look <= 3; ++look) {
+    const std::optional<std::vector<FolderEntry>> entries = opened->List("", status);
+    ASSERT_TRUE(entries) << status.reason;
+    EXPECT_EQ(entries->size(), 2u) << "look " << look;
+  }
+}
+
 TEST_F(PosixFileSystemTest, AFailedWriteLeavesTheSaveFolderAsItWas) {
   Write(save + "/other", "x");
   PosixStore store;

@@ -7,6 +7,7 @@
 #include "cardata/data_notice.h"
 #include "packs/unlock_packs.h"
 #include "store/testing/memory_file_system.h"
+#include "profile/profile_writer.h"
 #include "profile/windows1252.h"
 #include "savefolder/testing/memory_save_folder_system.h"
 
@@ -63,6 +64,8 @@ TEST_F(CliTest, HelpAndUsageErrors) {
       {{"profiles", "--car", "1"}, "profiles does not take --car"},
       {{"show", "f", "--pack", "2"}, "show does not take --pack"},
       {{"cars", "extra"}, "unknown argument 'extra'"},
+      {{"create", "--replace"}, "create does not take --replace"},
+      {{"data", "check", "f", "--replace"}, "data check does not take --replace"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.problem;
@@ -224,6 +227,59 @@ TEST_F(CliTest, ReportsWhenNothingCouldBeWrittenAndWritesThePacksWithTheProfile)
       ASSERT_EQ(written[static_cast<size_t>(record.Position) - 1], 255) << "pack " << pack << " at " << record.Position;
   }
   EXPECT_EQ(written[static_cast<size_t>(PackRecords(packs.UnlockPacks[1]).front().Position) - 1], 0) << "pack 2";
+}
+
+// data learn learns again with --replace, as the wizard's Yes does, and says what became of the former
+// folder; without it a folder there is refused, naming --replace. What an interrupted replacement left is
+// mended first and told.
+TEST_F(CliTest, LearnsAgainWithReplaceAndTellsWhatBecameOfTheFormerFolder) {
+  const auto career = [&](int32_t car) {
+    MOD_Main state;
+    state.CarNumber = car;
+    state.ProfileName = "Anna";
+    state.StartMoney = 400;
+    return *BuildProfile(state, codePage, BuiltInData(BaseProfileResource()));
+  };
+  const std::string profile = std::string(kSave) + "\\Anna\\Anna", folder = "C:\\Games\\startgrid-data";
+  store.folders.insert("C:\\Games");
+  store.files[profile] = career(12);
+  ASSERT_EQ(Run({"data", "learn", profile, folder}), 0) << err.str();
+  const std::vector<uint8_t> learned12 = store.files.at(folder + "\\base_profile.bin");
+
+  store.files[profile] = career(7);
+  EXPECT_EQ(Run({"data", "learn", profile, folder}), 1);
+  EXPECT_EQ(err.str(), "startgrid-cli: " + folder +
+                           " exists already: give --replace as well to replace it whole (files of yours in it are "
+                           "kept, in a folder beside it), or name a new folder. It was left as it is and nothing was "
+                           "written.\n");
+  EXPECT_EQ(store.files.at(folder + "\\base_profile.bin"), learned12);
+
+  store.files[folder + "\\notes.txt"] = {'n'};
+  EXPECT_EQ(Run({"data", "learn", profile, folder, "--replace"}), 0) << err.str();
+  EXPECT_TRUE(out.str().starts_with("Your game wrote car 7, ")) << out.str();
+  EXPECT_TRUE(out.str().ends_with("\nThe former startgrid-data held files that startgrid did not write, so it was kept "
+                                  "as it was, under the name:\n\nC:\\Games\\startgrid-data (replaced)\n"))
+      << out.str();
+  EXPECT_EQ(store.files.at(folder + " (replaced)\\base_profile.bin"), learned12);
+  EXPECT_TRUE(store.files.contains(folder + " (replaced)\\notes.txt"));
+  EXPECT_NE(store.files.at(folder + "\\base_profile.bin"), learned12);
+
+  // A replacement killed after it set the folder aside, before the new one had the name: put back by the
+  // next command that uses the folder, which says so.
+  const std::string former = "C:\\Games\\~startgrid-data.00000000000000ab.former";
+  for (const char* file : {"\\base_profile.bin", "\\car_table.txt"}) {
+    store.files[former + file] = store.files.at(folder + file);
+    store.files.erase(folder + file);
+  }
+  store.folders.erase(folder);
+  store.folders.insert({former, "C:\\Games\\~startgrid-00000000000000ab.tmp"});
+  EXPECT_EQ(Run({"data", "check", folder}), 0) << err.str();
+  EXPECT_EQ(err.str(), "startgrid-cli: A replacement of " + folder +
+                           " was interrupted before the new folder took its place: the folder was put back as it "
+                           "was.\n");
+  EXPECT_TRUE(store.files.contains(folder + "\\base_profile.bin"));
+  EXPECT_FALSE(store.folders.contains(former));
+  EXPECT_FALSE(store.folders.contains("C:\\Games\\~startgrid-00000000000000ab.tmp"));
 }
 
 }  // namespace

@@ -368,6 +368,85 @@ std::optional<std::pair<FileStatus, std::string>> WriteFiles(OpenFolder& parent,
   return std::nullopt;
 }
 
+// The steps of publishing the folder of data, under the lock (see the table above).
+DataFolderWritten Publish(const Beside& beside, const std::string& path, std::span<const uint8_t> baseProfile,
+                          std::string_view carTable, FileSystem& files, IfThere ifThere) {
+  const char separator = files.Separator();
+  OpenFolder& parent = *beside.opened;
+  const std::string& name = beside.name;
+  DataFolderWritten result;
+  const std::optional<EntryKind> there = parent.KindOf("", name);
+  if (there == EntryKind::Folder && ifThere == IfThere::Refuse) {
+    return Refused(Why::Exists, InTheWayText(path, there));
+  }
+  if (there && there != EntryKind::Folder) return Refused(Why::InTheWay, InTheWayText(path, there));
+
+  // 1. The new folder, whole, under a name of this run's.
+  std::string temporary;
+  FileStatus status;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    temporary = WriterTemporaryName(files.UniqueNumber());
+    status = parent.MakeFolder(temporary);
+    if (status.code != FileStatus::Code::Exists) break;
+  }
+  if (!status.ok()) {
+    return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason));
+  }
+  const DataFile written[] = {
+      {kBaseProfileFileName, baseProfile},
+      {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())},
+  };
+  const auto discard = [&] {
+    for (const DataFile& file : written) parent.RemoveFile(temporary, file.name);
+    parent.RemoveEmptyFolder(temporary);
+  };
+  if (const auto failed = WriteFiles(parent, temporary, written)) {
+    parent.RemoveEmptyFolder(temporary);
+    return Refused(Why::System,
+                   "The folder " + path + " cannot be written: " + Sentence(failed->first.reason) + " Nothing was written.");
+  }
+  // 2. The former folder aside.
+  const std::string former = FormerDataFolderName(name, temporary);
+  if (there) {
+    status = parent.Rename(name, former);
+    if (!status.ok()) {
+      discard();
+      if (status.code == FileStatus::Code::InUse || status.code == FileStatus::Code::Denied) {
+        // This run could write beside it: what keeps the folder in place is what is open inside it.
+        return Refused(Why::InUse, InUseText(path, name, status));
+      }
+      return Refused(Why::System,
+                     "The folder " + path + " cannot be replaced: " + Sentence(status.reason) + " Nothing was changed.");
+    }
+  }
+  // 3. The new folder takes the name: from here on the replacement is done.
+  status = parent.Rename(temporary, name);
+  if (!status.ok()) {
+    const bool putBack = !there || parent.Rename(former, name).ok();
+    discard();
+    if (!putBack) {
+      // Left aside, the former folder is put back by the next start.
+      return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason) +
+                                      " The former folder waits at " + JoinPath(beside.parent, former, separator) +
+                                      " and is put back at the next start.");
+    }
+    if (status.code == FileStatus::Code::Exists) {
+      return Refused(Why::InTheWay, InTheWayText(path, parent.KindOf("", name)));
+    }
+    return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason) +
+                                    (there ? " Nothing was changed." : " Nothing was written."));
+  }
+  // 4. The former folder settled.
+  if (there) {
+    const Settled settled = Settle(parent, beside.parent, separator, former, name);
+    if (!settled.keptAs.empty()) {
+      result.keptFormer = JoinPath(beside.parent, settled.keptAs, separator);
+      result.keptFormerText = settled.text;
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockPack> packs, FileSystem& files) {
@@ -442,88 +521,11 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
 
 DataFolderWritten WriteWholeDataFolder(std::string_view folder, std::span<const uint8_t> baseProfile,
                                        std::string_view carTable, FileSystem& files, IfThere ifThere) {
-  const char separator = files.Separator();
-  const std::string path(folder);
   Beside beside;
   if (std::optional<DataFolderWritten> refused = OpenBeside(folder, files, beside)) return *refused;
-  OpenFolder& parent = *beside.opened;
-  const std::string& name = beside.name;
-  DataFolderWritten result;
-  result.repaired = Repair(parent, beside.parent, separator, name);
-
-  const std::optional<EntryKind> there = parent.KindOf("", name);
-  if (there == EntryKind::Folder && ifThere == IfThere::Refuse) {
-    return Refused(Why::Exists, InTheWayText(path, there), result.repaired);
-  }
-  if (there && there != EntryKind::Folder) return Refused(Why::InTheWay, InTheWayText(path, there), result.repaired);
-
-  // 1. The new folder, whole, under a name of this run's.
-  std::string temporary;
-  FileStatus status;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    temporary = WriterTemporaryName(files.UniqueNumber());
-    status = parent.MakeFolder(temporary);
-    if (status.code != FileStatus::Code::Exists) break;
-  }
-  if (!status.ok()) {
-    return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason), result.repaired);
-  }
-  const DataFile written[] = {
-      {kBaseProfileFileName, baseProfile},
-      {kCarTableFileName, std::span(reinterpret_cast<const uint8_t*>(carTable.data()), carTable.size())},
-  };
-  const auto discard = [&] {
-    for (const DataFile& file : written) parent.RemoveFile(temporary, file.name);
-    parent.RemoveEmptyFolder(temporary);
-  };
-  if (const auto failed = WriteFiles(parent, temporary, written)) {
-    parent.RemoveEmptyFolder(temporary);
-    return Refused(Why::System,
-                   "The folder " + path + " cannot be written: " + Sentence(failed->first.reason) + " Nothing was written.",
-                   result.repaired);
-  }
-  // 2. The former folder aside.
-  const std::string former = FormerDataFolderName(name, temporary);
-  if (there) {
-    status = parent.Rename(name, former);
-    if (!status.ok()) {
-      discard();
-      if (status.code == FileStatus::Code::InUse || status.code == FileStatus::Code::Denied) {
-        // This run could write beside it: what keeps the folder in place is what is open inside it.
-        return Refused(Why::InUse, InUseText(path, name, status), result.repaired);
-      }
-      return Refused(Why::System,
-                     "The folder " + path + " cannot be replaced: " + Sentence(status.reason) + " Nothing was changed.",
-                     result.repaired);
-    }
-  }
-  // 3. The new folder takes the name: from here on the replacement is done.
-  status = parent.Rename(temporary, name);
-  if (!status.ok()) {
-    const bool putBack = !there || parent.Rename(former, name).ok();
-    discard();
-    if (!putBack) {
-      // Left aside, the former folder is put back by the next start.
-      return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason) +
-                                      " The former folder waits at " + JoinPath(beside.parent, former, separator) +
-                                      " and is put back at the next start.",
-                     result.repaired);
-    }
-    if (status.code == FileStatus::Code::Exists) {
-      return Refused(Why::InTheWay, InTheWayText(path, parent.KindOf("", name)), result.repaired);
-    }
-    return Refused(Why::System, "The folder " + path + " cannot be written: " + Sentence(status.reason) +
-                                    (there ? " Nothing was changed." : " Nothing was written."),
-                   result.repaired);
-  }
-  // 4. The former folder settled.
-  if (there) {
-    const Settled settled = Settle(parent, beside.parent, separator, former, name);
-    if (!settled.keptAs.empty()) {
-      result.keptFormer = JoinPath(beside.parent, settled.keptAs, separator);
-      result.keptFormerText = settled.text;
-    }
-  }
+  std::vector<std::string> repaired = Repair(*beside.opened, beside.parent, files.Separator(), beside.name);
+  DataFolderWritten result = Publish(beside, std::string(folder), baseProfile, carTable, files, ifThere);
+  result.repaired = std::move(repaired);
   return result;
 }
 

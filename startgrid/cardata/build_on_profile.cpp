@@ -142,17 +142,20 @@ std::string BuildOnQuestion(const LearnedData& learned, const DataFolderNow& now
   std::string text = "Your game wrote " + CarWords(learned.car) + ": new profiles will be built on it.\n\n" +
                      WhatNewProfilesGet(learned);
   const std::string folder = std::string("The folder ") + kPlayersDataFolderName + " beside startgrid.exe";
+  // A player's own files in the folder there are never lost: said where the question says it goes.
+  const std::string kept = " Files of yours in it besides its two data files are kept: the folder is then kept whole "
+                           "beside the new one, as " + KeptDataFolderName(kPlayersDataFolderName, 1) + ".\n\n";
   switch (now.kind) {
     case DataFolderNow::Kind::None:
       text +=
           "The data is written into the folder " + std::string(kPlayersDataFolderName) + " beside startgrid.exe.\n\n";
       break;
     case DataFolderNow::Kind::Learned:
-      text += folder + " holds data learned from " + CarWords(now.car) + ": it will be replaced.\n\n";
+      text += folder + " holds data learned from " + CarWords(now.car) + ": it will be replaced." + kept;
       break;
-    case DataFolderNow::Kind::Own: text += folder + " holds data of your own: it will be replaced.\n\n"; break;
+    case DataFolderNow::Kind::Own: text += folder + " holds data of your own: it will be replaced." + kept; break;
     case DataFolderNow::Kind::Unusable:
-      text += folder + " holds data that cannot be used: it will be replaced.\n\n";
+      text += folder + " holds data that cannot be used: it will be replaced." + kept;
       break;
     case DataFolderNow::Kind::InTheWay: break;
   }

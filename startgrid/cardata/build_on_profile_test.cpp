@@ -142,7 +142,8 @@ TEST_F(BuildOnProfileTest, TheQuestionTellsTheCarWhatDiffersAndWhatBecomesOfTheF
         "A new profile with the Lincoln Navigator or the Lexus IS300 gets your car's base paint, as your game wrote "
         "it: it may look other than the one the game gives those cars.",
         "The folder startgrid-data beside startgrid.exe holds data learned from car 4, Ford Focus: it will be "
-        "replaced."});
+        "replaced. Files of yours in it besides its two data files are kept: the folder is then kept whole beside "
+        "the new one, as startgrid-data (replaced).\n\n"});
   asks(fromCar15, Kind::Own, 4, {"holds data of your own: it will be replaced."});
   asks(fromCar15, Kind::Unusable, 0, {"holds data that cannot be used: it will be replaced."});
 }

@@ -72,15 +72,6 @@ std::string OptionValue(std::string_view option, std::string_view value, size_t 
   return std::string(option) + " " + (plain ? shown : "\"" + shown + "\"");
 }
 
-// A path as a player types it after an option: in double quotes when it holds a blank.
-std::string QuotedPath(std::string_view path) {
-  if (path.find(' ') == std::string_view::npos) return std::string(path);
-  std::string quoted(1, '"');
-  quoted.append(path);
-  quoted.push_back('"');
-  return quoted;
-}
-
 // A refused --name, said as the command line says it: the option and its value, why, and what to do.
 std::string NameRefusalText(std::string_view typed, const NameRefusal& refusal) {
   const std::string named = OptionValue("--name", typed) + ": ";
@@ -279,9 +270,9 @@ std::optional<ChosenData> ChooseData(const Options& options, CliServices& servic
     chosen.folderName = found.front().first;
     // Never passed over in silence: the folder taken is named as --data would name it, and any other too.
     std::string told = "No --data given: the folder " + std::string(kPlayersDataFolderName) + " " +
-                       found.front().second + " is used, as with --data " + QuotedPath(chosen.folderName) + ".";
+                       found.front().second + " is used, as with --data " + ShellWord(chosen.folderName, services.posixShell) + ".";
     if (found.size() > 1) {
-      told += " The one " + found.back().second + " is not: give --data " + QuotedPath(found.back().first) +
+      told += " The one " + found.back().second + " is not: give --data " + ShellWord(found.back().first, services.posixShell) +
               " to use it.";
     }
     Report(err, told);
@@ -513,7 +504,7 @@ int Learn(const std::string& file, const std::string& folder, const Options& opt
   }
   // What the wizard's box says, then, for those who ask, where each byte came from.
   out << "Your game wrote car " << result.learned->car << ", " << CarName(result.learned->car)
-      << ": new profiles made with --data " << QuotedPath(folder) << " are built on it.\n\n"
+      << ": new profiles made with --data " << ShellWord(folder, services.posixShell) << " are built on it.\n\n"
       << WhatNewProfilesGet(*result.learned);
   if (options.details) out << LearnReport(*result.learned) << "\n";
   out << "Written: " << JoinPath(folder, kBaseProfileFileName, services.store.Separator()) << "\n";

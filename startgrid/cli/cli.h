@@ -24,6 +24,9 @@ struct CliServices {
   bool findSaveFolderByDefault = false;  // without --save-folder, use the folder FindSaveFolder finds
   std::string searchedWhere;             // where that search looks, for its message: "in X " or ""
   bool inWinePrefix = false;             // that search looks in a Wine prefix, which WINEPREFIX names
+  // The player types commands into a POSIX shell (a Linux terminal: natively, and where Wine runs the
+  // program), not the Windows command prompt: the paths printed for pasting are quoted for it.
+  bool posixShell = false;
   // Where create looks for a folder startgrid-data without --data: beside the program, and the current
   // folder (so that the two are looked at once when they are one); empty when unknown.
   std::string programFolder = {};

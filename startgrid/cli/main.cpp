@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
                                   searchedWhere,
                                   inWinePrefix};
   std::tie(services.programFolder, services.currentFolder) = ProgramAndCurrentFolder();
+  services.posixShell = inWinePrefix;  // natively, or under Wine: a Linux terminal
   int status = 0;
   if (args.size() == 1 && args.front() == "--version") {
     out << "startgrid-cli " << RELEASE_VERSION << "\n";

@@ -107,5 +107,26 @@ TEST(JoinPath, JoinsWithTheSystemsSeparatorOnly) {
   EXPECT_EQ(ProfileFilePath(state, '/'), "/home/u/x\\y/abc/abc");
 }
 
+// A path a player pastes into the shell it was printed for comes through as it is.
+TEST(ShellWord, QuotesWhatTheShellWouldChange) {
+  const struct {
+    const char* path;
+    bool posix;
+    const char* word;
+  } cases[] = {
+      {"startgrid-data", true, "startgrid-data"},
+      {"/home/kai/games/startgrid-data", true, "/home/kai/games/startgrid-data"},
+      {"Z:\\tmp\\x\\startgrid-data", true, "'Z:\\tmp\\x\\startgrid-data'"},  // Wine's paths in a Linux terminal
+      {"/home/kai/My Games/startgrid-data", true, "'/home/kai/My Games/startgrid-data'"},
+      {"/home/kai/it's/data", true, "'/home/kai/it'\\''s/data'"},
+      {"/home/kai/$HOME/*", true, "'/home/kai/$HOME/*'"},
+      {"C:\\Games\\startgrid-data", false, "C:\\Games\\startgrid-data"},
+      {"C:\\My Games\\startgrid-data", false, "\"C:\\My Games\\startgrid-data\""},
+      {"C:\\Tom & Jerry\\startgrid-data", false, "\"C:\\Tom & Jerry\\startgrid-data\""},
+      {"", true, "''"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShellWord(c.path, c.posix), c.word) << c.path;
+}
+
 }  // namespace
 }  // namespace startgrid

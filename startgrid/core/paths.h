@@ -17,4 +17,10 @@ std::string JoinPath(std::string_view folder, std::string_view name, char separa
 // under the root in the root, and on Windows "C:" alone is a current folder, so its root is "C:\".
 std::pair<std::string, std::string> SplitPath(std::string_view path, char separator);
 
+// A path as a player types it into the shell at hand, so that it can be pasted as it stands: for a POSIX
+// shell (a Linux terminal, also where Wine runs programs) in single quotes unless it holds only letters,
+// digits and / . _ - + : , @ %, a quote inside written '\''; for the Windows command prompt in double
+// quotes when it holds a blank or any of & | < > ^ ( ) ; , = !.
+std::string ShellWord(std::string_view path, bool posixShell);
+
 }  // namespace startgrid

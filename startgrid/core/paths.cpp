@@ -28,7 +28,11 @@ std::string ShellWord(std::string_view path, bool posixShell) {
     return std::string_view(posixShell ? "/._-+:,@%" : "/._-+:@%\\~$#{}[]'`").find(c) != std::string_view::npos;
   };
   if (!path.empty() && std::all_of(path.begin(), path.end(), plain)) return std::string(path);
-  if (!posixShell) return "\"" + std::string(path) + "\"";
+  if (!posixShell) {
+    std::string quoted(1, '"');  // in steps: GCC 12 warns wrongly about "\"" + std::string (its bug 105651)
+    quoted.append(path);
+    return quoted + '"';
+  }
   std::string quoted = "'";
   for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";

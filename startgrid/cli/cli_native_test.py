@@ -456,6 +456,26 @@ def test_inputs_are_read_within_bounds(save):
     check(sorted(os.listdir(deep)) == ["ABC", LOCK], os.listdir(deep))
 
 
+def test_show_never_opens_what_is_no_file(save):
+    """show looks at what is at the path before it opens anything there: a FIFO or a device is named for what it
+    is and never opened (a device can start to work when it is opened: a watchdog arms, a tape rewinds)."""
+    check(STRACE, "strace is missing: the setup installs it (scripts/setup-deps.sh)")
+    fifo = os.path.join(save, "fifo")
+    os.mkfifo(fifo)
+    trace = os.path.join(save, "trace")
+    for path, told in ((fifo, "fifo is a FIFO, not a file: use the profile your game wrote;"),
+                       ("/dev/null", "null is a device, not a file: use the profile your game wrote;")):
+        r = subprocess.run([STRACE, "-f", "-qq", "-o", trace, "-e", "trace=open,openat,openat2,creat", *CLI, "show",
+                            path], capture_output=True, text=True, timeout=60)
+        check(r.returncode == 1 and told in r.stderr and r.stdout == "", f"{path}: {r.returncode} {r.stderr}")
+        opens = open(trace).read().splitlines()
+        folder, name = os.path.split(path)
+        # The folder holding it is opened, so the trace saw the program's opens.
+        check(any(f'"{folder}"' in line for line in opens), f"{path}: its folder was not opened:\n" + "\n".join(opens))
+        opened = [line for line in opens if f'"{name}"' in line or f'"{path}"' in line]
+        check(not opened, f"{path} was opened: {opened}")
+
+
 # The calls at which a create is killed, each in turn: every step of its writing.
 STEPS = ("mkdirat", "openat", "fcntl", "write", "fsync", "renameat", "renameat2", "unlinkat", "fchmodat")
 

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kDesktop = "C:\\Users\\kai\\Desktop";
 
-// The folder's files, but for one that another program holds open: the game, say.
+// The folder's files, but for one that another program holds open and keeps everyone else out of, as the
+// game does: the Windows layer answers so for a sharing violation.
 class HeldOpenFolder : public OpenFolder {
  public:
   HeldOpenFolder(std::unique_ptr<OpenFolder> inner, std::string held) : inner_(std::move(inner)), held_(std::move(held)) {}
@@ -34,7 +35,7 @@ class HeldOpenFolder : public OpenFolder {
   std::optional<std::vector<uint8_t>> ReadFile(std::string_view f, std::string_view n, size_t limit, FileStatus& s,
                                                FileIdentity* id) override {
     if (f.empty() && n == held_) {
-      s = FileStatus::Of(FileStatus::Code::Busy,
+      s = FileStatus::Of(FileStatus::Code::InUse,
                          "The process cannot access the file because it is being used by another process.");
       return std::nullopt;
     }
@@ -117,7 +118,7 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
     const char* what;
     std::function<void(GameHoldsOpen&)> put;  // puts the file "Gamer" on the desktop
     std::string first;                        // the first sentence, exactly
-    std::string figures;                      // what follows it holds this
+    std::string figures;                      // the figures after the path hold this; none when empty
   } cases[] = {
       {"nothing there", [](GameHoldsOpen&) {}, std::string("There is no file Gamer there: check its name and folder; ") + kWhere,
        ""},
@@ -169,7 +170,14 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
     c.put(files);
     const auto [first, rest] = Refused("Gamer");
     EXPECT_EQ(first, c.first) << c.what;
-    EXPECT_NE(rest.find(c.figures), std::string::npos) << c.what << ": " << rest;
+    // The path on a line of its own after the first sentence, then the figures, if any.
+    const std::string path = "\n\n" + At("Gamer");
+    if (c.figures.empty()) {
+      EXPECT_EQ(rest, path) << c.what;
+    } else {
+      EXPECT_TRUE(rest.starts_with(path + "\n")) << c.what << ": " << rest;
+      EXPECT_NE(rest.find(c.figures, path.size()), std::string::npos) << c.what << ": " << rest;
+    }
   }
   // A device's name names a device in every folder on Windows.
   EXPECT_EQ(Refused("CON").first, std::string("CON is a device, not a file: use the profile your game wrote; ") + kWhere);

@@ -78,7 +78,7 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
     const char* what;
     std::function<void(GameHoldsOpen&)> put;  // puts the file "Gamer" on the desktop
     std::string first;                        // the first sentence, exactly
-    std::string figures;                      // what follows it holds this
+    std::string figures;                      // the figures after the path hold this; none when empty
   } cases[] = {
       {"nothing there", [](GameHoldsOpen&) {}, std::string("There is no file Gamer there: check its name and folder; ") + kWhere,
        ""},
@@ -130,7 +130,14 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
     c.put(files);
     const auto [first, rest] = Refused("Gamer");
     EXPECT_EQ(first, c.first) << c.what;
-    EXPECT_NE(rest.find(c.figures), std::string::npos) << c.what << ": " << rest;
+    // The path on a line of its own after the first sentence, then the figures, if any.
+    const std::string path = "\n\n" + At("Gamer");
+    if (c.figures.empty()) {
+      EXPECT_EQ(rest, path) << c.what;
+    } else {
+      EXPECT_TRUE(rest.starts_with(path + "\n")) << c.what << ": " << rest;
+      EXPECT_NE(rest.find(c.figures, path.size()), std::string::npos) << c.what << ": " << rest;
+    }
   }
   // A device's name names a device in every folder on Windows.
   EXPECT_EQ(Refused("CON").first, std::string("CON is a device, not a file: use the profile your game wrote; ") + kWhere);

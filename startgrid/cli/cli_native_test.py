@@ -277,56 +277,64 @@ def reachable_by_nobody(save):
         shutil.rmtree(reachable, ignore_errors=True)
 
 
+# The prefix layouts: (what, {user: [places with a save folder]}, unreadable user folder, expected user or message).
+LOCAL, ROAMING, GERMAN, ENGLISH = ([p] for p in PLACES)
+LAYOUTS = [
+    ("login folder", {"player": ROAMING, "steamuser": LOCAL}, None, "player"),
+    ("steamuser only", {"steamuser": ENGLISH}, None, "steamuser"),
+    ("another user only", {"alice": GERMAN}, None, "alice"),
+    ("several users", {"zoe": LOCAL, "alice": ROAMING, "steamuser": ENGLISH, "Public": LOCAL}, None, "steamuser"),
+    ("several, no steamuser", {"zoe": LOCAL, "Alice": ENGLISH, "bob": LOCAL}, None, "Alice"),
+    ("only Public", {"Public": LOCAL}, None, "was not found"),
+    ("missing prefix", None, None, "does not exist: set WINEPREFIX to the game's prefix"),
+    ("no drive_c/users", {}, None, "is no Wine prefix (it has no drive_c/users)"),
+    ("no login name", {"alice": LOCAL}, None, "alice"),
+]
+# Run by an unprivileged user, whom the unreadable folder refuses (root reads every folder).
+UNREADABLE_LAYOUT = ("unreadable", {"player": [], "steamuser": LOCAL}, "player", "cannot be read: Permission denied")
+
+
 def test_prefix_layouts_login_first_then_steamuser_then_others(save):
     """The login's user folder first, then steamuser (a Proton prefix), then the others by name, never Public;
-    an unreadable place or a missing prefix is told, not passed over."""
-    with reachable_by_nobody(save) as place:  # the unprivileged run of the unreadable layout reaches the prefix
-        check_prefix_layouts(*place)
+    a missing prefix is told, not passed over."""
+    for i, layout in enumerate(LAYOUTS):
+        check_prefix_layout(os.path.join(save, f"prefix{i}"), CLI, *layout)
 
 
-def check_prefix_layouts(save, program):
-    """The cases of the test above, with their prefixes in save, running the program as given."""
-    local, roaming, german, english = ([p] for p in PLACES)
-    cases = [  # (what, {user: [places with a save folder]}, unreadable user folder, expected user or message)
-        ("login folder", {"player": roaming, "steamuser": local}, None, "player"),
-        ("steamuser only", {"steamuser": english}, None, "steamuser"),
-        ("another user only", {"alice": german}, None, "alice"),
-        ("several users", {"zoe": local, "alice": roaming, "steamuser": english, "Public": local}, None, "steamuser"),
-        ("several, no steamuser", {"zoe": local, "Alice": english, "bob": local}, None, "Alice"),
-        ("only Public", {"Public": local}, None, "was not found"),
-        ("unreadable", {"player": [], "steamuser": local}, "player", "cannot be read: Permission denied"),
-        ("missing prefix", None, None, "does not exist: set WINEPREFIX to the game's prefix"),
-        ("no drive_c/users", {}, None, "is no Wine prefix (it has no drive_c/users)"),
-        ("no login name", {"alice": local}, None, "alice"),
-    ]
-    for i, (what, layout, unreadable, expected) in enumerate(cases):
-        login = "" if what == "no login name" else "player"
-        prefix = os.path.join(save, f"prefix{i}")
-        users = os.path.join(prefix, "drive_c", "users")
-        if layout is not None:
-            os.makedirs(prefix)
-        if layout:
-            os.makedirs(os.path.join(users, "player"))  # Wine makes the login's folder when it runs
-        for user, places in (layout or {}).items():
-            for place in places:
-                os.makedirs(os.path.join(users, user, *place, "NFS Underground 2"))
-        if unreadable:
-            os.chmod(os.path.join(users, unreadable), 0)
-        r = subprocess.run([*program, "profiles"], capture_output=True, text=True, timeout=60,
-                           env={**os.environ, "WINEPREFIX": prefix, "USER": login, "LOGNAME": login},
-                           preexec_fn=as_nobody if unreadable else None)
-        if unreadable:
-            os.chmod(os.path.join(users, unreadable), 0o755)
-        if expected in ("player", "steamuser", "alice", "Alice"):
-            folder = os.path.join(users, expected, *layout[expected][0], "NFS Underground 2")
-            check(r.returncode == 0 and f"save folder {folder}" in r.stderr, f"{what}: {r.returncode} {r.stderr}")
-            # Proton's steamuser is the player, whatever the login: only another login's folder is another user's.
-            check((expected not in ("player", "steamuser")) == ("another user's" in r.stderr), f"{what}: {r.stderr}")
-            check(login or "/player/" not in r.stderr, f"{what}: a login's folder was looked at: {r.stderr}")
-        else:
-            check(r.returncode == 1 and expected in r.stderr and r.stdout == "", f"{what}: {r.returncode} {r.stderr}")
-        if unreadable:  # the search stops at the login's folder: steamuser's is never taken instead
-            check(f"{places_of(os.path.join(users, unreadable))[0]} cannot be read" in r.stderr, f"{what}: {r.stderr}")
+def test_an_unreadable_user_folder_of_the_login_ends_the_search(save):
+    """The login's user folder that cannot be read is told, and steamuser's is never taken instead."""
+    with reachable_by_nobody(save) as (folder, program):  # the unprivileged run reaches the prefix there
+        check_prefix_layout(os.path.join(folder, "prefix"), program, *UNREADABLE_LAYOUT)
+
+
+def check_prefix_layout(prefix, program, what, layout, unreadable, expected):
+    """One layout of the prefix `prefix` (made here), searched by the program run as given."""
+    login = "" if what == "no login name" else "player"
+    users = os.path.join(prefix, "drive_c", "users")
+    if layout is not None:
+        os.makedirs(prefix)
+    if layout:
+        os.makedirs(os.path.join(users, "player"))  # Wine makes the login's folder when it runs
+    for user, places in (layout or {}).items():
+        for place in places:
+            os.makedirs(os.path.join(users, user, *place, "NFS Underground 2"))
+    if unreadable:
+        os.chmod(os.path.join(users, unreadable), 0)
+    r = subprocess.run([*program, "profiles"], capture_output=True, text=True, timeout=60,
+                       env={**os.environ, "WINEPREFIX": prefix, "USER": login, "LOGNAME": login},
+                       preexec_fn=as_nobody if unreadable else None)
+    if unreadable:
+        os.chmod(os.path.join(users, unreadable), 0o755)
+    if expected in ("player", "steamuser", "alice", "Alice"):
+        folder = os.path.join(users, expected, *layout[expected][0], "NFS Underground 2")
+        check(r.returncode == 0 and f"save folder {folder}" in r.stderr, f"{what}: {r.returncode} {r.stderr}")
+        # Proton's steamuser is the player, whatever the login: only another login's folder is another user's.
+        check((expected not in ("player", "steamuser")) == ("another user's" in r.stderr), f"{what}: {r.stderr}")
+        check(login or "/player/" not in r.stderr, f"{what}: a login's folder was looked at: {r.stderr}")
+    else:
+        check(r.returncode == 1 and expected in r.stderr and r.stdout == "", f"{what}: {r.returncode} {r.stderr}")
+    if unreadable:  # the search stops at the login's folder: steamuser's is never taken instead
+        check(f"{places_of(os.path.join(users, unreadable))[0]} cannot be read" in r.stderr, f"{what}: {r.stderr}")
 
 
 def test_the_players_data_and_reading_profiles_back(save):
@@ -454,6 +462,26 @@ def test_inputs_are_read_within_bounds(save):
     code, _, err = create(deep, "abc")
     check(code == 1 and "--name abc: a profile of that name exists already (ABC)." in err, err)
     check(sorted(os.listdir(deep)) == ["ABC", LOCK], os.listdir(deep))
+
+
+def test_show_never_opens_what_is_no_file(save):
+    """show looks at what is at the path before it opens anything there: a FIFO or a device is named for what it
+    is and never opened (a device can start to work when it is opened: a watchdog arms, a tape rewinds)."""
+    check(STRACE, "strace is missing: the setup installs it (scripts/setup-deps.sh)")
+    fifo = os.path.join(save, "fifo")
+    os.mkfifo(fifo)
+    trace = os.path.join(save, "trace")
+    for path, told in ((fifo, "fifo is a FIFO, not a file: use the profile your game wrote;"),
+                       ("/dev/null", "null is a device, not a file: use the profile your game wrote;")):
+        r = subprocess.run([STRACE, "-f", "-qq", "-o", trace, "-e", "trace=open,openat,openat2,creat", *CLI, "show",
+                            path], capture_output=True, text=True, timeout=60)
+        check(r.returncode == 1 and told in r.stderr and r.stdout == "", f"{path}: {r.returncode} {r.stderr}")
+        opens = open(trace).read().splitlines()
+        folder, name = os.path.split(path)
+        # The folder holding it is opened, so the trace saw the program's opens.
+        check(any(f'"{folder}"' in line for line in opens), f"{path}: its folder was not opened:\n" + "\n".join(opens))
+        opened = [line for line in opens if f'"{name}"' in line or f'"{path}"' in line]
+        check(not opened, f"{path} was opened: {opened}")
 
 
 # The calls at which a create is killed, each in turn: every step of its writing.

@@ -18,6 +18,7 @@ from expected_profile import PROFILE_SIZE, read
 
 CLI = sys.argv[1]
 STRACE = shutil.which("strace")
+CC = shutil.which("cc")  # its preprocessor names the system calls' numbers
 LEFTOVER = re.compile(r"^~startgrid-[0-9a-f]{16}\.tmp$")
 LOCK = "~startgrid.lock"
 BUSY = "Another run of startgrid is writing in the save folder"
@@ -50,14 +51,122 @@ def opening_of(args, path):
     return next(i + 1 for i, line in enumerate(calls) if name in line or f'"{path}"' in line)
 
 
+def traced(process):
+    """The pids of the program that strace (`process`) runs: strace's children."""
+    try:
+        with open(f"/proc/{process.pid}/task/{process.pid}/children") as f:
+            return [int(pid) for pid in f.read().split()]
+    except OSError:
+        return []
+
+
+def dead(pid):
+    """Whether the process is gone, or dead and waiting to be reaped."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except OSError:
+        return True
+
+
+def dying(pid):
+    """Whether the process is dead, is ending, or has a SIGKILL waiting for it: held by strace it cannot end before
+    strace lets it go, and then it ends instead of going on."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        with open(f"/proc/{pid}/status") as f:
+            pending = [int(line.split()[1], 16) for line in f if line.startswith(("SigPnd:", "ShdPnd:"))]
+    except OSError:
+        return True
+    exiting = int(fields[6]) & 0x4  # PF_EXITING among the flags
+    return fields[0] in ("Z", "X") or bool(exiting) or any(mask & (1 << (signal.SIGKILL - 1)) for mask in pending)
+
+
 def kill(process):
-    """Kills the program itself first (strace's end alone would let it go on), then strace."""
-    with open(f"/proc/{process.pid}/task/{process.pid}/children") as f:
-        for pid in f.read().split():
-            os.kill(int(pid), signal.SIGKILL)
-    time.sleep(0.2)
+    """Kills the program itself first (strace's end alone would let it go on), then strace once the kill has reached
+    the program; returns once the program is dead."""
+    program = traced(process)
+    for pid in program:
+        os.kill(pid, signal.SIGKILL)
+    wait_until(lambda: all(dying(pid) for pid in program), "the kill reached the program")
     process.kill()
     process.communicate(timeout=30)
+    wait_until(lambda: all(dead(pid) for pid in program), "the killed program is dead")
+
+
+_numbers = {}
+
+
+def syscall_number(name):
+    """The number of the system call `name` on this machine, as its C library's headers give it."""
+    if name not in _numbers:
+        r = subprocess.run([CC, "-E", "-P", "-"], input=f"#include <sys/syscall.h>\nSYS_{name}\n", capture_output=True,
+                           text=True, timeout=60)
+        check(r.returncode == 0 and r.stdout.split() and r.stdout.split()[-1].isdigit(),
+              f"no number for the system call {name}: {r.stdout} {r.stderr}")
+        _numbers[name] = int(r.stdout.split()[-1])
+    return _numbers[name]
+
+
+def string_at(pid, address):
+    """The C string at `address` in the memory of the process `pid`; None when it cannot be read."""
+    text = b""
+    try:
+        with open(f"/proc/{pid}/mem", "rb") as mem:
+            while len(text) < 4096:
+                mem.seek(address + len(text))
+                chunk = mem.read(4096 - (address + len(text)) % 4096)  # never past the page's end
+                if b"\0" in chunk:
+                    return (text + chunk.split(b"\0", 1)[0]).decode(errors="replace")
+                text += chunk
+    except OSError:
+        return None
+    return None
+
+
+def names(index, path):
+    """Whether the call's argument `index`, a path, is `path` or its last part (relative to an open folder)."""
+    return lambda pid, args: string_at(pid, args[index]) in (path, os.path.basename(path))
+
+
+def on(index, path):
+    """Whether the call's argument `index`, a descriptor, is open on `path`."""
+    def takes(pid, args):
+        try:
+            return os.readlink(f"/proc/{pid}/fd/{args[index]}") == os.path.realpath(path)
+        except OSError:
+            return False
+    return takes
+
+
+def in_call(pids, calls, takes=lambda pid, args: True):
+    """Whether a thread of one of the processes `pids` is in one of the system calls `calls` (waiting in it, or
+    held there by strace) and `takes(pid, arguments)` says it is the call meant."""
+    numbers = {str(syscall_number(call)) for call in calls}
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/syscall") as f:
+                    fields = f.read().split()
+            except OSError:
+                continue
+            if fields and fields[0] in numbers and takes(pid, [int(a, 16) for a in fields[1:7]]):
+                return True
+    return False
+
+
+def wait_held(process, call, takes, what, timeout=20.0):
+    """Waits until the program strace runs (`process`) is held in the system call `call` that `takes` picks out;
+    the test fails when the program ends first or is not held there by the deadline."""
+    def held():
+        check(process.poll() is None, f"the program ended before it was held: {what}")
+        return in_call(traced(process), [call], takes)
+    wait_until(held, f"the program is held: {what}", timeout)
 
 
 def finish(process, timeout=60):
@@ -113,8 +222,11 @@ def test_a_second_run_waits_for_the_first(save):
     first = start(*args_for(save, "a1", "--pack", "1", money="111"), hold=["fsync:delay_enter=2000000:when=1"])
     wait_until(lambda: temporary_folder_holding(save, "a1"), "the first run has written its file")
     second = start(*args_for(save, "b2", "--pack", "2", money="222"))
-    time.sleep(0.5)
+    # The second run found the lock taken and waits between two tries of it while the first is still held.
+    wait_until(lambda: in_call([second.pid], ["nanosleep", "clock_nanosleep"]) or second.poll() is not None,
+               "the second run waits for the lock")
     check(second.poll() is None, "the second run did not wait for the first")
+    check(first.poll() is None, "the first run ended before the second was seen waiting")
     code, out, err = finish(first)
     check(code == 0 and "Unlock pack 1 (BODY PARTS) applied" in out, f"first: {code} {err}")
     code, out, err = finish(second)
@@ -224,7 +336,7 @@ def test_a_fifo_put_in_place_of_a_file_being_opened_holds_no_reader(save):
             ("create --data", [*args_for(save, "p2"), "--data", data], base, [f"{base} is a FIFO, not a file."])):
         kept = read(swapped)
         reader = start(*args, hold=[f"openat:delay_enter=1500000:when={opening_of(args, swapped)}"])
-        time.sleep(0.5)
+        wait_held(reader, "openat", names(1, swapped), f"{what}: at the open of {swapped}")
         os.remove(swapped)
         os.mkfifo(swapped)
         try:
@@ -247,7 +359,7 @@ def test_without_a_rename_that_never_replaces_a_killed_run_blocks_no_name(save):
     held = start(*args_for(save, "a1"), hold=["renameat2:error=EINVAL", "renameat:delay_enter=30000000:when=1"])
     try:
         wait_until(lambda: temporary_folder_holding(save, "a1"), "the run has written its file")
-        time.sleep(0.3)
+        wait_held(held, "renameat", names(3, "a1"), "at the rename that publishes a1")
     finally:
         kill(held)
     check("a1" not in listing(save), f"a name is blocked: {listing(save)}")
@@ -270,7 +382,7 @@ def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
             f.write(original)
         learned = os.path.join(save, "learned")
         learning = start("data", "learn", profile, learned, hold=["read:delay_enter=1500000:when=1"])
-        time.sleep(0.5)
+        wait_held(learning, "read", on(0, profile), f"at the first read of {profile}")
         with open(profile, "r+b") as f:
             f.seek(0, os.SEEK_END)
             change(f)
@@ -336,8 +448,9 @@ def test_many_runs_at_once(save):
 
 
 def main():
-    if not STRACE:
-        print("FAIL strace is missing: the setup installs it (scripts/setup-deps.sh)")
+    if not STRACE or not CC:
+        print(f"FAIL {'strace' if not STRACE else 'a C compiler (cc)'} is missing: the setup installs it "
+              "(scripts/setup-deps.sh)")
         sys.exit(1)
     run_cases(globals(), "sg_race_")
 

@@ -3,6 +3,8 @@ import shutil
 import sys
 import tempfile
 
+SKIPPED = 77  # the exit status CTest counts as a skipped test (SKIP_RETURN_CODE of the scripts' registrations)
+
 
 class Skipped(Exception):
     """A case that cannot run on this machine: it is counted as skipped, with its reason, never as passed."""
@@ -13,8 +15,8 @@ def skip(reason):
 
 
 def run_cases(namespace, prefix):
-    """Calls every function of `namespace` whose name starts with test_ with a new folder; exits 1 when
-    any failed."""
+    """Calls every function of `namespace` whose name starts with test_ with a new folder; exits 1 when any
+    failed (or there was none), 77 when none ran because each was skipped, 0 when some passed and none failed."""
     passed = failed = skipped = 0
     for name, fn in list(namespace.items()):
         if not name.startswith("test_"):
@@ -34,4 +36,11 @@ def run_cases(namespace, prefix):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
     print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
-    sys.exit(1 if failed else 0)
+    if failed:
+        sys.exit(1)
+    if skipped and not passed:
+        sys.exit(SKIPPED)  # nothing ran: the script as a whole is skipped, each reason told above
+    if not passed:
+        print("FAIL no case was found to run", flush=True)
+        sys.exit(1)
+    sys.exit(0)

@@ -7,8 +7,9 @@
 //
 // The rules every system keeps: a folder is opened by its path, links on that path followed (the save
 // folder may be reached through one); no entry inside an opened folder is ever followed, whatever kind
-// of link it is; a file is read only when it is a regular file, opened without waiting for anyone, and
-// never beyond the bound its reader gives.
+// of link it is; a file is read only when it is a regular file, looked at before it is opened (nothing
+// else is ever opened to be read: a device may start to work when it is), opened without waiting for
+// anyone, and never beyond the bound its reader gives.
 #pragma once
 
 #include <cstdint>
@@ -136,7 +137,8 @@ class OpenFolder {
   virtual FileStatus WriteNewFile(std::string_view folder, std::string_view name, std::span<const uint8_t> bytes,
                                   std::unique_ptr<HeldFile>* held = nullptr) = 0;
   // A regular file of at most `limit` bytes; a longer one is refused without reading it further
-  // (TooLong). Missing, or NotAFile with what is there instead. With `identity`, which file was read.
+  // (TooLong). Missing, or NotAFile with what is there instead; Replaced when another file took the
+  // place of the one looked at before it was opened. With `identity`, which file was read.
   virtual std::optional<std::vector<uint8_t>> ReadFile(std::string_view folder, std::string_view name, size_t limit,
                                                        FileStatus& status, FileIdentity* identity = nullptr) = 0;
   // Whether a writer holds the file folder/name (see HeldFile): it is still at work on it.

@@ -160,10 +160,11 @@ class PosixHeldFile : public HeldFile {
 
 class PosixOpenFolder : public OpenFolder {
  public:
-  PosixOpenFolder(Descriptor folder, bool renameNoReplace, bool openFileDescriptionLocks)
+  PosixOpenFolder(Descriptor folder, bool renameNoReplace, bool openFileDescriptionLocks, PosixFileCalls calls)
       : folder_(std::move(folder)),
         renameNoReplace_(renameNoReplace),
-        openFileDescriptionLocks_(openFileDescriptionLocks) {}
+        openFileDescriptionLocks_(openFileDescriptionLocks),
+        calls_(std::move(calls)) {}
 
   FileStatus TryLock() override {
     // A lock file that was removed or replaced while this run opened it, waited for it or locked it is
@@ -287,9 +288,23 @@ class PosixOpenFolder : public OpenFolder {
       status = OpenFailure(folder_.get(), std::string(folder), errno);
       return std::nullopt;
     }
-    // O_NONBLOCK: a FIFO placed here must not hold the reader; it is refused below.
+    // Looked at before it is opened, and opened only when it is a regular file: opening a device can set
+    // it to work (a watchdog arms, a tape rewinds), and a FIFO would wait for a writer.
     const std::string file(name);
-    const Descriptor in(::openat(parent.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat seen {};
+    if (::fstatat(parent.get(), file.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+      status = Failed(errno);
+      return std::nullopt;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+      status = FileStatus::NotAFileBut(KindOfMode(seen.st_mode));
+      return std::nullopt;
+    }
+    const FileIdentity looked = IdentityOf(seen, parent.get(), file.c_str(), AT_SYMLINK_NOFOLLOW);
+    // Something else may take the name between the look and the open: O_NOFOLLOW and O_NONBLOCK keep a
+    // link from being followed and a FIFO from holding the reader, and what was opened is held to what
+    // was looked at.
+    const Descriptor in(calls_.openToRead(parent.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!in.valid()) {
       status = OpenFailure(parent.get(), file, errno);
       return std::nullopt;
@@ -303,7 +318,12 @@ class PosixOpenFolder : public OpenFolder {
       status = FileStatus::NotAFileBut(KindOfMode(info.st_mode));
       return std::nullopt;
     }
-    if (identity) *identity = IdentityOf(in.get(), info);
+    const FileIdentity opened = IdentityOf(in.get(), info);
+    if (opened != looked) {
+      status = FileStatus::Of(FileStatus::Code::Replaced, "Another file took its place while it was opened.");
+      return std::nullopt;
+    }
+    if (identity) *identity = opened;
     // Room for the size the file has now and one byte more, grown only if it grows meanwhile: at most
     // one byte past the limit is ever read.
     const size_t most = limit + 1;
@@ -444,6 +464,7 @@ class PosixOpenFolder : public OpenFolder {
   Descriptor folder_;
   bool renameNoReplace_;
   bool openFileDescriptionLocks_;
+  PosixFileCalls calls_;
   Descriptor lock_;
 };
 
@@ -463,7 +484,7 @@ std::unique_ptr<OpenFolder> PosixFileSystem::Open(std::string_view folder, FileS
     return nullptr;
   }
   status = FileStatus::Success();
-  return std::make_unique<PosixOpenFolder>(std::move(opened), renameNoReplace_, openFileDescriptionLocks_);
+  return std::make_unique<PosixOpenFolder>(std::move(opened), renameNoReplace_, openFileDescriptionLocks_, calls_);
 }
 
 Presence PosixFileSystem::Look(std::string_view path, std::string& reason) {

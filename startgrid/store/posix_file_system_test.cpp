@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -250,6 +251,97 @@ TEST_F(PosixFileSystemTest, EveryKindOfEntryIsSeenAsOnEverySystem) {
   EXPECT_EQ(Read(fixtureFolder + "/abc/abc"), std::vector<uint8_t>({'p', 'r', 'o', 'f', 'i', 'l', 'e'}));
   EXPECT_EQ(Read(outside + "/file"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
   EXPECT_TRUE(fs::is_empty(outside + "/folder"));
+}
+
+TEST_F(PosixFileSystemTest, OnlyARegularFileIsOpenedToBeRead) {
+  Write(save + "/profile", "profile");
+  Write(outside + "/file", "keep");
+  ::mkfifo((save + "/fifo").c_str(), 0600);
+  fs::create_directory(save + "/folder");
+  fs::create_symlink(outside + "/file", save + "/link");
+  fs::create_symlink("/dev/zero", save + "/zlink");
+  std::vector<std::string> opened;
+  PosixFileCalls calls;
+  calls.openToRead = [&](int folder, const char* name, int flags) {
+    opened.push_back(name);
+    return ::openat(folder, name, flags);
+  };
+  PosixFileSystem files(true, true, calls);
+  const struct {
+    const char* folder;
+    const char* name;
+    EntryKind found;
+  } cases[] = {
+      {"save", "fifo", EntryKind::Pipe},  {"save", "folder", EntryKind::Folder}, {"save", "link", EntryKind::Link},
+      {"save", "zlink", EntryKind::Link}, {"/dev", "null", EntryKind::Device},
+  };
+  for (const auto& c : cases) {
+    FileStatus status;
+    const std::unique_ptr<OpenFolder> folder = files.Open(std::string(c.folder) == "save" ? save : c.folder, status);
+    ASSERT_TRUE(folder) << c.name << ": " << status.reason;
+    EXPECT_FALSE(folder->ReadFile("", c.name, 100, status)) << c.name;
+    EXPECT_EQ(status.code, FileStatus::Code::NotAFile) << c.name;
+    EXPECT_EQ(status.found, c.found) << c.name;
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{}) << "opened before it was known to be a file";
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files.Open(save, status);
+  EXPECT_EQ(folder->ReadFile("", "profile", 100, status), std::vector<uint8_t>({'p', 'r', 'o', 'f', 'i', 'l', 'e'}));
+  EXPECT_EQ(opened, std::vector<std::string>{"profile"});
+}
+
+TEST_F(PosixFileSystemTest, WhatTakesTheFilesPlaceBetweenTheLookAndTheOpenIsNotRead) {
+  const std::string place = save + "/profile";
+  const struct {
+    const char* what;
+    std::function<void(const std::string& place, const std::string& outside)> swap;
+    FileStatus::Code code;
+    EntryKind found;  // with NotAFile
+  } cases[] = {
+      {"another file",
+       [](const std::string& p, const std::string& o) {
+         Write(o + "/other", "other");
+         fs::rename(o + "/other", p);
+       },
+       FileStatus::Code::Replaced, EntryKind::Other},
+      {"a FIFO",
+       [](const std::string& p, const std::string& o) {
+         ::mkfifo((o + "/fifo").c_str(), 0600);
+         fs::rename(o + "/fifo", p);
+       },
+       FileStatus::Code::NotAFile, EntryKind::Pipe},
+      {"a link",
+       [](const std::string& p, const std::string& o) {
+         Write(o + "/target", "other");
+         fs::create_symlink(o + "/target", o + "/link");
+         fs::rename(o + "/link", p);
+       },
+       FileStatus::Code::NotAFile, EntryKind::Link},
+      {"nothing", [](const std::string& p, const std::string&) { fs::remove(p); }, FileStatus::Code::Missing,
+       EntryKind::Other},
+  };
+  for (const auto& c : cases) {
+    Write(place, "profile");
+    PosixFileCalls calls;
+    calls.openToRead = [&](int folder, const char* name, int flags) {
+      c.swap(place, outside);
+      return ::openat(folder, name, flags);
+    };
+    PosixFileSystem files(true, true, calls);
+    FileStatus status;
+    const std::unique_ptr<OpenFolder> folder = files.Open(save, status);
+    ASSERT_TRUE(folder) << status.reason;
+    FileIdentity identity{1, 2, 3};
+    EXPECT_EQ(folder->ReadFile("", "profile", 100, status, &identity), std::nullopt) << c.what;
+    EXPECT_EQ(status.code, c.code) << c.what << ": " << status.reason;
+    if (c.code == FileStatus::Code::NotAFile) {
+      EXPECT_EQ(status.found, c.found) << c.what;
+    }
+    EXPECT_EQ(identity, (FileIdentity{1, 2, 3})) << c.what << ": an identity was told for a file not read";
+    fs::remove(place);
+    fs::remove_all(outside);
+    fs::create_directory(outside);
+  }
 }
 
 // Runs `inChild` in a child process (another run, for the locks); its exit status.

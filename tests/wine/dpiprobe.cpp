@@ -11,6 +11,11 @@
 //   dpiprobe controls TITLE        that window's child windows, a line each: "CLASS|TEXT|enabled|X,Y,W,H" ("disabled"
 //                                  when it is; the box in the client area), a list box's items after it, a line
 //                                  each: "  item|TEXT"
+//   dpiprobe activate TITLE        makes that window the foreground window, as Windows does when the player switches
+//                                  to it (Alt+Tab); Wine activates no window when the X focus moves without a window
+//                                  manager
+//   dpiprobe foreground TITLE      whether that window is the foreground window, the active one that keys go to:
+//                                  "foreground=yes", or "foreground=no:" and the title and class of the one that is
 // Wine has a single DPI for all monitors and never sends WM_DPICHANGED itself.
 #include <windows.h>
 
@@ -126,7 +131,8 @@ BOOL CALLBACK PrintControl(HWND child, LPARAM) {
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
   std::wstring text = TextOf(child);  // one line a control: a line break in its text is written \n
-  for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2)) text.replace(at, 1, L"\\n");
+  for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2))
+    text.replace(at, 1, L"\\n");
   std::printf("%s|%s|%s|%ld,%ld,%ld,%ld\n", Utf8(className).c_str(), Utf8(text).c_str(),
               IsWindowEnabled(child) ? "enabled" : "disabled", r.left, r.top, r.right - r.left, r.bottom - r.top);
   if (_wcsicmp(className, L"ListBox") == 0) {
@@ -134,8 +140,8 @@ BOOL CALLBACK PrintControl(HWND child, LPARAM) {
     for (LRESULT i = 0; i < count; ++i) {
       const LRESULT length = SendMessageW(child, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
       std::wstring item(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-      item.resize(static_cast<size_t>(SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(i),
-                                                   reinterpret_cast<LPARAM>(item.data()))));
+      item.resize(static_cast<size_t>(
+          SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()))));
       std::printf("  item|%s\n", Utf8(item).c_str());
     }
   }
@@ -185,12 +191,30 @@ int Paints(HWND window) {
   return 0;
 }
 
+int Foreground(HWND window) {
+  const HWND foreground = GetForegroundWindow();
+  if (foreground == window) {
+    std::printf("foreground=yes\n");
+    return 0;
+  }
+  wchar_t className[64] = L"";
+  if (foreground) GetClassNameW(foreground, className, 64);
+  const std::wstring named = foreground ? TextOf(foreground) + L" (class " + className + L")" : L"none";
+  char text[512] = "";
+  WideCharToMultiByte(CP_UTF8, 0, named.c_str(), -1, text, sizeof text, nullptr, nullptr);
+  std::printf("foreground=no: %s\n", text);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   SeeWindowsInDevicePixels();
   if (argc < 3) {
-    std::fprintf(stderr, "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | fits TITLE | paints TITLE | controls TITLE\n");
+    std::fprintf(
+        stderr,
+        "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | fits TITLE | paints TITLE | controls TITLE | "
+        "activate TITLE | foreground TITLE\n");
     return 2;
   }
   HWND window = FindVisibleWindow(argv[2]);
@@ -200,6 +224,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (std::wcscmp(argv[1], L"size") == 0) return PrintClient(window);
   if (std::wcscmp(argv[1], L"paints") == 0) return Paints(window);
+  if (std::wcscmp(argv[1], L"foreground") == 0) return Foreground(window);
+  if (std::wcscmp(argv[1], L"activate") == 0) return SetForegroundWindow(window) ? 0 : 1;
   if (std::wcscmp(argv[1], L"dpichange") == 0 && argc >= 4) return DpiChange(window, static_cast<UINT>(_wtoi(argv[3])));
   if (std::wcscmp(argv[1], L"controls") == 0) {
     EnumChildWindows(window, PrintControl, 0);

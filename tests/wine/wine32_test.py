@@ -235,9 +235,13 @@ class RunnerTest(unittest.TestCase):
 
 if __name__ == "__main__":
     # CTest counts exit status 77 as skipped: only when no case ran at all, each reason told; a failure is a
-    # failure whatever else was skipped.
+    # failure whatever else was skipped. No case at all is a fault of this script or of its command line (a
+    # name that matches none), never of the machine: it fails.
     result = unittest.main(exit=False, verbosity=2).result
     if not result.wasSuccessful():
+        sys.exit(1)
+    if not result.testsRun:
+        print("FAIL no test ran: none was found, or the names given match none", flush=True)
         sys.exit(1)
     if result.testsRun and len(result.skipped) == result.testsRun:
         for reason in sorted({reason for _, reason in result.skipped}):

@@ -18,6 +18,7 @@ from harness import check
 PROBE = "dpiprobe.exe"
 CHOOSER = "Build on a profile your game wrote"
 LINK_CLASS = "StartgridLink"
+NOTEPAD = "Untitled - Notepad"  # Wine's own Notepad: a window of another program
 
 
 def probe(w, *args):
@@ -102,6 +103,43 @@ def check_box_shows_its_whole_text(w, text):
     of it is cut."""
     code, out = probe(w, "fits", "class=#32770")
     check(code == 0, f"the box's text is cut: {out.strip()} ({text[:80]}...)")
+
+
+def wait_active(w, title, timeout=15.0):
+    """Waits until the visible window titled `title` is the active window as Wine has it (the foreground window, the
+    one keys go to); fails the test at the deadline, saying which window is active instead."""
+    end = time.monotonic() + timeout
+    while True:
+        code, out = probe(w, "foreground", title)
+        if code == 0 and out.strip() == "foreground=yes":
+            return
+        if time.monotonic() > end:
+            raise AssertionError(f"{title!r} is not the active window after {timeout} s: {out.strip()}")
+        time.sleep(0.1)
+
+
+def switch_to(w, wid, title):
+    """Switches to the window as the player does with Alt+Tab: Windows makes it the active window (Wine, without a
+    window manager, does so for no change of the X focus), and the X focus follows, for the keys."""
+    code, out = probe(w, "activate", title)
+    check(code == 0, f"{title!r} could not be made the active window: {out}")
+    w.focus(wid)
+    wait_active(w, title)
+
+
+def stop_the_wizard(w, proc, timeout=30.0):
+    """Ends the wizard and every program of the prefix, and waits until Wine's server has ended too (a program
+    started while it still ends may fail, seen on a loaded machine) and no page is shown any more; fails the test
+    at the deadline."""
+    proc.kill()
+    proc.wait(timeout=10)
+    subprocess.run(harness.wineserver_command("-k"), env=w.env(), timeout=60, capture_output=True)
+    subprocess.run(harness.wineserver_command("-w"), env=w.env(), timeout=60, capture_output=True)
+    end = time.monotonic() + timeout
+    while wz.pages(w):
+        if time.monotonic() > end:
+            raise AssertionError(f"pages still shown {timeout} s after the wizard ended: {wz.pages(w)}")
+        time.sleep(0.1)
 
 
 def name_page(w):
@@ -196,16 +234,10 @@ def test_what_cannot_be_built_on_is_told_and_the_wizard_goes_on():
                 ([w.to_windows_path(good)], "n", ["Your game wrote car 12"])):
             proc = w.start(exe, *args)
             answer(w, key, expect, shot="29b_refused" if args[0] == w.to_windows_path(later) else None)
-            if args[0] == w.to_windows_path(later):
-                name_page(w)  # the wizard goes on; for the other cases it is enough that it still runs
-            time.sleep(0.5)
+            name_page(w)  # the wizard goes on
             check(proc.poll() is None, f"{args}: the wizard ended")
             check(sorted(os.listdir(program)) == ["other.sav", "startgrid.exe"], f"{args}: {os.listdir(program)}")
-            proc.kill()
-            proc.wait(timeout=10)
-            subprocess.run([harness.WINESERVER, "-k"], env=w.env(), timeout=60, capture_output=True)
-            while wz.pages(w):
-                time.sleep(0.1)
+            stop_the_wizard(w, proc)
 
 
 def test_a_folder_that_cannot_be_written_beside_startgrid_exe_is_told():
@@ -275,10 +307,11 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
         w.xdotool("click", "--repeat", "2", "--delay", "80", "1")  # a double click on the first profile
         answer(w, "y", ["Your game wrote car 12, Hyundai Tiburon"], page=page)
         w.wait_window(CHOOSER, gone=True)
-        time.sleep(0.5)
+        end = time.monotonic() + 15  # the page drops its link once the data is written
+        while links := [c for c in controls(w, "Startgrid")[0] if c[0] == LINK_CLASS]:
+            check(time.monotonic() < end, f"the link is still there 15 s after the list closed: {links}")
+            time.sleep(0.1)
         w.screenshot("29e_frm02_learned_from_the_list")
-        children, _ = controls(w, "Startgrid")
-        check(not [c for c in children if c[0] == LINK_CLASS], f"the link is gone: {children}")
         check(sorted(os.listdir(os.path.join(program, "startgrid-data"))) == ["base_profile.bin", "car_table.txt"],
               "startgrid-data is written")
         w.key(page, "Return")
@@ -294,8 +327,10 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
 
 def car_page_after_enter(w, page):
     """Enter on the notices page (the X focus given back first, as Windows gives it to the owner of a modal
-    window that closed): the car page must follow, not the list again."""
+    window that closed; the page, which the program makes the active window then, must be so): the car page must
+    follow, not the list again."""
     w.focus(page)
+    wait_active(w, "Startgrid")
     w.key(page, "Return")
     check(not w.windows(CHOOSER), "Enter opened the list again")
     return wz.wait_page(w, old=page)
@@ -343,10 +378,13 @@ def test_the_list_keeps_its_keys_its_layout_and_its_words():
         career(w, save, "later", 5, "--pack", "1")
         career(w, save, "career", 12)
         proc, page, chooser = chooser_on_the_notices_page(w, exe, "Alt1", by_mouse=True)
-        w.focus(page)  # away, as Alt+Tab to another window does, and back
-        time.sleep(0.5)
-        w.focus(chooser)
-        time.sleep(0.5)
+        wait_active(w, CHOOSER)
+        # Away to another program's window, as Alt+Tab does (the page, disabled under the list, cannot take the
+        # activation), and back.
+        notes = w.start("notepad")
+        other = w.wait_window(NOTEPAD)
+        switch_to(w, other, NOTEPAD)
+        switch_to(w, chooser, CHOOSER)
         w.key(chooser, "Down")  # onto the greyed profile: nothing can be built then
         children, _ = controls(w, CHOOSER)
         check(not next(c for c in children if c[1] == "Build on it")[2], "the arrow did not reach the list")
@@ -361,6 +399,8 @@ def test_the_list_keeps_its_keys_its_layout_and_its_words():
         w.key(chooser, "Escape")
         w.wait_window(CHOOSER, gone=True)
         leave(w, proc, car_page_after_enter(w, page))
+        notes.kill()
+        notes.wait(timeout=10)
 
         wz.fresh_save_folder(w)
         proc, page, chooser = chooser_on_the_notices_page(w, exe, "Empty1", by_mouse=True)
@@ -404,11 +444,7 @@ def test_the_box_and_the_list_at_192_dpi():
             for dropped in (os.path.join(save, "career", "career"), os.path.join(save, "career")):
                 proc = w.start(exe, w.to_windows_path(dropped))
                 answer(w, "Return", [], shot=f"29k_box_{dpi}dpi_{os.path.basename(dropped)}")
-                proc.kill()
-                proc.wait(timeout=10)
-                subprocess.run([harness.WINESERVER, "-k"], env=w.env(), timeout=60, capture_output=True)
-                while wz.pages(w):
-                    time.sleep(0.1)
+                stop_the_wizard(w, proc)
 
 
 if __name__ == "__main__":

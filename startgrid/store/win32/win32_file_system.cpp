@@ -73,6 +73,26 @@ std::wstring FinalPath(HANDLE handle) {
   }
 }
 
+// Wine's kernel32 alone exports wine_get_unix_file_name, which names the Linux file a path leads to (the
+// name allocated on the process heap); null elsewhere.
+using UnixFileName = char*(CDECL*)(LPCWSTR);
+UnixFileName WineUnixFileName() {
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  return kernel32 ? reinterpret_cast<UnixFileName>(
+                        reinterpret_cast<void (*)()>(GetProcAddress(kernel32, "wine_get_unix_file_name")))
+                  : nullptr;
+}
+
+// The Linux path that `path` leads to under Wine; empty elsewhere, or when Wine cannot tell.
+std::string LinuxPathOf(const std::wstring& path) {
+  const UnixFileName unixFileName = WineUnixFileName();
+  char* unixPath = unixFileName ? unixFileName(path.c_str()) : nullptr;
+  if (!unixPath) return {};
+  std::string named(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return named;
+}
+
 // Wine's file index is the inode number, which a new file may take over from one removed a moment ago:
 // the creation time, which a rename keeps, tells the two apart.
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -229,6 +249,8 @@ class Win32OpenFolder : public OpenFolder {
       return std::nullopt;
     }
     const std::wstring path = Path(Widen(folder), Widen(name));
+    FileIdentity looked;
+    if (status = LookAtFile(path, looked); !status.ok()) return std::nullopt;
     const UniqueHandle file(
         calls_.createFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
     if (!file) {
@@ -244,6 +266,10 @@ class Win32OpenFolder : public OpenFolder {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.get(), &info)) {
       status = LastError();
+      return std::nullopt;
+    }
+    if (IdentityOf(info) != looked) {
+      status = FileStatus::Of(FileStatus::Code::Replaced, "Another file took its place while it was opened.");
       return std::nullopt;
     }
     if (identity) *identity = IdentityOf(info);
@@ -348,6 +374,36 @@ class Win32OpenFolder : public OpenFolder {
     std::wstring_view inside = std::wstring_view(path).substr(path_.size());
     while (!inside.empty() && (inside.front() == L'\\' || inside.front() == L'/')) inside.remove_prefix(1);
     return Join(finalPath_, inside);
+  }
+
+  // Whether a file is at `path`, and which one, told without opening it to read it: a device can start to
+  // work when it is opened (a watchdog arms, a tape rewinds), and under Wine a path such as Z:\dev\watchdog
+  // leads to the Linux device itself. The attributes come first, and Wine gives them without opening
+  // anything; only what they show as a file is opened, for its attributes alone, which tells a link that
+  // shows as a file and which file it is. Wine has no attributes for what is neither a file nor a folder
+  // (a FIFO, a device, a link to one) and opens the Linux file for any handle, so what it reaches in the
+  // system's device folder is taken for a device unopened.
+  FileStatus LookAtFile(const std::wstring& path, FileIdentity& identity) const {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Failed(error);
+      if (LinuxPathOf(path).starts_with("/dev/")) return FileStatus::NotAFileBut(EntryKind::Device);
+      attributes = 0;  // the entry opened for its attributes tells what it is, or why it cannot be read
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileStatus::NotAFileBut(EntryKind::Link);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileStatus::NotAFileBut(EntryKind::Folder);
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return FileStatus::NotAFileBut(EntryKind::Device);
+    const UniqueHandle entry(
+        calls_.createFile(path.c_str(), kLookAccess, kShareAll, nullptr, OPEN_EXISTING, kNoFollow, nullptr));
+    if (!entry) return LastError();
+    if (const EntryKind kind = KindOfOpened(entry.get(), path); kind != EntryKind::File) {
+      return FileStatus::NotAFileBut(kind);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(entry.get(), &info)) return LastError();
+    identity = IdentityOf(info);
+    return FileStatus::Success();
   }
 
   // What an entry is, from its attributes, and where they cannot tell, from the entry opened without
@@ -531,19 +587,11 @@ uint64_t Win32FileSystem::UniqueNumber() {
 }
 
 std::string Win32FileSystem::HowToClearReadOnly(std::string_view path) const {
-  // Wine shows a Linux file without write permission as read-only; its kernel32 alone exports
-  // wine_get_unix_file_name, which names the Linux file (allocated on the process heap).
-  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  using UnixFileName = char*(CDECL*)(LPCWSTR);
-  const auto unixFileName = kernel32 ? reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
-                                           GetProcAddress(kernel32, "wine_get_unix_file_name")))
-                                     : nullptr;
-  if (!unixFileName) return "in its Properties, untick Read-only";
-  char* unixPath = unixFileName(Widen(path).c_str());
-  if (!unixPath) return "on Linux with chmod u+w";
-  const std::string command = ChmodCommand(unixPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return "on Linux: " + command;
+  // Wine shows a Linux file without write permission as read-only.
+  if (!WineUnixFileName()) return "in its Properties, untick Read-only";
+  const std::string unixPath = LinuxPathOf(Widen(path));
+  if (unixPath.empty()) return "on Linux with chmod u+w";
+  return "on Linux: " + ChmodCommand(unixPath);
 }
 
 }  // namespace startgrid

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <set>
@@ -407,6 +408,52 @@ void AFolderNearTheLengthLimitIsReplacedWhole() {
         "entries beside: " + status.reason);  // the folder, the kept one and the lock file
 }
 
+// A file put in the place of the one looked at, right before it is opened to be read, is not read.
+void AFileReplacedBetweenTheLookAndTheOpenIsNotRead() {
+  Write(In("profile"), "profile");
+  bool swap = false;
+  Win32FileCalls calls;
+  calls.createFile = [&](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                         DWORD flags, HANDLE model) {
+    if (swap && access == GENERIC_READ) {
+      Write(In("other"), "other");
+      MoveFileExW(W(In("other")).c_str(), W(In("profile")).c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    return CreateFileW(path, access, share, security, disposition, flags, model);
+  };
+  Win32FileSystem files(calls);
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files.Open(scratch, status);
+  Check(folder != nullptr, "open: " + status.reason);
+  FileIdentity identity{1, 2, 3};
+  const std::vector<uint8_t> profile = {'p', 'r', 'o', 'f', 'i', 'l', 'e'};
+  Check(folder->ReadFile("", "profile", 100, status, &identity) == profile, "read as it is: " + status.reason);
+  Check(identity != FileIdentity{1, 2, 3}, "no identity told for the file read");
+  swap = true;
+  identity = {1, 2, 3};
+  Check(!folder->ReadFile("", "profile", 100, status, &identity), "the file put in its place was read");
+  Check(status.code == FileStatus::Code::Replaced, "answer: " + status.reason);
+  Check(identity == FileIdentity{1, 2, 3}, "an identity was told for a file not read");
+}
+
+// Under Wine a path of the drive Z: leads to the Linux file itself: a device there is named, never opened.
+void ALinuxDeviceIsNeverOpened() {
+  std::vector<std::wstring> opened;
+  Win32FileCalls calls;
+  calls.createFile = [&](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                         DWORD flags, HANDLE model) {
+    opened.push_back(path);
+    return CreateFileW(path, access, share, security, disposition, flags, model);
+  };
+  Win32FileSystem files(calls);
+  FileStatus status;
+  const std::unique_ptr<OpenFolder> folder = files.Open("Z:\\dev", status);
+  Check(folder != nullptr, "Z:\\dev: " + status.reason);
+  Check(!folder->ReadFile("", "zero", 100, status), "Z:\\dev\\zero was read");
+  Check(status.code == FileStatus::Code::NotAFile && status.found == EntryKind::Device, "answer: " + status.reason);
+  Check(opened.empty(), "Z:\\dev\\zero was opened");
+}
+
 }  // namespace
 }  // namespace startgrid
 
@@ -458,6 +505,8 @@ int wmain(int argc, wchar_t** argv) {
       {"a_folder_that_windows_keeps_in_place_is_told_and_left_as_it_was",
        AFolderThatWindowsKeepsInPlaceIsToldAndLeftAsItWas},
       {"a_folder_near_the_length_limit_is_replaced_whole", AFolderNearTheLengthLimitIsReplacedWhole},
+      {"a_file_replaced_between_the_look_and_the_open_is_not_read", AFileReplacedBetweenTheLookAndTheOpenIsNotRead},
+      {"a_linux_device_is_never_opened", ALinuxDeviceIsNeverOpened},
   };
   int failed = 0;
   for (const auto& c : cases) {

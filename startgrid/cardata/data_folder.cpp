@@ -346,6 +346,11 @@ std::optional<DataFolderWritten> OpenBeside(std::string_view folder, FileSystem&
                                       KindName(status.found) + ", not a folder.");
   }
   if (!beside.opened) return Refused(Why::System, "The folder " + path + " cannot be made: " + Sentence(status.reason));
+  // What is never touched is refused before the lock is taken: no lock file is made where nothing is
+  // written. (It is looked at again under the lock.)
+  if (const std::optional<EntryKind> there = beside.opened->KindOf("", beside.name); there && there != EntryKind::Folder) {
+    return Refused(Why::InTheWay, InTheWayText(path, there));
+  }
   return LockBeside(*beside.opened, path, files);
 }
 

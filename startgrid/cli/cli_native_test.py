@@ -10,6 +10,7 @@ import json
 import os
 import re
 import resource
+import shlex
 import shutil
 import struct
 import subprocess
@@ -654,8 +655,9 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     good = os.path.join(save, "game", "game")
     exists = os.path.join(files, "exists")
     os.makedirs(exists)
-    for folder, told in [(exists, f"{exists} exists already: choose another name for the new folder, or remove the one "
-                                  "there. It was left as it is and nothing was written."),
+    for folder, told in [(exists, f"{exists} exists already: give --replace as well to replace it whole (files of yours "
+                                  "in it are kept, in a folder beside it), or name a new folder. It was left as it is "
+                                  "and nothing was written."),
                          (os.path.join(files, "no", "such"), "cannot be made: No such file or directory."),
                          (os.path.join(good, "data"), f"cannot be made: {good} is a file, not a folder."),
                          (fifo, f"{fifo} is a FIFO: choose another name for the new folder."),
@@ -724,6 +726,46 @@ def test_create_takes_a_learned_folder_at_hand_and_says_so(save):
     check(listing(save) == before, f"written: {listing(save)}")
 
 
+def test_learning_again_with_replace_and_printed_paths_paste_back(save):
+    """data learn --replace does what the wizard's Yes does and says where a folder of the player's went; without
+    it a folder there is refused naming --replace. The --data paths it and create print paste into a shell as they
+    stand, whatever the folder's name holds."""
+    for name, car in (("game", "12"), ("other", "7")):
+        check(create(save, name, car=car, money="400")[0] == 0, f"the career {name}")
+    programs = os.path.join(save, "My Games", "it's here")
+    os.makedirs(programs)
+    data = os.path.join(programs, "startgrid-data")
+    code, out, err = run("data", "learn", os.path.join(save, "game", "game"), data)
+    check(code == 0, err)
+    with open(os.path.join(data, "notes.txt"), "w") as f:
+        f.write("mine")
+    code, out, err = run("data", "learn", os.path.join(save, "other", "other"), data)
+    check(code == 1 and "exists already: give --replace as well" in err and out == "", f"{code} {err}")
+    code, out, err = run("data", "learn", os.path.join(save, "other", "other"), data, "--replace")
+    check(code == 0 and out.startswith("Your game wrote car 7,") and
+          out.endswith(f"kept as it was, under the name:\n\n{data} (replaced)\n"), f"{code} {out} {err}")
+    with open(os.path.join(data + " (replaced)", "notes.txt")) as f:
+        check(f.read() == "mine", "the note")
+    check(listing(programs) == ["startgrid-data", "startgrid-data (replaced)"], listing(programs))
+
+    program = os.path.join(programs, "startgrid-cli")
+    shutil.copy(CLI[-1], program)
+    elsewhere = os.path.join(save, "elsewhere")
+    os.makedirs(elsewhere)
+    code, out, err = run("create", "--save-folder", save, "--name", "p1", "--car", "3", "--money", "1", cwd=elsewhere,
+                         program=program)
+    printed = re.search(r"as with --data (.*)\.$", err, re.M)
+    check(code == 0 and printed, f"{code} {out} {err}")
+    code, out, err = run("data", "learn", os.path.join(save, "other", "other"), os.path.join(save, "x y"))
+    learned = re.search(r"made with --data (.*) are built on it", out)
+    check(code == 0 and learned, f"{code} {out} {err}")
+    for pasted, meant in ((printed.group(1), data), (learned.group(1), os.path.join(save, "x y"))):
+        line = " ".join(shlex.quote(a) for a in [*CLI[:-1], program]) + f" data check {pasted}"
+        r = subprocess.run(["sh", "-c", line], cwd=elsewhere, capture_output=True, text=True, timeout=60)
+        check(r.returncode == 0 and r.stdout.startswith(f"The data in {meant} keeps every rule."),
+              f"pasted {pasted}: {r.returncode} {r.stdout} {r.stderr}")
+
+
 LEARN_STEPS = ("mkdirat", "openat", "fcntl", "write", "fsync", "renameat", "renameat2", "unlinkat")
 
 
@@ -760,7 +802,7 @@ def test_a_killed_learn_leaves_nothing_that_stays(save):
         data = os.path.join(beside, "data")
         subprocess.run([STRACE, "-f", "-qq", "-o", "/dev/null", "-e", f"inject={call}:signal=SIGKILL:when={when}", *CLI,
                         "data", "learn", game, data], capture_output=True, timeout=120)
-        entries = sorted(os.listdir(beside))
+        entries = sorted(e for e in os.listdir(beside) if e != LOCK)
         leftovers = [e for e in entries if LEFTOVER.match(e)]
         leftovers_seen += bool(leftovers)
         check(set(entries) - set(leftovers) <= {"data"}, f"killed at {call} {when}: {entries}")
@@ -772,7 +814,7 @@ def test_a_killed_learn_leaves_nothing_that_stays(save):
                                                                                      os.path.join(beside, "again"))
         code, _, err = run(*again)
         check(code == 0, f"killed at {call} {when}: the next run: {err}")
-        check(sorted(os.listdir(beside)) == sorted({"again"} | ({"data"} & set(entries))),
+        check(sorted(e for e in os.listdir(beside) if e != LOCK) == sorted({"again"} | ({"data"} & set(entries))),
               f"killed at {call} {when}: not cleared: {os.listdir(beside)}")
     check(leftovers_seen > 0, "no killed run left a temporary folder: the steps were not reached")
     print(f"     ({len(steps)} steps, leftovers after {leftovers_seen} of the killed runs)")

@@ -391,34 +391,59 @@ def test_a_profile_the_game_writes_while_it_is_learned_from_is_refused(save):
         check(not os.path.exists(learned), "nothing was written")
 
 
-def test_a_learn_at_work_keeps_its_temporary_folder_from_another_runs_clean_up(save):
-    """Two learns beside each other: the first is held after flushing each of its files in turn, and right
-    before its folder takes its name, and the second, clearing what interrupted runs left beside its new folder, leaves the first's files alone; both
-    folders end whole."""
-    check(run(*args_for(save, "game", car="12"))[0] == 0, "the career's profile")
-    game = os.path.join(save, "game", "game")
+def test_one_writer_of_data_at_a_time(save):
+    """Writers of a folder of data take turns: a second replacement waits for a first held at a step of its own and
+    then replaces the folder in turn; one held for longer than a writer waits is told, and the second changes
+    nothing; once the first is killed there, the next run that uses the folder puts the former one back and says
+    so. The player's note is kept once, never under a name of startgrid's."""
+    for name, car in (("game", "12"), ("other", "7")):
+        check(run(*args_for(save, name, car=car))[0] == 0, f"the career {name}")
+    game, other = (os.path.join(save, n, n) for n in ("game", "other"))
     beside = os.path.join(save, "beside")
     os.makedirs(beside)
+    data = os.path.join(beside, "startgrid-data")
+    check(run("data", "learn", game, data)[0] == 0, "the first learn")
+    with open(os.path.join(data, "notes.txt"), "w") as f:
+        f.write("mine")
 
-    def holding(*names):
-        return lambda: any(LEFTOVER.match(e) and sorted(os.listdir(os.path.join(beside, e))) == list(names)
-                           for e in os.listdir(beside))
+    def car_in(folder):
+        code, out, err = run("data", "check", folder)
+        check(code == 0, f"{folder} is not whole: {err}")
+        return int(re.search(r"holds car (\d+)", out).group(1))
 
-    # fsync 1 flushes the base profile, 2 the folder, 3 the car table; the first rename publishes the folder.
-    for when, step, held in ((1, "fsync", holding("base_profile.bin")),
-                             (3, "fsync", holding("base_profile.bin", "car_table.txt")),
-                             (1, "renameat2", holding("base_profile.bin", "car_table.txt"))):
-        first = start("data", "learn", game, os.path.join(beside, f"first-{step}{when}"),
-                      hold=[f"{step}:delay_enter=3000000:when={when}"])
-        wait_until(held, "the first run is held")
-        code, _, err = run("data", "learn", game, os.path.join(beside, f"second-{step}{when}"))
-        check(code == 0, f"{when}: the second run: {err}")
-        check(first.poll() is None, f"{when}: the first run was not held meanwhile")
-        code, _, err = finish(first)
-        check(code == 0, f"{when}: the first run: {code} {err}")
-        for name in (f"first-{step}{when}", f"second-{step}{when}"):
-            check(run("data", "check", os.path.join(beside, name))[0] == 0, f"{when}: {name} is not whole")
-    check(not [e for e in os.listdir(beside) if LEFTOVER.match(e)], f"left behind: {os.listdir(beside)}")
+    # Held a moment right before it sets the folder there aside: the second waits, then replaces in its turn.
+    first = start("data", "learn", other, data, "--replace", hold=["renameat2:delay_enter=2000000:when=1"])
+    wait_held(first, "renameat2", names(1, data), "the first replacement sets the folder aside")
+    second = start("data", "learn", game, data, "--replace")
+    wait_until(lambda: in_call([second.pid], ["nanosleep", "clock_nanosleep"]) or second.poll() is not None,
+               "the second replacement waits for the lock")
+    check(second.poll() is None and first.poll() is None, "the second did not wait while the first was held")
+    code, out, err = finish(first)
+    check(code == 0 and "kept as it was, under the name:" in out, f"first: {code} {out} {err}")
+    code, out, err = finish(second)
+    check(code == 0, f"second: {code} {err}")
+    check(car_in(data) == 12, "the second replacement's data")
+    check(listing(beside) == ["startgrid-data", "startgrid-data (replaced)"], listing(beside))
+    check(os.listdir(os.path.join(beside, "startgrid-data (replaced)")).count("notes.txt") == 1, "the note")
+
+    # Held for longer than a writer waits, right before its new folder takes the name: told, nothing changed.
+    before = {e: sorted(os.listdir(os.path.join(beside, e))) for e in listing(beside)}
+    first = start("data", "learn", other, data, "--replace", hold=["renameat2:delay_enter=60000000:when=2"])
+    try:
+        wait_held(first, "renameat2", names(3, data), "the first replacement gives its folder the name")
+        started = time.monotonic()
+        code, out, err = run("data", "learn", game, data, "--replace")
+        waited = time.monotonic() - started
+        check(code == 1 and out == "" and f"Another startgrid is writing {data} at this moment" in err and
+              err.rstrip().endswith("Nothing was changed."), f"{code} {out} {err}")
+        check(waited >= 4.5, f"gave up after {waited:.1f} s")
+    finally:
+        kill(first)
+    code, out, err = run("data", "check", data)
+    check(code == 0 and f"A replacement of {data} was interrupted before the new folder took its place: the folder "
+          "was put back as it was." in err, f"{code} {out} {err}")
+    check({e: sorted(os.listdir(os.path.join(beside, e))) for e in listing(beside)} == before, listing(beside))
+    check(car_in(data) == 12, "the former data put back")
 
 
 def test_many_runs_at_once(save):

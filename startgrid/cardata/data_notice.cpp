@@ -17,13 +17,16 @@ std::string PlayersDataNotice(const DataFolder& data, std::string_view folder) {
          "), learned into the folder " + std::string(folder) + ".";
 }
 
-std::string GoingOnWithText(const DataFolder* data, std::string_view folder) {
-  const std::string nothing = "Nothing was written: startgrid goes on with ";
-  if (!data) return nothing + "its built-in stand-in data, whose profiles may not load in the game.";
-  if (!data->learned) return nothing + "your own data in the folder " + std::string(folder) + ".";
+std::string DataInWords(const DataFolder* data, std::string_view folder) {
+  if (!data) return "its built-in stand-in data, whose profiles may not load in the game";
+  if (!data->learned) return "your own data in the folder " + std::string(folder);
   const int32_t car = BaseCar(data->baseProfile);
-  return nothing + "the data in the folder " + std::string(folder) + ", learned from your game's profile (car " +
-         std::to_string(car) + " " + CarName(car) + ").";
+  return "the data in the folder " + std::string(folder) + ", learned from your game's profile (car " +
+         std::to_string(car) + " " + CarName(car) + ")";
+}
+
+std::string GoingOnWithText(const DataFolder* data, std::string_view folder) {
+  return "Nothing was written: startgrid goes on with " + DataInWords(data, folder) + ".";
 }
 
 }  // namespace startgrid

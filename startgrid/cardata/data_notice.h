@@ -20,5 +20,7 @@ std::string PlayersDataNotice(const DataFolder& data, std::string_view folder);
 // What a refusal ends with: nothing was written, and the data startgrid goes on with: `data`, read from
 // `folder` (as the player names it), or the built-in stand-in data when null.
 std::string GoingOnWithText(const DataFolder* data, std::string_view folder);
+// That data in a few words: "its built-in stand-in data, ...", "your own data in the folder X", ...
+std::string DataInWords(const DataFolder* data, std::string_view folder);
 
 }  // namespace startgrid

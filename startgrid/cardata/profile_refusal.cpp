@@ -11,10 +11,19 @@ namespace {
 
 using Kind = ProfileRefusal::Kind;
 
-// Where a player finds the file they meant: said to anyone who brought something else.
-constexpr const char* kWhereProfilesAre =
-    "the game keeps each career's profile in its save folder NFS Underground 2, as the file NAME inside the "
-    "career's folder NAME.";
+// Where a player finds the file they meant: said to anyone who brought something else. The career's name
+// is said where the path tells it (a file in a folder of its own name, as the game keeps them), else in words.
+std::string WhereProfilesAre(const ProfileRefusal& refusal) {
+  const std::string_view path = refusal.path;
+  const size_t cut = path.find_last_of("\\/");
+  const std::string_view folder = cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+  const std::string_view folderName = folder.substr(folder.find_last_of("\\/") + 1);
+  const std::string where = "the game keeps each career's profile in its save folder NFS Underground 2, as ";
+  if (!refusal.name.empty() && folderName == refusal.name) {
+    return where + "the file " + refusal.name + " inside the career's folder " + refusal.name + ".";
+  }
+  return where + "a file named after the career, inside a folder of the same name.";
+}
 
 // The way to a profile that can be learned from, for a profile of a career that cannot.
 constexpr const char* kStartANewCareer =
@@ -57,25 +66,25 @@ std::string RefusalFirstSentence(const ProfileRefusal& refusal) {
   const std::string& name = refusal.name;
   switch (refusal.kind) {
     case Kind::NothingGiven: return kNoFileGiven;
-    case Kind::Missing: return "There is no file " + name + " there: check its name and folder; " + kWhereProfilesAre;
+    case Kind::Missing: return "There is no file " + name + " there: check its name and folder; " + WhereProfilesAre(refusal);
     case Kind::CareerFolder:
       return name + " is a career's folder, not its profile: use the file " + name + " inside it.";
-    case Kind::Folder: return name + " is a folder, not a profile: " + kWhereProfilesAre;
+    case Kind::Folder: return name + " is a folder, not a profile: " + WhereProfilesAre(refusal);
     case Kind::Link:
       return name + " is a file-system link (a symbolic link or a junction), which startgrid never follows: use "
                     "the profile itself.";
     case Kind::NotAFile:
       return name + " is " + KindName(refusal.found) + ", not a file: use the profile your game wrote; " +
-             kWhereProfilesAre;
-    case Kind::Empty: return name + " is an empty file, not a profile of the game: " + kWhereProfilesAre;
-    case Kind::Text: return name + " is a text file, not a profile of the game: " + kWhereProfilesAre;
-    case Kind::Program: return name + " is a program, not a profile of the game: " + kWhereProfilesAre;
+             WhereProfilesAre(refusal);
+    case Kind::Empty: return name + " is an empty file, not a profile of the game: " + WhereProfilesAre(refusal);
+    case Kind::Text: return name + " is a text file, not a profile of the game: " + WhereProfilesAre(refusal);
+    case Kind::Program: return name + " is a program, not a profile of the game: " + WhereProfilesAre(refusal);
     case Kind::OtherSize:
-      return name + " begins as a profile of the game does but is not one as the game writes it: use the profile "
-                    "your game wrote, as it wrote it; " + kWhereProfilesAre;
+      return name + " begins like a profile of the game, but it is not as long as one: use the profile your game "
+                    "wrote, as it wrote it; " + WhereProfilesAre(refusal);
     case Kind::TooLarge:
-      return name + " is far too large for a profile of the game, so it is none: " + kWhereProfilesAre;
-    case Kind::NotAProfile: return name + " is not a profile of the game: " + kWhereProfilesAre;
+      return name + " is far larger than a profile of the game, so it is not one: " + WhereProfilesAre(refusal);
+    case Kind::NotAProfile: return name + " is not a profile of the game: " + WhereProfilesAre(refusal);
     case Kind::InUse:
       return name + " is in use by another program, the game perhaps: close the game first, then try again.";
     case Kind::Unreadable: return name + " cannot be read: check that it is yours to read, then try again.";

@@ -54,10 +54,11 @@ class ProfileRefusalTest : public ::testing::Test {
   GameHoldsOpen files;
 };
 
-// Where a player finds the file they meant, as the refusals of anything but a profile say it.
+// Where a player finds the file they meant, as the refusals of anything but a profile say it: in words for a
+// file whose folder does not tell the career's name.
 constexpr const char* kWhere =
-    "the game keeps each career's profile in its save folder NFS Underground 2, as the file NAME inside the career's "
-    "folder NAME.";
+    "the game keeps each career's profile in its save folder NFS Underground 2, as a file named after the career, "
+    "inside a folder of the same name.";
 constexpr const char* kNewCareer =
     "start a new career in the game, quit the game, and use the profile it wrote for that career.";
 
@@ -105,12 +106,12 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
        std::string("Gamer is a program, not a profile of the game: ") + kWhere,
        "It is 18381 bytes long; a profile has 54966 bytes."},
       {"a profile of another size", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = shortProfile; },
-       std::string("Gamer begins as a profile of the game does but is not one as the game writes it: use the profile "
-                   "your game wrote, as it wrote it; ") +
+       std::string("Gamer begins like a profile of the game, but it is not as long as one: use the profile your game "
+                   "wrote, as it wrote it; ") +
            kWhere,
        "It is 40000 bytes long; a profile has 54966 bytes."},
       {"a huge file", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = std::vector<uint8_t>(3 << 20, 'a'); },
-       std::string("Gamer is far too large for a profile of the game, so it is none: ") + kWhere,
+       std::string("Gamer is far larger than a profile of the game, so it is not one: ") + kWhere,
        "It is 3145728 bytes long; a profile has 54966 bytes."},
       {"a profile's length, not laid out as one", [&](GameHoldsOpen& f) { f.files[At("Gamer")] = header; },
        std::string("Gamer is not a profile of the game: ") + kWhere, "does not begin with \"20CM\""},
@@ -141,6 +142,12 @@ TEST_F(ProfileRefusalTest, EachWrongFileIsToldWhatItIsAndWhatToDoFirstWithTheFig
   }
   // A device's name names a device in every folder on Windows.
   EXPECT_EQ(Refused("CON").first, std::string("CON is a device, not a file: use the profile your game wrote; ") + kWhere);
+  // Where the path tells the career's name (a file in a folder of its own name), the words say it.
+  files.folders.insert(At("Racer"));
+  files.files[At("Racer") + "\\Racer"] = {};
+  EXPECT_EQ(Refused("Racer\\Racer").first,
+            "Racer is an empty file, not a profile of the game: the game keeps each career's profile in its save "
+            "folder NFS Underground 2, as the file Racer inside the career's folder Racer.");
 }
 
 TEST_F(ProfileRefusalTest, AProfileWithEachPackUnlockedIsToldToStartANewCareerBeforeAnyFigure) {

@@ -241,20 +241,40 @@ void RepairAndTell(std::string_view folder, CliServices& services, std::ostream&
   for (const std::string& repaired : RepairDataFolders(folder, services.store.Files())) Report(err, repaired);
 }
 
-// The folders startgrid-data that lie where create looks without --data: the current folder's, then the
-// one beside the program (when that is another folder), each with where it lies in a player's words.
-std::vector<std::pair<std::string, std::string>> DataFoldersAtHand(CliServices& services, std::ostream& err) {
-  std::vector<std::pair<std::string, std::string>> places{{kPlayersDataFolderName, "in the current folder"}};
+// Where create looks for a folder startgrid-data without --data: the current folder, then beside the
+// program (when that is another folder).
+std::vector<std::string> DataFolderPlaces(const CliServices& services) {
+  std::vector<std::string> places{kPlayersDataFolderName};
   if (!services.programFolder.empty() && services.programFolder != services.currentFolder) {
-    places.push_back({JoinPath(services.programFolder, kPlayersDataFolderName, services.store.Separator()),
-                      "beside startgrid-cli"});
+    places.push_back(JoinPath(services.programFolder, kPlayersDataFolderName, services.store.Separator()));
   }
+  return places;
+}
+
+// The folders startgrid-data that lie where create looks without --data, each with where it lies in a
+// player's words; what an interrupted run left beside each is mended and told first.
+std::vector<std::pair<std::string, std::string>> DataFoldersAtHand(CliServices& services, std::ostream& err) {
   std::vector<std::pair<std::string, std::string>> found;
-  for (auto& place : places) {
-    RepairAndTell(place.first, services, err);
-    if (!DataFolderAbsent(place.first, services.store.Files())) found.push_back(std::move(place));
+  for (const std::string& place : DataFolderPlaces(services)) {
+    RepairAndTell(place, services, err);
+    if (!DataFolderAbsent(place, services.store.Files())) {
+      found.emplace_back(place, place == kPlayersDataFolderName ? "in the current folder" : "beside startgrid-cli");
+    }
   }
   return found;
+}
+
+// What a create in this folder without --data would make its profiles from, in a sentence that ends a
+// refusal of data learn, as the wizard's refusals say which data it goes on with.
+std::string NextCreateData(const MOD_Main& packs, CliServices& services) {
+  for (const std::string& place : DataFolderPlaces(services)) {
+    if (DataFolderAbsent(place, services.store.Files())) continue;
+    const DataFolderResult read = ReadDataFolder(place, packs.UnlockPacks, services.store.Files());
+    if (read.data) return "A create here without --data goes on with " + DataInWords(&*read.data, place) + ".";
+    return "A create here without --data refuses the folder " + place + ", which cannot be used: 'startgrid-cli data " +
+           "check " + ShellWord(place, services.posixShell) + "' tells why.";
+  }
+  return "A create here without --data goes on with " + DataInWords(nullptr, kPlayersDataFolderName) + ".";
 }
 
 std::optional<ChosenData> ChooseData(const Options& options, CliServices& services, const MOD_Main& packs,
@@ -485,21 +505,20 @@ int Learn(const std::string& file, const std::string& folder, const Options& opt
   LoadPacks(packs, services);
   const LearnResult result = LearnFromFile(file, services.store.Files(), packs.UnlockPacks);
   if (!result.learned) {
-    Report(err, result.problem + "\nNothing was written.");
+    Report(err, result.problem + "\nNothing was written. " + NextCreateData(packs, services));
     return kFailed;
   }
   const DataFolderWritten written =
       WriteWholeDataFolder(folder, result.learned->data.baseProfile, LearnedCarTableText(*result.learned),
                            services.store.Files(), options.replace ? IfThere::Replace : IfThere::Refuse);
   for (const std::string& repaired : written.repaired) Report(err, repaired);
-  if (written.why == DataFolderWritten::Why::Exists) {
-    Report(err, folder + " exists already: give --replace as well to replace it whole (files of yours in it are "
-                         "kept, in a folder beside it), or name a new folder. It was left as it is and nothing was "
-                         "written.");
-    return kFailed;
-  }
   if (written.problem) {
-    Report(err, *written.problem);
+    const std::string problem =
+        written.why == DataFolderWritten::Why::Exists
+            ? folder + " exists already: give --replace as well to replace it whole (files of yours in it are kept, "
+                       "in a folder beside it), or name a new folder. It was left as it is."
+            : *written.problem;
+    Report(err, problem + "\n" + NextCreateData(packs, services));
     return kFailed;
   }
   // What the wizard's box says, then, for those who ask, where each byte came from.

@@ -418,7 +418,7 @@ def test_inputs_are_read_within_bounds(save):
     huge = os.path.join(save, "huge")
     with open(huge, "wb") as f:
         f.truncate(4 * 1024 ** 3)  # sparse: 4 GB that take no room
-    for path, told in ((huge, "huge is far too large for a profile of the game, so it is none:"),
+    for path, told in ((huge, "huge is far larger than a profile of the game, so it is not one:"),
                        (huge, "\nIt is 4294967296 bytes long; a profile has 54966 bytes."),
                        ("/dev/zero", "zero is a device, not a file: use the profile your game wrote;")):
         code, out, err = run("show", path)
@@ -428,7 +428,7 @@ def test_inputs_are_read_within_bounds(save):
     if len(CLI) == 1:
         r = subprocess.run(["bash", "-c", 'ulimit -v 200000 && exec "$@"', "bash", *CLI, "show", huge],
                            capture_output=True, text=True, timeout=60)
-        check(r.returncode == 1 and "is far too large for a profile" in r.stderr, f"{r.returncode} {r.stderr}")
+        check(r.returncode == 1 and "is far larger than a profile" in r.stderr, f"{r.returncode} {r.stderr}")
 
     # A name holding an escape sequence is shown escaped: it cannot clear the terminal.
     profile = bytearray(read(os.path.join(save, "std", "std")))
@@ -619,8 +619,8 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     unknown[22660:22664] = b"\x01\x02\x03\x04"
     link = os.path.join(files, "link")
     os.symlink(os.path.join(save, "game", "game"), link)
-    where = ("the game keeps each career's profile in its save folder NFS Underground 2, as the file NAME inside the "
-             "career's folder NAME.")
+    where = ("the game keeps each career's profile in its save folder NFS Underground 2, as a file named after the "
+             "career, inside a folder of the same name.")
     new_career = "start a new career in the game, quit the game, and use the profile it wrote for that career."
     # Each file, the first sentence exactly, and the figures that follow it.
     for profile, first, figures in [
@@ -630,14 +630,14 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
         (made("game.exe", b"MZ" + bytes(18379)), f"game.exe is a program, not a profile of the game: {where}",
          "It is 18381 bytes long; a profile has 54966 bytes."),
         (made("empty", b""), f"empty is an empty file, not a profile of the game: {where}", ""),
-        (huge, f"huge is far too large for a profile of the game, so it is none: {where}",
+        (huge, f"huge is far larger than a profile of the game, so it is not one: {where}",
          "It is 4294967296 bytes long; a profile has 54966 bytes."),
         ("/dev/null", f"null is a device, not a file: use the profile your game wrote; {where}", ""),
         (fifo, f"fifo is a FIFO, not a file: use the profile your game wrote; {where}", ""),
         (link, "link is a file-system link (a symbolic link or a junction), which startgrid never follows: use the "
                "profile itself.", ""),
-        (made("short", game[:-1]), "short begins as a profile of the game does but is not one as the game writes it: "
-         f"use the profile your game wrote, as it wrote it; {where}", "It is 54965 bytes long; a profile has 54966 bytes."),
+        (made("short", game[:-1]), "short begins like a profile of the game, but it is not as long as one: use the "
+         f"profile your game wrote, as it wrote it; {where}", "It is 54965 bytes long; a profile has 54966 bytes."),
         (made("other-game", b"RIFF" + game[4:]), f"other-game is not a profile of the game: {where}",
          "The profile does not begin with \"20CM\""),
         (os.path.join(save, "later", "later"), "later is the profile of a career that went on (parts are unlocked in "
@@ -648,16 +648,17 @@ def test_learn_refuses_what_is_no_new_career_and_leaves_nothing(save):
     ]:
         before = sorted(os.listdir(files))
         code, out, err = run("data", "learn", profile, os.path.join(files, "learned"))
+        # It ends with the data a create here goes on with: none was learned, so the built-in data.
         check(code == 1 and err.startswith(f"startgrid-cli: {first}\n") and figures in err and
-              err.endswith("\nNothing was written.\n") and out == "", f"{profile}: {code} {err}")
+              err.endswith("\nNothing was written. A create here without --data goes on with its built-in stand-in "
+                           "data, whose profiles may not load in the game.\n") and out == "", f"{profile}: {code} {err}")
         check(sorted(os.listdir(files)) == before, f"{profile}: written {os.listdir(files)}")
 
     good = os.path.join(save, "game", "game")
     exists = os.path.join(files, "exists")
     os.makedirs(exists)
     for folder, told in [(exists, f"{exists} exists already: give --replace as well to replace it whole (files of yours "
-                                  "in it are kept, in a folder beside it), or name a new folder. It was left as it is "
-                                  "and nothing was written."),
+                                  "in it are kept, in a folder beside it), or name a new folder. It was left as it is."),
                          (os.path.join(files, "no", "such"), "cannot be made: No such file or directory."),
                          (os.path.join(good, "data"), f"cannot be made: {good} is a file, not a folder."),
                          (fifo, f"{fifo} is a FIFO: choose another name for the new folder."),

@@ -250,8 +250,9 @@ TEST_F(CliTest, LearnsAgainWithReplaceAndTellsWhatBecameOfTheFormerFolder) {
   EXPECT_EQ(Run({"data", "learn", profile, folder}), 1);
   EXPECT_EQ(err.str(), "startgrid-cli: " + folder +
                            " exists already: give --replace as well to replace it whole (files of yours in it are "
-                           "kept, in a folder beside it), or name a new folder. It was left as it is and nothing was "
-                           "written.\n");
+                           "kept, in a folder beside it), or name a new folder. It was left as it is.\nA create here "
+                           "without --data goes on with its built-in stand-in data, whose profiles may not load in "
+                           "the game.\n");
   EXPECT_EQ(store.files.at(folder + "\\base_profile.bin"), learned12);
 
   store.files[folder + "\\notes.txt"] = {'n'};

@@ -434,8 +434,8 @@ def test_one_writer_of_data_at_a_time(save):
         started = time.monotonic()
         code, out, err = run("data", "learn", game, data, "--replace")
         waited = time.monotonic() - started
-        check(code == 1 and out == "" and f"Another startgrid is writing {data} at this moment" in err and
-              err.rstrip().endswith("Nothing was changed."), f"{code} {out} {err}")
+        check(code == 1 and out == "" and f"Another startgrid is writing {data} at this moment: try again when it "
+              "has finished. Nothing was changed.\n" in err, f"{code} {out} {err}")
         check(waited >= 4.5, f"gave up after {waited:.1f} s")
     finally:
         kill(first)

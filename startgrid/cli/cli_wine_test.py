@@ -2,6 +2,7 @@
 """startgrid-cli.exe under Wine: profiles written into the Wine prefix, checked byte for byte."""
 import json
 import os
+import shlex
 import shutil
 import subprocess
 
@@ -282,16 +283,23 @@ def cases(session):
         for args, told in ((("data", "learn", "NUL", windows + "\\d"), "NUL is a device, not a file: use the profile"),
                            (("show", windows + "\\com1"), "com1 is a device, not a file: use the profile"),
                            (("data", "learn", game, windows + "\\nul.txt"), "nul.txt is a device: choose another name"),
-                           (("data", "learn", game, windows + "\\taken"), "taken exists already: choose another name"),
+                           (("data", "learn", game, windows + "\\taken"), "taken exists already: give --replace as well"),
                            (("data", "learn", game, game), "game is a file: choose another name"),
                            (("data", "check", game), "game is a file, not a folder"),
                            (("data", "check", "NUL"), "NUL is a device, not a folder")):
             code, out, err = session.run(*args)
             check(code == 1 and told in err and out == "", f"{args}: {code} {out} {err}")
         code, out, err = session.run("data", "learn", game, windows + "\\learned")
+        # The path to type stands quoted for the Linux terminal Wine runs in, and pastes there as it stands.
+        quoted = "'" + windows + "\\learned'"
         check(code == 0 and out.startswith(f"Your game wrote car 12, Hyundai Tiburon: new profiles made with --data "
-                                           f"\"{windows}\\learned\" are built on it.") and
+                                           f"{quoted} are built on it.") and
               f"Written: {windows}\\learned\\car_table.txt" in out, f"{code} {out} {err}")
+        pasted = " ".join(shlex.quote(word) for word in harness.wine_command(session.exe, "data", "check"))
+        r = subprocess.run(["bash", "-c", f"{pasted} {quoted}"], env=session.wine.env(), capture_output=True,
+                           text=True, timeout=120)
+        check(r.returncode == 0 and "holds car 12 (Hyundai Tiburon), as a game wrote it" in r.stdout,
+              f"pasted: {r.returncode} {r.stdout} {r.stderr}")
         check(sorted(os.listdir(folder)) == ["game", "learned", "taken", "~startgrid.lock"], os.listdir(folder))
         code, out, err = session.run("data", "check", windows + "\\learned")
         check(code == 0 and "holds car 12 (Hyundai Tiburon), as a game wrote it" in out, f"{code} {out} {err}")

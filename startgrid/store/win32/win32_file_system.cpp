@@ -46,7 +46,8 @@ std::wstring LongPath(const std::wstring& path) {
     full.resize(length + 1);
   }
   if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  // A device's name (NUL, COM1) becomes "\\.\NUL": a device, which keeps its own form.
+  if (full.starts_with(L"\\\\") && !full.starts_with(L"\\\\.\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return full;
 }
 

@@ -91,7 +91,11 @@ DataFolderNow DataFolderAt(std::string_view folder, FileSystem& files, std::span
     now.car = BaseCar(read.data->baseProfile);
     return now;
   }
-  if (files.Open(folder, status)) {
+  if (read.replacing) {
+    // Another run replaces it at this moment: nothing is asked until it has finished.
+    now.kind = DataFolderNow::Kind::InTheWay;
+    now.problem = read.problem;
+  } else if (files.Open(folder, status)) {
     now.kind = DataFolderNow::Kind::Unusable;
     now.problem = read.problem;
   } else if (status.code == FileStatus::Code::NotAFolder) {
@@ -204,6 +208,16 @@ std::string CannotWriteDataText(std::string_view problem, DataFolderWritten::Why
   return text +
          "\n\nA folder such as Program Files lets programs write only with an administrator's rights. Move "
          "startgrid.exe to a folder of your own (Documents, say) and build on the profile there.";
+}
+
+std::string DataFolderAtStartText(const DataFolderResult& read) {
+  if (read.replacing) {
+    return read.problem + "\n\nNothing was written: start startgrid again once the other one has finished.";
+  }
+  return std::string("The folder ") + kPlayersDataFolderName + " beside startgrid.exe holds profile data that cannot "
+         "be used:\n\n" + read.problem +
+         "\n\nNothing was written. Mend the data (startgrid-cli data check FOLDER tells the first problem), or move "
+         "the folder away to use the data startgrid carries.";
 }
 
 std::string RepairedText(const std::vector<std::string>& repaired) {

@@ -69,6 +69,9 @@ std::string RefusedProfileText(std::string_view problem);
 std::string CannotWriteDataText(std::string_view problem,
                                 DataFolderWritten::Why why = DataFolderWritten::Why::System);
 std::string RepairedText(const std::vector<std::string>& repaired);
+// The box at the start when the folder beside startgrid.exe cannot be used as it was read: the program
+// ends without writing anything, and the text says why and what to do.
+std::string DataFolderAtStartText(const DataFolderResult& read);
 std::string SeveralFilesText(size_t count, const DataFolder* goingOnWith);
 std::string SeveralFilesText(size_t count);
 

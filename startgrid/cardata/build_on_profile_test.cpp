@@ -236,6 +236,14 @@ TEST_F(BuildOnProfileTest, TheFolderIsReadWholeWhateverAnotherRunDoesMeanwhile) 
       EXPECT_EQ(beside.problem, "Another startgrid is replacing C:\\Games\\startgrid-data at this moment: try again "
                                 "when it has finished.")
           << change;
+      EXPECT_TRUE(beside.replacing) << change;
+      // Never taken for no folder, nor asked about as one: the start and the question say it is being replaced.
+      EXPECT_FALSE(DataFolderAbsent(kData, files)) << change;
+      const DataFolderNow asked = DataFolderAt(kData, files, packs.UnlockPacks);
+      EXPECT_EQ(asked.kind, DataFolderNow::Kind::InTheWay) << change;
+      EXPECT_EQ(asked.problem, beside.problem) << change;
+      EXPECT_EQ(DataFolderAtStartText(beside), beside.problem + "\n\nNothing was written: start startgrid again once "
+                                                                "the other one has finished.");
       seen.push_back("replacing");
     }
   };

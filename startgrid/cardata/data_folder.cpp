@@ -474,6 +474,7 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
       if (replacement == Replacement::Finished) continue;
       if (replacement == Replacement::Busy) {
         result.problem = ReplacingText(folder);
+        result.replacing = true;
         return result;
       }
     }
@@ -503,6 +504,7 @@ DataFolderResult ReadDataFolder(std::string_view folder, std::span<const UnlockP
         continue;
       }
       result.problem = "Another startgrid replaced " + std::string(folder) + " while it was read: try again.";
+      result.replacing = true;
       return result;
     }
     if (!text) return result;
@@ -587,7 +589,12 @@ DataFolderWritten WriteDataFolder(std::string_view folder, const ProfileData& da
 bool DataFolderAbsent(std::string_view folder, FileSystem& files) {
   std::string reason;
   if (files.Look(folder, reason) != Presence::Absent) return false;
-  return WaitForReplacement(folder, files) != Replacement::Finished || files.Look(folder, reason) == Presence::Absent;
+  switch (WaitForReplacement(folder, files)) {
+    case Replacement::None: return true;
+    case Replacement::Busy: return false;  // it is there, being replaced
+    case Replacement::Finished: break;
+  }
+  return files.Look(folder, reason) == Presence::Absent;
 }
 
 std::vector<std::string> RepairDataFolders(std::string_view folder, FileSystem& files) {
@@ -595,8 +602,8 @@ std::vector<std::string> RepairDataFolders(std::string_view folder, FileSystem& 
   FileStatus status;
   const std::unique_ptr<OpenFolder> opened = files.Open(parent, status);
   if (!opened || !IsEntryName(name, files.Separator()) || !LeftoversBeside(*opened, name)) return {};
-  // A run at work beside it mends before it writes, and is waited for: what it leaves is looked at again.
-  if (!TakeLock(*opened, files).ok()) return {};
+  // A run at work beside it mends before it writes: it is not waited for.
+  if (!opened->TryLock().ok()) return {};
   return Repair(*opened, parent, files.Separator(), name);
 }
 

@@ -38,6 +38,7 @@ struct DataFolderResult {
   std::optional<DataFolder> data;  // set only when the folder is sound
   std::string problem;             // otherwise what is wrong first: which file, where and why
   bool absent = false;             // nothing is at the folder's place
+  bool replacing = false;          // another run kept replacing it for longer than a reader waits
 };
 
 // Reads the folder (UTF-8 path) through `files` and holds it to every rule of CheckProfileData. Its two
@@ -84,11 +85,12 @@ DataFolderWritten WriteWholeDataFolder(std::string_view folder, std::span<const 
 // is written.
 DataFolderWritten WriteDataFolder(std::string_view folder, const ProfileData& data, FileSystem& files);
 
-// Whether nothing is at the folder's place, once a replacement of it under way has finished.
+// Whether nothing is at the folder's place, once a replacement of it under way has finished: a folder that
+// another run keeps replacing for longer than a reader waits is not absent (ReadDataFolder says so).
 bool DataFolderAbsent(std::string_view folder, FileSystem& files);
 
 // Mends what interrupted writers left beside the folder of data `folder` (UTF-8 path), when they left
-// anything, once a run writing there has finished: a former folder set aside before a new one took its
+// anything and no other run is writing there (which mends before it writes, and is not waited for): a former folder set aside before a new one took its
 // name goes back to it; one set aside after is settled as after a replacement and never comes back.
 // What it did to the player's folders, a paragraph each; nothing when it did nothing the player sees.
 std::vector<std::string> RepairDataFolders(std::string_view folder, FileSystem& files);

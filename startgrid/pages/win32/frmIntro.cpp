@@ -71,15 +71,8 @@ class FrmIntro final : public Form {
     app_.playersData().OfferDroppedProfile(hwnd());
     // A player's data folder that cannot be used ends the program before anything is written; the
     // program never falls back to its own data when the player meant to replace it.
-    std::string problem;
-    if (!app_.playersData().Load(problem)) {
-      const std::wstring text =
-          L"The folder startgrid-data beside startgrid.exe holds profile data that cannot be "
-          L"used:\r\n\r\n" +
-          Widen(problem) +
-          L"\r\n\r\nNothing was written. Mend the data (startgrid-cli data check FOLDER tells "
-          L"the first problem), or move the folder away to use the data startgrid carries.";
-      ShowMessage(text.c_str(), kProgramTitleW, MB_OK | MB_ICONEXCLAMATION);
+    if (const std::optional<DataFolderResult> failed = app_.playersData().Load()) {
+      Message(DataFolderAtStartText(*failed), "", MB_OK | MB_ICONEXCLAMATION);
       app_.Unload(id());  // no window is left: the program ends
       return;
     }

@@ -13,20 +13,16 @@ std::string PlayersData::Folder() const { return Narrow(ProgramFolder() + L"\\" 
 
 std::vector<std::string> PlayersData::Repair() { return RepairDataFolders(Folder(), services_.files()); }
 
-bool PlayersData::Load(std::string& problem) {
-  const std::string folder = Folder();
-  if (DataFolderAbsent(folder, services_.files())) {
-    data_.reset();  // none: the program's data
-    return true;
-  }
+std::optional<DataFolderResult> PlayersData::Load() {
   const MOD_Main packs = services_.UnlockPacks();  // the packs' positions must hold 0 in the player's base profile too
-  DataFolderResult read = ReadDataFolder(folder, packs.UnlockPacks, services_.files());
-  if (!read.data) {
-    problem = read.problem;  // the data in use stays as it was
-    return false;
+  DataFolderResult read = ReadDataFolder(Folder(), packs.UnlockPacks, services_.files());
+  if (read.absent) {
+    data_.reset();  // none: the program's data
+    return std::nullopt;
   }
+  if (!read.data) return read;  // the data in use stays as it was
   data_ = std::move(read.data);
-  return true;
+  return std::nullopt;
 }
 
 const DataFolder* PlayersData::GoingOnWith(std::optional<DataFolder>& read) const {
@@ -38,9 +34,11 @@ const DataFolder* PlayersData::GoingOnWith(std::optional<DataFolder>& read) cons
 }
 
 bool PlayersData::Reload(std::string& problem) {
-  if (Load(problem)) return true;
-  problem = std::string("The folder ") + kPlayersDataFolderName + " was written, but it cannot be used:\n\n" + problem +
-            "\n\nNew profiles are built on " + (data_ ? "the data startgrid had." : "the built-in stand-in data.");
+  const std::optional<DataFolderResult> failed = Load();
+  if (!failed) return true;
+  problem = std::string("The folder ") + kPlayersDataFolderName + " was written, but it cannot be used:\n\n" +
+            failed->problem + "\n\nNew profiles are built on " +
+            (data_ ? "the data startgrid had." : "the built-in stand-in data.");
   return false;
 }
 

@@ -26,9 +26,9 @@ class PlayersData {
   // Mends what an interrupted run left beside the program's folder startgrid-data, unless another run is
   // at work there; what it did to the player's folders, a paragraph each.
   std::vector<std::string> Repair();
-  // The player's folder startgrid-data beside the program, read when it is there; false, with the
-  // problem, when it is there but cannot be used: the data in use then stays as it was.
-  bool Load(std::string& problem);
+  // The player's folder startgrid-data beside the program, read when it is there; what was read, when it is
+  // there but cannot be used (or another run keeps replacing it): the data in use then stays as it was.
+  std::optional<DataFolderResult> Load();
   // The same after startgrid-data was written: when the new folder cannot be used after all, the data
   // there was before stays in use, and the problem says so.
   bool Reload(std::string& problem);

@@ -360,11 +360,12 @@ def asks_too(w, proc, first_box, timeout=GIVING_UP):
 
 
 def yes(w, wid):
-    """Yes to a question box. It is raised and clicked first: two boxes of one prefix lie on each other, and
-    Wine hands the keys to the one that came last until the other is clicked."""
+    """Yes to a question box, once it is gone. It is raised and clicked first: two boxes of one prefix lie on
+    each other, and Wine hands the keys to the one that came last until the other is clicked."""
     w.xdotool("windowraise", wid)
     w.click(wid, 8, 8)
     w.key(wid, "y")
+    check(wz.box_gone(w, wid, timeout=GIVING_UP), f"the question box {wid} is still open after Yes")
 
 
 def refuses(w, wid, answer=False):

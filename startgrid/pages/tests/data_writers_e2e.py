@@ -286,6 +286,10 @@ class Place:
         with open(os.path.join(self.data, "notes.txt"), "w") as f:
             f.write("my notes\n")
 
+    def remove(self):
+        for d in (self.folder, self.save):
+            wz.remove_tree(d)
+
     def check_replaced_whole_by(self, car, who):
         """startgrid-data holds `car`'s data whole, the former folder is kept whole beside it with the notes,
         and nothing of a writer's is left but the lock file."""
@@ -499,7 +503,9 @@ def sessions():
     with harness.Wine() as w, harness.Wine(prefix_name=HELD_PREFIX) as held:
         wz.fresh_save_folder(w)
         wz.fresh_save_folder(held)
-        yield w, held, Place(w)
+        place = Place(w)
+        yield w, held, place
+        place.remove()  # left as it is after a failure, to be looked at
 
 
 def wizard_steps(folder):

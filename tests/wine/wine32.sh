@@ -228,7 +228,21 @@ build() {
   wineserver=$(first_in "$partial" usr/lib/wine/wineserver64 usr/lib/wine/wineserver \
     usr/lib/x86_64-linux-gnu/wine/wineserver)
   [[ -n $wine64 && -n $wineserver ]] || abandon "no wine64 loader or no wineserver in the chroot"
+  # 32-bit Windows programs must run, not only be there: on some machines they stop at their first
+  # instruction (a general protection fault in the new WoW64's ntdll.so), and then the tests of the i686
+  # programs are skipped, saying why, instead of failing on the machine.
+  local ran=0
+  chroot "$partial" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp WINEPREFIX=/tmp/wine32-probe WINEDEBUG=-all \
+    timeout 300 /usr/bin/wine 'C:\windows\syswow64\cmd.exe' /c exit 7 >>"$log" 2>&1 || ran=$?
+  chroot "$partial" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp WINEPREFIX=/tmp/wine32-probe \
+    "/$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$partial/tmp/wine32-probe"
   umount -R "$partial/proc" "$partial/sys" "$partial/dev"
+  if ((ran != 7)); then
+    remove_folder "$partial" || say "the next set-up removes $partial" >&2
+    unavailable "32-bit Windows programs do not run under Debian $suite's Wine on this machine: its own 32-bit" \
+      "cmd.exe ended with status $ran instead of 7 (log: $log)"
+  fi
   # apt's downloads as it tells them ("Fetched 277 MB in 2s"), and debootstrap's.
   downloaded=$(grep -o 'Fetched [0-9.,]* [kMG]B' "$log" | tr -d , |
     awk -v mb="$downloaded" '{ mb += $2 / ($3 == "kB" ? 1000 : $3 == "GB" ? 0.001 : 1) } END { printf "%d", mb }')

@@ -423,6 +423,20 @@ def wine_server(w):
     return servers[0]
 
 
+def hold_the_server(w, names, when, leaving, paths):
+    """A hold on the Wine server of `w`. A server whose last program ended a moment ago goes away while the
+    next program starts one of its own: when the server found is gone before strace attaches, the one that
+    serves now is held instead."""
+    for attempt in range(3):
+        server = wine_server(w)
+        try:
+            return Hold(server, names, when, leaving=leaving, paths=paths)
+        except AssertionError:
+            if attempt == 2 or os.path.exists(f"/proc/{server}"):
+                raise
+    raise AssertionError("unreachable")
+
+
 def spellings(w, path):
     """A path of the folder beside startgrid.exe as it is, and as the Wine server of `w` spells it when it
     reaches it through a drive of the prefix."""
@@ -444,7 +458,7 @@ class HeldWizard:
             self.lead = Hold(proc.pid, FLUSH, 1)
         else:
             paths = spellings(w, place.data) if call.about else ()
-            self.hold = Hold(wine_server(w), call.names, call.when, leaving=call.leaving, paths=paths)
+            self.hold = hold_the_server(w, call.names, call.when, call.leaving, paths)
 
     def wait_held(self, step):
         if self.lead:
@@ -452,8 +466,8 @@ class HeldWizard:
             temporary = [n for n in os.listdir(self.place.folder) if _temporary(n)]
             check(len(temporary) == 1, f"the temporary folders: {temporary}")
             call = step.wine
-            self.hold = Hold(wine_server(self.w), call.names, call.when, leaving=call.leaving,
-                             paths=spellings(self.w, os.path.join(self.place.folder, temporary[0])))
+            self.hold = hold_the_server(self.w, call.names, call.when, call.leaving,
+                                        spellings(self.w, os.path.join(self.place.folder, temporary[0])))
             self.lead.let_go()
         self.hold.wait_held(step)
 
@@ -564,9 +578,9 @@ def test_a_wizard_held_at_each_step_beside_a_second_wizard():
 
 def test_a_held_data_learn_beside_a_wizard():
     """The Linux startgrid-cli's data learn --replace is held at a step while a wizard answers Yes: the wizard
-    says that another startgrid is writing and changes nothing (one started while startgrid-data is not at its
-    name does not go on with the stand-in data either); let go, data learn ends whole and says where it kept
-    the former folder."""
+    says that another startgrid is writing and changes nothing; one started while startgrid-data is not at its
+    name says that another startgrid is replacing it, asks nothing and never goes on with the stand-in data.
+    Let go, data learn ends whole and says where it kept the former folder."""
     with sessions() as (w, _, place):
         timed.started = time.monotonic()
         for step in chosen_steps(place.folder, "before it sets the former folder aside",
@@ -579,8 +593,15 @@ def test_a_held_data_learn_beside_a_wizard():
                 learn.hold.wait_held(step)
                 before = tree(place.folder)
                 if step.folder_missing:
-                    second = asks(w, start(w, place, 7), 7)
-                refuses(w, second[1], answer=step.folder_missing)
+                    # Started while the folder is away, it asks nothing: it says that another startgrid is replacing
+                    # the folder, before any question.
+                    second = (start(w, place, 7),)
+                    wid, text = box(w)
+                    check("Another startgrid is replacing" in text and "startgrid-data at this moment" in text and
+                          "Build new profiles" not in text, f"{step.name}: the wizard started meanwhile says: {text}")
+                    wz.answer_box(w, wid)
+                else:
+                    refuses(w, second[1])
                 check(tree(place.folder) == before, f"{step.name}: the wizard changed the folder")
                 check(learn.hold.still_held(step), f"{step.name}: data learn went on meanwhile")
                 if step.folder_missing:

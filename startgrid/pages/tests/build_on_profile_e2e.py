@@ -85,24 +85,16 @@ def learned_by_the_command_line(w, profile, beside):
 
 
 def answer(w, key, expect, page=None, shot=None, timeout=30):
-    """The one message box open (over `page`, when a page is open): its text must hold each of `expect`;
-    answered with `key`, after a screenshot named `shot` when one is asked for."""
+    """The one message box open (over `page`, when a page is open): its text must hold each of `expect`, and be
+    shown whole (wizard.answer_box); answered with `key`, after a screenshot named `shot` when one is asked for."""
     box = wz.wait_box(w, "Startgrid", page=page, timeout=timeout)
     if shot:
         w.screenshot(shot)
     text = " ".join(wz.box_text(w))
-    check_box_shows_its_whole_text(w, text)
     for words in expect:
         check(words in text, f"the box says: {text}")
     wz.answer_box(w, box, key)
     return text
-
-
-def check_box_shows_its_whole_text(w, text):
-    """The open message box's text, measured as the box draws it, fits the place the box gave it: nothing
-    of it is cut."""
-    code, out = probe(w, "fits", "class=#32770")
-    check(code == 0, f"the box's text is cut: {out.strip()} ({text[:80]}...)")
 
 
 def wait_active(w, title, timeout=15.0):
@@ -428,7 +420,6 @@ def test_the_box_and_the_list_at_192_dpi():
         w.key(chooser, "Return")
         box = wz.wait_box(w, "Startgrid", page=page)
         w.screenshot("29g_box_192dpi")
-        check_box_shows_its_whole_text(w, "the question")
         wz.answer_box(w, box, "n")
         leave(w, proc, page)
         # A refusal at that size: its first sentence says what the file is, the path and figures after it.

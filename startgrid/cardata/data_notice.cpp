@@ -10,11 +10,12 @@ std::string StandInDataNotice(bool wayOutBeside) {
   return wayOutBeside ? notice + "." : notice + ": see \"Profiles for your game\" in README.txt.";
 }
 
-std::string PlayersDataNotice(const DataFolder& data, std::string_view folder) {
+std::string PlayersDataNotice(const DataFolder& data, std::string_view folder, bool linkBeside) {
   if (!data.learned) return "The new profile is made from your own data in the folder " + std::string(folder) + ".";
   const int32_t car = BaseCar(data.baseProfile);
-  return "The new profile is made from your own game's profile (car " + std::to_string(car) + " " + CarName(car) +
-         "), learned into the folder " + std::string(folder) + ".";
+  const std::string notice =
+      "The new profile is made from your own game's profile (car " + std::to_string(car) + " " + CarName(car) + ")";
+  return linkBeside ? notice + "." : notice + ", learned into the folder " + std::string(folder) + ".";
 }
 
 std::string DataInWords(const DataFolder* data, std::string_view folder) {

@@ -14,8 +14,9 @@ namespace startgrid {
 // players' guide tells the way out; without it where the way out stands beside the line (the wizard's link).
 std::string StandInDataNotice(bool wayOutBeside = false);
 
-// The player's data read from `folder` (as the player names it), learned or not.
-std::string PlayersDataNotice(const DataFolder& data, std::string_view folder);
+// The player's data read from `folder` (as the player names it), learned or not. Where the wizard's link to
+// learn again stands beside the line, learned data is told by its car alone, on one line.
+std::string PlayersDataNotice(const DataFolder& data, std::string_view folder, bool linkBeside = false);
 
 // What a refusal ends with: nothing was written, and the data startgrid goes on with: `data`, read from
 // `folder` (as the player names it), or the built-in stand-in data when null.

@@ -24,6 +24,13 @@ TEST(DataNotice, SaysInOneSentenceWhatTheProfileIsMadeFrom) {
   EXPECT_EQ(PlayersDataNotice(data, "startgrid-data"),
             "The new profile is made from your own game's profile (car 12 Hyundai Tiburon), learned into the folder "
             "startgrid-data.");
+  // Above the wizard's link to learn again: the car alone, so that the line, the link and the save folder keep
+  // within the notices' room.
+  EXPECT_EQ(PlayersDataNotice(data, "startgrid-data", /*linkBeside=*/true),
+            "The new profile is made from your own game's profile (car 12 Hyundai Tiburon).");
+  data.learned = false;
+  EXPECT_EQ(PlayersDataNotice(data, "mine", /*linkBeside=*/true),
+            "The new profile is made from your own data in the folder mine.");
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ def check_built_on_the_career(profile, money):
 
 def finish_with_the_wizard(w, proc, shot, program_folder, career, save):
     """The route's last command started the wizard: a profile Racer of car 1 with 400, the notices page saying,
-    in three lines (what it is made from, two; the save folder, one), that it is made from the game's
-    profile. Then the route's commands have all ended well, startgrid-data is the career's profile, beside
+    in three lines (what it is made from, the link to learn again from another profile, the save folder), that
+    it is made from the game's profile. Then the route's commands have all ended well, startgrid-data is the career's profile, beside
     startgrid.exe, and the new profile is built on it."""
     w.procs.append(proc)
     page = wz.wait_page(w, timeout=90)

@@ -148,35 +148,6 @@ BOOL CALLBACK PrintControl(HWND child, LPARAM) {
   return TRUE;
 }
 
-// Whether each text of a message box fits its place: the text measured as the box draws it (the
-// system's message font, lines broken between words) against the size of its control. A text that
-// needs more room than it has is cut on the screen.
-BOOL CALLBACK CheckStaticFits(HWND child, LPARAM cut) {
-  wchar_t className[16] = {};
-  GetClassNameW(child, className, 16);
-  const std::wstring text = TextOf(child);
-  if (_wcsicmp(className, L"Static") != 0 || text.empty()) return TRUE;
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-  RECT place{};
-  GetClientRect(child, &place);
-  RECT needed{0, 0, place.right, 0};
-  const HDC dc = GetDC(nullptr);  // any screen DC measures alike
-  const HGDIOBJ old = SelectObject(dc, font);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
-            DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
-  const bool fits = needed.right <= place.right && needed.bottom <= place.bottom;
-  std::printf("%s needs=%ldx%ld has=%ldx%ld\n", fits ? "fits" : "cut", needed.right, needed.bottom, place.right,
-              place.bottom);
-  if (!fits) *reinterpret_cast<bool*>(cut) = true;
-  return TRUE;
-}
-
 // A window whose thread is blocked neither answers nor paints: Windows marks it "Not Responding".
 int Paints(HWND window) {
   DWORD_PTR answer = 0;
@@ -213,7 +184,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::fprintf(
         stderr,
-        "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | fits TITLE | paints TITLE | controls TITLE | "
+        "usage: dpiprobe size TITLE | dpichange TITLE DPI | text TITLE | paints TITLE | controls TITLE | "
         "activate TITLE | foreground TITLE\n");
     return 2;
   }
@@ -230,11 +201,6 @@ int wmain(int argc, wchar_t** argv) {
   if (std::wcscmp(argv[1], L"controls") == 0) {
     EnumChildWindows(window, PrintControl, 0);
     return 0;
-  }
-  if (std::wcscmp(argv[1], L"fits") == 0) {
-    bool cut = false;
-    EnumChildWindows(window, CheckStaticFits, reinterpret_cast<LPARAM>(&cut));
-    return cut ? 1 : 0;
   }
   if (std::wcscmp(argv[1], L"text") == 0) {
     EnumChildWindows(window, PrintStaticText, 0);

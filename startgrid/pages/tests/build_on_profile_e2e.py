@@ -85,24 +85,16 @@ def learned_by_the_command_line(w, profile, beside):
 
 
 def answer(w, key, expect, page=None, shot=None, timeout=30):
-    """The one message box open (over `page`, when a page is open): its text must hold each of `expect`;
-    answered with `key`, after a screenshot named `shot` when one is asked for."""
+    """The one message box open (over `page`, when a page is open): its text must hold each of `expect`, and be
+    shown whole (wizard.answer_box); answered with `key`, after a screenshot named `shot` when one is asked for."""
     box = wz.wait_box(w, "Startgrid", page=page, timeout=timeout)
     if shot:
         w.screenshot(shot)
     text = " ".join(wz.box_text(w))
-    check_box_shows_its_whole_text(w, text)
     for words in expect:
         check(words in text, f"the box says: {text}")
     wz.answer_box(w, box, key)
     return text
-
-
-def check_box_shows_its_whole_text(w, text):
-    """The open message box's text, measured as the box draws it, fits the place the box gave it: nothing
-    of it is cut."""
-    code, out = probe(w, "fits", "class=#32770")
-    check(code == 0, f"the box's text is cut: {out.strip()} ({text[:80]}...)")
 
 
 def wait_active(w, title, timeout=15.0):
@@ -151,6 +143,31 @@ def name_page(w):
     return page
 
 
+LINK_TO_BUILD = "Build on a profile your game wrote\u2026"
+LINK_TO_LEARN_AGAIN = "Build on another profile your game wrote\u2026"
+
+
+def wait_link(w, text, timeout=15.0):
+    """The place (x, y, width, height) of the notices page's one link, once it says `text`; fails the test at the
+    deadline with the links there are."""
+    end = time.monotonic() + timeout
+    while True:
+        links = [c for c in controls(w, "Startgrid")[0] if c[0] == LINK_CLASS]
+        if [c[1] for c in links] == [text]:
+            return links[0][3]
+        check(time.monotonic() < end, f"the notices page's links after {timeout} s: {links}; expected {text!r}")
+        time.sleep(0.1)
+
+
+def data_line(w, page, link_top):
+    """The pixels of the notices page's data line, from the top of the notices to its link, in a screenshot of the
+    page once it has painted what it shows: what the page says the new profile is made from."""
+    code, out = probe(w, "paints", "Startgrid")
+    check(code == 0 and out.strip() == "answers=1 paints=1", f"the notices page does not paint: {out.strip()}")
+    top = wz.at((0, 354))[1]
+    return b"".join(wz.device_rows(w, page, w.screenshot("data_line"), 0, top, 600, link_top - top))
+
+
 def leave(w, proc, page):
     """Esc and Yes: the wizard ends without writing a profile."""
     w.key(page, "Escape")
@@ -161,8 +178,8 @@ def leave(w, proc, page):
 def test_a_profile_dropped_on_startgrid_exe_is_built_on():
     """Started with a new career's profile: the box names the car and asks, Yes is the default; Enter writes
     startgrid-data exactly as data learn does, the wizard goes on to the name page with that data and the
-    notices page has no link any more; a second profile replaces the folder, and the box says which car it
-    held; a path with letters beyond ASCII is taken as it is."""
+    notices page's link offers to build on another profile; a second profile replaces the folder, and the box
+    says which car it held; a path with letters beyond ASCII is taken as it is."""
     with harness.Wine() as w, program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
         tiburon = career(w, save, "career", 12)
@@ -178,8 +195,7 @@ def test_a_profile_dropped_on_startgrid_exe_is_built_on():
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
         w.screenshot("29a_frm02_after_a_drop")
-        children, _ = controls(w, "Startgrid")
-        check(not [c for c in children if c[0] == LINK_CLASS], f"no link with learned data: {children}")
+        wait_link(w, LINK_TO_LEARN_AGAIN, timeout=0)
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
         w.key(page, "Right", "Right")  # car 3
@@ -263,8 +279,7 @@ def chooser_on_the_notices_page(w, exe, name, by_mouse, dpi=96):
     the process, the page and the chooser's window."""
     proc, page = wz.start_and_name(w, name, exe=exe)
     children, _ = controls(w, "Startgrid")
-    check([c for c in children if c[0] == LINK_CLASS and c[1] == "Build on a profile your game wrote\u2026"],
-          f"the link: {children}")
+    check([c for c in children if c[0] == LINK_CLASS and c[1] == LINK_TO_BUILD], f"the link: {children}")
     if by_mouse:
         x, y, width, height = next(c for c in children if c[0] == LINK_CLASS)[3]
         w.click(page, x + width // 4, y + height // 2)
@@ -276,7 +291,9 @@ def chooser_on_the_notices_page(w, exe, name, by_mouse, dpi=96):
 def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
     """The link opens the save folder's profiles, the new careers first and the others greyed with the
     reason; by keyboard (Tab, Enter, arrows, Esc) and by mouse (a click, a double click); the chosen one is
-    built on and the page then says so: the link goes, and the profile is made from the learned data."""
+    built on and the page then says so, its link offering to build on another profile. That link leads to the
+    same list and question, which says that the learned data is replaced and the player's files kept; Yes
+    replaces startgrid-data, the page tells the new car, and the profile is made from the data learned last."""
     with harness.Wine() as w, program_folder(w) as (program, exe):
         save = wz.fresh_save_folder(w)
         career(w, save, "later", 5, "--pack", "1")
@@ -300,6 +317,7 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
         check(not os.path.exists(os.path.join(program, "startgrid-data")), "Esc builds nothing")
         leave(w, proc, page)
 
+        golf = career(w, save, "golf", 17)  # to learn again from, later: the wizard lists what it found at its start
         proc, page, chooser = chooser_on_the_notices_page(w, exe, "Mouse1", by_mouse=True)
         children, _ = controls(w, CHOOSER)
         x, y, width, _ = next(c for c in children if c[0].lower() == "listbox")[3]
@@ -307,22 +325,40 @@ def test_the_notices_page_builds_on_a_profile_chosen_from_the_save_folder():
         w.xdotool("click", "--repeat", "2", "--delay", "80", "1")  # a double click on the first profile
         answer(w, "y", ["Your game wrote car 12, Hyundai Tiburon"], page=page)
         w.wait_window(CHOOSER, gone=True)
-        end = time.monotonic() + 15  # the page drops its link once the data is written
-        while links := [c for c in controls(w, "Startgrid")[0] if c[0] == LINK_CLASS]:
-            check(time.monotonic() < end, f"the link is still there 15 s after the list closed: {links}")
-            time.sleep(0.1)
+        x, y, width, height = wait_link(w, LINK_TO_LEARN_AGAIN)  # the page is laid out anew once the data is written
         w.screenshot("29e_frm02_learned_from_the_list")
-        check(sorted(os.listdir(os.path.join(program, "startgrid-data"))) == ["base_profile.bin", "car_table.txt"],
-              "startgrid-data is written")
-        w.key(page, "Return")
-        page = wz.wait_page(w, old=page)
+        data = os.path.join(program, "startgrid-data")
+        check(sorted(os.listdir(data)) == ["base_profile.bin", "car_table.txt"], "startgrid-data is written")
+
+        # Learning again from another career, from the same page.
+        tiburon_line = data_line(w, page, y)
+        w.click(page, x + width // 4, y + height // 2)
+        chooser = w.wait_window(CHOOSER)
+        _, items = controls(w, CHOOSER)
+        check(items[:2] == ["career  \u2014  car 12, Hyundai Tiburon", "golf  \u2014  car 17, VW Golf GTI"],
+              f"the list: {items}")
+        w.key(chooser, "Down", "Return")
+        answer(w, "y", ["Your game wrote car 17, VW Golf GTI",
+                        "The folder startgrid-data beside startgrid.exe holds data learned from car 12, Hyundai "
+                        "Tiburon: it will be replaced.", "Files of yours in it besides its two data files are kept"],
+               page=page)
+        w.wait_window(CHOOSER, gone=True)
+        end = time.monotonic() + 15
+        while data_line(w, page, y) == tiburon_line:
+            check(time.monotonic() < end, "the page still tells the car learned before, 15 s after the list closed")
+            time.sleep(0.2)
+        w.screenshot("29l_frm02_learned_again")
+        wait_link(w, LINK_TO_LEARN_AGAIN, timeout=0)
+        check(files_of(data) == learned_by_the_command_line(w, golf, program), "replaced whole")
+        page = car_page_after_enter(w, page)
         w.key(page, "Right", "Right")  # car 3
         check(wz.write_and_finish(w, proc, page), "the program ends after the farewell message")
         code, _, err = cli(w, "create", "--save-folder", w.to_windows_path(program), "--name", "Mouse1", "--car", "3",
-                           "--money", "400", "--data", w.to_windows_path(os.path.join(program, "startgrid-data")))
+                           "--money", "400", "--data", w.to_windows_path(data))
         check(code == 0, err)
         check(open(os.path.join(save, "Mouse1", "Mouse1"), "rb").read() ==
-              open(os.path.join(program, "Mouse1", "Mouse1"), "rb").read(), "the profile is made from the learned data")
+              open(os.path.join(program, "Mouse1", "Mouse1"), "rb").read(),
+              "the profile is made from the data learned last")
 
 
 def car_page_after_enter(w, page):
@@ -428,7 +464,6 @@ def test_the_box_and_the_list_at_192_dpi():
         w.key(chooser, "Return")
         box = wz.wait_box(w, "Startgrid", page=page)
         w.screenshot("29g_box_192dpi")
-        check_box_shows_its_whole_text(w, "the question")
         wz.answer_box(w, box, "n")
         leave(w, proc, page)
         # A refusal at that size: its first sentence says what the file is, the path and figures after it.

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The notices page's light-yellow lines at 96, 144 and 192 DPI under Wine, measured in screenshots: they stand
 below the notices' panel and clear of the orange line above the buttons and its glow, for the shortest case
-(the built-in data, the player's own save folder), the longest (data learned from the game's profile of
-the car with the longest name, and another login's save folder with a long user name, which takes a smaller
-font), and the built-in data with its link together with another login's save folder."""
+(the built-in data and its link to build on a profile, the player's own save folder), the longest (data
+learned from the game's profile of the car with the longest name, the link to build on another profile, and
+another login's save folder with a long user name, which takes a smaller font), and the built-in data with its
+link together with another login's save folder. Each time the page's one link says what it does with the data
+in use."""
 import os
 import shutil
 
@@ -17,6 +19,8 @@ SEPARATOR = 412  # the orange line above the buttons, in layout rows
 GLOW = 3  # layout rows of its glow on either side
 LONG_USER = "alexandra-marie"
 LONGEST_NAMED_CAR = 29  # "Mitsubishi EVO VIII": the longest name in the catalogue
+LINK_TO_BUILD = "Build on a profile your game wrote\u2026"
+LINK_TO_LEARN_AGAIN = "Build on another profile your game wrote\u2026"
 
 
 def yellowish(pixel):
@@ -61,10 +65,19 @@ def notices_page(w, name, exe=None):
     return wz.start_and_name(w, name, exe=exe)
 
 
-def check_notices(w, name, exe, dpi, shot, what, lines):
-    """Starts the wizard up to its notices page, measures its lines as check_clear does, and ends it."""
+def links(w):
+    """The texts of the notices page's links."""
+    code, out, _ = w.run(harness.find_exe("dpiprobe.exe"), "controls", "Startgrid", timeout=60)
+    check(code == 0, f"no notices page to look at: {out!r}")
+    return [line.split("|")[1] for line in out.splitlines() if line.startswith("StartgridLink|")]
+
+
+def check_notices(w, name, exe, dpi, shot, what, lines, link):
+    """Starts the wizard up to its notices page, measures its lines as check_clear does, checks that its one link
+    says `link`, and ends it."""
     proc, page = notices_page(w, name, exe=exe)
     check_clear(w, page, w.screenshot(f"notices_{dpi}dpi_{shot}"), dpi, what, lines)
+    check(links(w) == [link], f"{what} at {dpi} DPI: the links {links(w)}, expected {link!r}")
     proc.kill()
     w.wait_window("Startgrid", gone=True)
 
@@ -83,10 +96,11 @@ def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
                 w.set_dpi(dpi)
                 # The built-in data, the player's own save folder: two lines and one.
                 folder = wz.fresh_save_folder(w)
-                check_notices(w, "Dpi1", None, dpi, "stand_in", "stand-in data", 3)
+                check_notices(w, "Dpi1", None, dpi, "stand_in", "stand-in data", 3, LINK_TO_BUILD)
 
-                # Learned from the game's profile of the car with the longest name, into another login's save
-                # folder: four lines in all (the folder on a line of its own), in a smaller font.
+                # Learned from the game's profile of the car with the longest name, its link to learn again, and
+                # another login's save folder: four lines in all (the folder on a line of its own, in a smaller
+                # font).
                 cli = harness.find_exe("startgrid-cli.exe")
                 code, _, err = w.run(cli, "create", "--name", "Game", "--car", str(LONGEST_NAMED_CAR), "--money",
                                      "400")
@@ -98,7 +112,8 @@ def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
                 check(code == 0, err)
                 wz.remove_tree(own)
                 os.makedirs(os.path.join(other, "AppData", "Local", wz.SAVE_FOLDER))
-                check_notices(w, "Dpi2", exe, dpi, "learned_other_user", "learned data, another user's folder", None)
+                check_notices(w, "Dpi2", exe, dpi, "learned_other_user",
+                              "learned data, the link to learn again, another user's folder", None, LINK_TO_LEARN_AGAIN)
                 wz.remove_tree(other)
                 wz.remove_tree(data)
 
@@ -106,7 +121,7 @@ def test_the_notices_stay_clear_of_the_orange_line_at_96_144_and_192_dpi():
                 # login's save folder, whose line takes two lines.
                 os.makedirs(os.path.join(other, "AppData", "Local", wz.SAVE_FOLDER))
                 check_notices(w, "Dpi3", exe, dpi, "stand_in_link_other_user",
-                              "stand-in data, the link, another user's folder", None)
+                              "stand-in data, the link, another user's folder", None, LINK_TO_BUILD)
                 wz.remove_tree(other)
         finally:
             wz.remove_tree(other)

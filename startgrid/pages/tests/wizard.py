@@ -1,5 +1,6 @@
 """Shared helpers of the wizard's Wine tests: driving the pages, and the profile the wizard should write,
 computed from the program's own data files (base profile, car patch table, unlock packs)."""
+import collections
 import os
 import re
 import struct
@@ -183,10 +184,56 @@ def wait_box(w, title, page=None, timeout=10.0):
 
 
 def answer_box(w, box, key="Return"):
-    """Answers a message box with a key (Return for OK, "y" / "n" for Yes / No) and waits until it is gone."""
+    """Answers a message box with a key (Return for OK, "y" / "n" for Yes / No) and waits until it is gone; the
+    box must show its whole text first (check_box_text_whole)."""
+    check_box_text_whole(w, box)
     w.key(box, key)
     harness.check(box_gone(w, box), f"message box {box} still open after {key}")
     time.sleep(0.3)
+
+
+BOX_TEXT_ROOM = 2  # columns the wizard leaves free right of a box's text at 96 DPI, more at higher DPI
+
+
+def box_text_control(w):
+    """(x, y, width, height) of the text control of the one message box open, in the box's client area."""
+    code, out, _err = w.run(harness.find_exe("dpiprobe.exe"), "controls", "class=#32770", timeout=60)
+    harness.check(code == 0, f"no message box to look at: {code} {out!r}")
+    for line in out.replace("\r", "").splitlines():
+        cls, rest = line.split("|", 1)
+        text, _state, place = rest.rsplit("|", 2)
+        if cls.lower() == "static" and text:
+            return tuple(int(v) for v in place.split(","))
+    raise AssertionError(f"the message box has no text control: {out!r}")
+
+
+def check_box_text_whole(w, box, timeout=15.0):
+    """What the open message box `box` draws of its text, in screenshots of its window: once its text control
+    shows its text (ink, within the deadline), no ink stands in the control's last columns, the room the wizard
+    leaves there at the screen's DPI. A line drawn wider than the control has ink up to its edge, where the
+    control cuts it."""
+    dpi = w.dpi or 96
+    room = -(-BOX_TEXT_ROOM * dpi // 96)
+    left, top, width, height = box_text_control(w)
+    shot = os.path.join(harness.artifacts_dir(), "box_text.png")
+    end = time.monotonic() + timeout
+    while True:
+        subprocess.run(["import", "-display", w.display, "-window", str(box), shot], env=w.env(), timeout=60,
+                       check=True, capture_output=True)
+        raw = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
+                              "rgb:-"], capture_output=True, check=True).stdout
+        pixels = [raw[i:i + 3] for i in range(0, len(raw), 3)]
+        if len(pixels) == width * height:
+            background = collections.Counter(pixels).most_common(1)[0][0]
+            inked = [x for x in range(width) if any(pixels[y * width + x] != background for y in range(height))]
+            if inked:
+                break
+        harness.check(time.monotonic() < end, f"the box's text control shows no text after {timeout} s")
+        time.sleep(0.1)
+    harness.check(inked[-1] < width - room,
+                  f"the box's text is cut at {dpi} DPI: ink in column {inked[-1]} of its control, {width} wide, "
+                  f"{room} columns at its right edge should stay free ({' '.join(box_text(w))[:120]}...; "
+                  f"screenshot {shot})")
 
 
 def box_text(w, title="class=#32770"):

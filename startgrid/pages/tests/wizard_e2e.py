@@ -377,8 +377,9 @@ def test_players_data_beside_the_program_is_used_or_refused():
             f.write(table.replace("\n" + line + "\n", f"\n22700 {mine}\n", 1))
 
         proc, page = wz.start_and_name(w, "Own1", exe=exe)
-        check(wz.text_rows(w, page, w.screenshot("19_frm02_players_data"), wz.LIGHT_YELLOW, 345, 418) == 2,
-              "two light-yellow lines below the notices: the player's data, and the save folder")
+        check(wz.text_rows(w, page, w.screenshot("19_frm02_players_data"), wz.LIGHT_YELLOW, 345, 418) == 3,
+              "three light-yellow lines below the notices: the player's data, the link to build on a profile, and the "
+              "save folder")
         for _ in range(3):  # notices, car 1, money 400
             w.key(page, "Return")
             page = wz.wait_page(w, old=page)
@@ -409,8 +410,8 @@ def test_players_data_beside_the_program_is_used_or_refused():
               "Your game wrote other parts than startgrid expected for the top" in out, f"{code} {out} {err}")
         proc, page = wz.start_and_name(w, "Lrn1", exe=exe)
         check(wz.text_rows(w, page, w.screenshot("20b_frm02_learned_data"), wz.LIGHT_YELLOW, 345, 418) == 3,
-              "three light-yellow lines below the notices: the player's game's profile and its car (two), and the "
-              "save folder")
+              "three light-yellow lines below the notices: the player's game's profile and its car, the link to learn "
+              "again from another profile, and the save folder")
         w.key(page, "Return")
         page = wz.wait_page(w, old=page)
         w.key(page, "Right", "Right")  # car 3

@@ -5,6 +5,7 @@
 #include "core/win32/text.h"
 #include "pages/core/message_texts.h"
 #include "pages/win32/app.h"
+#include "pages/win32/message_box.h"
 
 namespace startgrid {
 namespace {
@@ -83,12 +84,12 @@ void Form::DrawOpaquePicture(HDC dc, HBITMAP picture, int x, int y) {
 }
 
 int Form::ShowMessage(const wchar_t* text, const wchar_t* title, UINT flags) const {
-  return MessageBoxW(hwnd_, text, title, flags);
+  return ShowMessageBox(hwnd_, text, title, flags);
 }
 
 int ShowText(HWND owner, std::string_view text, std::string_view title, UINT flags) {
-  return MessageBoxW(owner, Widen(BreakPathLines(text)).c_str(), title.empty() ? kProgramTitleW : Widen(title).c_str(),
-                     flags);
+  return ShowMessageBox(owner, Widen(BreakPathLines(text)).c_str(),
+                        title.empty() ? kProgramTitleW : Widen(title).c_str(), flags);
 }
 
 int Form::Message(std::string_view text, std::string_view title, UINT flags) const {

@@ -17,7 +17,8 @@ namespace startgrid {
 class App;
 
 // A message box owned by `owner`; texts are UTF-8 from the engine (an empty title is the program's),
-// and a path on a line of its own is broken at its separators, never inside a name.
+// and a path on a line of its own is broken at its separators, never inside a name. Every line is shown
+// whole (ShowMessageBox).
 int ShowText(HWND owner, std::string_view text, std::string_view title, UINT flags);
 
 class Form {

@@ -1,6 +1,6 @@
 // frm02: the notice page. Three notices to read before the car is chosen, then what the new profile is
-// made from and where it goes; with the data startgrid carries, a link right below that line to build
-// on a profile the player's game wrote.
+// made from and where it goes, with a link right below the first of these lines to build on a profile the
+// player's game wrote: to leave the data startgrid carries, or to learn again from another career.
 #include <windows.h>
 
 #include <utility>
@@ -32,10 +32,11 @@ class Frm02 final : public Page {
 
   // What the profile is made from, and where it goes: said before any profile is written, in labels that
   // wrap their lines between the notices' panel and the orange line above the buttons (at 412, its glow
-  // from 409), in a smaller font should a long folder need more lines. With the data startgrid carries,
-  // the way to the player's own stands right below the line that says so.
+  // from 409), in a smaller font should a long folder need more lines. Whatever the data, the way to build
+  // on a profile the player's game wrote stands right below the line that says what is in use; with data
+  // learned from one, the way to learn again from another.
   void SetNotices() {
-    Remove(std::exchange(link_, nullptr));  // one link at most, placed anew below the data line
+    Remove(std::exchange(link_, nullptr));  // one link, placed anew below the data line
     labels_ = {
         {L"In the next step you must select your first car. Be carefully, I give you all cars at the begin - but "
          L"note, that the opponents will be on the same level as you! Fast car means fast opponents!",
@@ -47,20 +48,15 @@ class Frm02 final : public Page {
          L"from the first race to the end. Not more.",
          35, 282, 512, 0, L"Arial", 12, true, true, kLightGrey, TextLabel::Left, true},
     };
-    const bool wayOut = !app_.playersData().Used();
-    const std::vector<std::string> notices = DataAndFolderNotices(
-        app_.playersData().Notice(/*wayOutBeside=*/wayOut), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder);
-    if (!wayOut) {
-      std::string text;
-      for (const std::string& notice : notices) text += (text.empty() ? "" : "\n") + notice;
-      labels_.push_back(Notice(text, kNoticesTop, kNoticesBottom));
-      return;
-    }
+    const PlayersData& data = app_.playersData();
+    const std::vector<std::string> notices =
+        DataAndFolderNotices(data.Notice(/*linkBeside=*/true), app_.SaveFolderOfAnotherUser(), app_.state().SaveFolder);
     // The data line, the link, then the folder: each placed below the one before as the text measures.
     labels_.push_back(Notice(notices.front(), kNoticesTop, kNoticesBottom - 2 * kLinkHeight));
     const int linkTop = Bottom(labels_.back()) + 1;
     TextLabel look = labels_.back();
-    look.text = L"Build on a profile your game wrote\u2026";
+    look.text = data.Learned() ? L"Build on another profile your game wrote\u2026"
+                               : L"Build on a profile your game wrote\u2026";
     look.italic = false;
     link_ = Place(CreateLinkLabel(hwnd(), kIdBuildLink, Device(35, linkTop, 300, kLinkHeight), look, scale().Dpi()),
                   35, linkTop, 300, kLinkHeight);
@@ -100,7 +96,7 @@ class Frm02 final : public Page {
   }
 
   void Continue() override { app_.HandOver(id()); }
-  bool TabStopsOnThePage() const override { return link_ != nullptr; }
+  bool TabStopsOnThePage() const override { return true; }
 
   HWND link_ = nullptr;
 };

@@ -89,8 +89,8 @@ bool PlayersData::BuildOnChosenProfile(HWND owner, const MOD_Main& state, const 
   return chosen && BuildOnProfile(owner, *chosen);
 }
 
-std::string PlayersData::Notice(bool wayOutBeside) const {
-  return data_ ? PlayersDataNotice(*data_, kPlayersDataFolderName) : StandInDataNotice(wayOutBeside);
+std::string PlayersData::Notice(bool linkBeside) const {
+  return data_ ? PlayersDataNotice(*data_, kPlayersDataFolderName, linkBeside) : StandInDataNotice(linkBeside);
 }
 
 ProfileData PlayersData::Data() const { return data_ ? data_->View() : BuiltInData(services_.ResourceBytes(L"SG")); }

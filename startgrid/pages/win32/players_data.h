@@ -33,9 +33,11 @@ class PlayersData {
   // there was before stays in use, and the problem says so.
   bool Reload(std::string& problem);
   bool Used() const { return data_.has_value(); }
-  // What the notices page says of the data; the stand-in line without the guide's way out where the page
-  // shows a way out beside it.
-  std::string Notice(bool wayOutBeside = false) const;
+  // Whether the player's data in use was learned from a profile their game wrote.
+  bool Learned() const { return data_ && data_->learned; }
+  // What the notices page says of the data; where the page shows its link to build on a profile beside the
+  // line, the stand-in line without the guide's way out and learned data by its car alone.
+  std::string Notice(bool linkBeside = false) const;
   // The data new profiles are made from: the player's, or the data the program carries.
   ProfileData Data() const;
 

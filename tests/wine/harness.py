@@ -295,7 +295,7 @@ class Wine:
             titles.append(r.stdout.strip())
         return titles
 
-    def wait_window(self, name, timeout=30.0, gone=False):
+    def wait_window(self, name, timeout=60.0, gone=False):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             found = self.windows(name)

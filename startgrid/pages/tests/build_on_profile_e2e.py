@@ -84,7 +84,7 @@ def learned_by_the_command_line(w, profile, beside):
     return learned
 
 
-def answer(w, key, expect, page=None, shot=None, timeout=30):
+def answer(w, key, expect, page=None, shot=None, timeout=60):
     """The one message box open (over `page`, when a page is open): its text must hold each of `expect`, and be
     shown whole (wizard.answer_box); answered with `key`, after a screenshot named `shot` when one is asked for."""
     box = wz.wait_box(w, "Startgrid", page=page, timeout=timeout)

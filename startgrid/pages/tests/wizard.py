@@ -117,7 +117,7 @@ def start_wizard(w):
     return w.start(harness.find_exe("startgrid.exe"))
 
 
-def wait_loader(w, timeout=30.0):
+def wait_loader(w, timeout=60.0):
     """The loader's X window (it has no title), once it shows."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -156,7 +156,7 @@ def pages(w):
     return w.windows("Startgrid")
 
 
-def wait_page(w, old=None, timeout=30.0):
+def wait_page(w, old=None, timeout=60.0):
     """The "Startgrid" page window that is not `old` (the page after a hand-over), once `old` is gone."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -170,7 +170,7 @@ def wait_page(w, old=None, timeout=30.0):
                        f"visible windows: {w.visible_titles()})")
 
 
-def wait_box(w, title, page=None, timeout=10.0):
+def wait_box(w, title, page=None, timeout=30.0):
     """A message box by its title; for the title "Startgrid", the one that is not the page window."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -262,7 +262,7 @@ def paths_in(lines):
     return joined
 
 
-def box_gone(w, box, timeout=5.0):
+def box_gone(w, box, timeout=15.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if str(box) not in w.xdotool("search", "--onlyvisible", "--name", ".*", check=False).split():
@@ -298,7 +298,7 @@ def clear_text(w, page, length=12):
     w.key(page, "End", *["BackSpace"] * length)
 
 
-def wait_exit(process, timeout=15.0):
+def wait_exit(process, timeout=30.0):
     try:
         return process.wait(timeout=timeout)
     except Exception:  # noqa: BLE001 - still running

@@ -262,7 +262,8 @@ bool LeftoversBeside(OpenFolder& parent, std::string_view name) {
 // at it for longer than a writer waits.
 enum class Replacement { None, Finished, Busy };
 Replacement WaitForReplacement(std::string_view folder, FileSystem& files) {
-  const auto [parentPath, name] = SplitPath(folder, files.Separator());
+  const std::pair<std::string, std::string> split = SplitPath(folder, files.Separator());
+  const std::string &parentPath = split.first, &name = split.second;  // named: a lambda below takes `name`
   FileStatus status;
   const std::unique_ptr<OpenFolder> parent = files.Open(parentPath, status);
   if (!parent || name.empty()) return Replacement::None;
